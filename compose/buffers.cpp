@@ -1,0 +1,43 @@
+#include "compose/buffers.h"
+
+#include "compose/output.h"
+#include "compose/source.h"
+#include "run/log.h"
+#include "support/byte_file.h"
+#include "support/console.h"
+#include "support/io_status.h"
+
+SourceBuffer InBuffer;
+OutputBuffer OutBuffer;
+bool SourceReadFailed = false;
+
+namespace {
+constexpr char kCannotWriteBefore[] = "** Do souboru ";
+constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
+}  // namespace
+
+bool ReadSourceByte(uint8_t& c) {
+  if (InBuffer.count == 0) {
+    InBuffer.count = BlockRead(SourceFile, InBuffer.bytes, kBufferSize);
+    InBuffer.pos = 0;
+    if (IoResult() != 0) {
+      InBuffer.count = 0;
+      SourceReadFailed = true;
+      return false;
+    }
+    if (InBuffer.count == 0) return false;
+  }
+  c = InBuffer.bytes[InBuffer.pos++];
+  --InBuffer.count;
+  return true;
+}
+
+void FlushOutput() {
+  if (OutBuffer.count == 0) return;
+  BlockWrite(OutputFile, OutBuffer.bytes, OutBuffer.count);
+  if (IoResult() != 0) {
+    ConWriteLn(Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
+    ErrorFlag = true;
+  }
+  OutBuffer.count = 0;
+}

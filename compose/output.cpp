@@ -1,0 +1,80 @@
+#include "compose/output.h"
+
+#include "run/log.h"
+#include "support/console.h"
+#include "support/io_status.h"
+#include "support/lfn.h"
+
+ByteFile OutputFile;
+PathStr OutputName;
+
+namespace {
+
+constexpr char kCannotCreateBefore[] = "** Nelze otevrit vystupni soubor ";
+constexpr char kCannotCreateAfter[] = ", preskakuji prikaz.";
+constexpr char kCannotWriteBefore[] = "** Do souboru ";
+constexpr char kCannotWriteAfter[] = " uz nejde zapisovat.";
+constexpr char kCloseFailedBefore[] = " Chyba pri zavirani souboru ";
+constexpr char kCloseFailedAfter[] = ", ale asi nic vazneho.";
+constexpr char kRenameFailedBefore[] = "** Nepodarilo se prejmenovat pomocny soubor ";
+constexpr char kRenameFailedMiddle[] = " na ";
+constexpr char kRenameFailedAfter[] = ".";
+constexpr char kFinishedBefore[] = " Soubor ";
+constexpr char kFinishedAfter[] = " je hotovy.";
+
+// The target name as the script gave it, kept beside its buffer: a name that
+// holds a NUL byte cannot be handed to the services whole, so its rename fails.
+PathStr Target;
+bool TargetWhole = true;
+
+// The temporary output goes to its target: the old target is deleted first,
+// so it is gone even when the rename then fails.
+void MoveToTarget() {
+  if (TargetWhole) LfnDelete(TargetCName.text);
+  if (!TargetWhole || LfnRename(kTempOutputName, TargetCName.text) != 0) {
+    PathStr line = Message(kRenameFailedBefore, OutputName, kRenameFailedMiddle);
+    Append(line, Target);
+    Append(line, kRenameFailedAfter);
+    LogError(line);
+  }
+  OutputName = Target;
+}
+
+}  // namespace
+
+bool OpenOutput(const PathStr& target) {
+  if (LongNameMode) {
+    TargetWhole = ToCName(target, TargetCName);
+    Target = target;
+    OutputName = Str(kTempOutputName);
+  } else {
+    TargetCName.text[0] = 0;
+    TargetWhole = true;
+    Target.len = 0;
+    OutputName = target;
+  }
+  ByteCreate(OutputFile, OutputName);
+  if (IoResult() != 0) {
+    LogError(Message(kCannotCreateBefore, OutputName, kCannotCreateAfter));
+    return false;
+  }
+  return true;
+}
+
+void NoteCloseFailure(const PathStr& name) {
+  LogLine(Message(kCloseFailedBefore, name, kCloseFailedAfter));
+}
+
+void WriteLiteral(const PathStr& text) {
+  if (!text.Empty()) BlockWrite(OutputFile, text.text, text.len);
+  if (IoResult() != 0) LogError(Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
+}
+
+void FinishOutput() {
+  ByteClose(OutputFile);
+  if (IoResult() != 0) NoteCloseFailure(OutputName);
+  if (!Target.Empty()) MoveToTarget();
+  LogLine(Message(kFinishedBefore, OutputName, kFinishedAfter));
+  LogLine("");
+  ConWrite(".");
+}

@@ -1,0 +1,68 @@
+#include "compose/source.h"
+
+#include "compose/buffers.h"
+#include "compose/output.h"
+#include "run/log.h"
+#include "support/io_status.h"
+#include "support/lfn.h"
+
+ByteFile SourceFile;
+PathStr SourceName;
+
+namespace {
+
+constexpr char kMissingBefore[] = "** Soubor ";
+constexpr char kMissingAfter[] = " neexistuje, preskakuji ho.";
+constexpr char kCannotOpenBefore[] = "** Nelze otevrit vstupni soubor ";
+constexpr char kCannotOpenAfter[] = ", preskakuji ho.";
+constexpr char kCopyIncompleteBefore[] = "** Soubor ";
+constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
+
+}  // namespace
+
+bool OpenSource() {
+  if (LongNameMode) {
+    // The short path replaces the name; a source without one does not exist.
+    char shortPath[256];
+    bool whole = ToCName(SourceName, SourceCName);
+    if (!whole || LfnShortName(SourceCName.text, shortPath) != 0) {
+      LogError(Message(kMissingBefore, SourceName, kMissingAfter));
+      return false;
+    }
+    shortPath[255] = 0;
+    SourceName = FromCName(shortPath);
+  }
+  ByteOpen(SourceFile, SourceName);
+  if (IoResult() != 0) {
+    LogError(Message(kCannotOpenBefore, SourceName, kCannotOpenAfter));
+    return false;
+  }
+  return true;
+}
+
+void CopySource() {
+  // Each block is written before the next is read, so nothing waits in the
+  // buffer afterwards.
+  while (!ByteEof(SourceFile)) {
+    OutBuffer.count = BlockRead(SourceFile, OutBuffer.bytes, kBufferSize);
+    if (IoResult() != 0) {
+      ReportCopyIncomplete();
+      return;
+    }
+    if (OutBuffer.count == 0) return;
+    uint16_t written = BlockWriteCount(OutputFile, OutBuffer.bytes, OutBuffer.count);
+    if (IoResult() != 0 || written != OutBuffer.count) {
+      ReportCopyIncomplete();
+      return;
+    }
+  }
+}
+
+void CloseSource() {
+  ByteClose(SourceFile);
+  if (IoResult() != 0) NoteCloseFailure(SourceName);
+}
+
+void ReportCopyIncomplete() {
+  LogError(Message(kCopyIncompleteBefore, SourceName, kCopyIncompleteAfter));
+}

@@ -1,0 +1,25 @@
+// The current source item's file: resolved, opened, copied raw or expanded,
+// closed.
+#pragma once
+
+#include "support/byte_file.h"
+#include "support/text.h"
+
+// Opened by OpenSource, read by the raw copy and the buffers, closed by
+// CloseSource.
+extern ByteFile SourceFile;
+// The name the parser delivered; in long-name mode its short path once found.
+extern PathStr SourceName;
+
+// Opens the source under SourceName; false after its failure line.
+bool OpenSource();
+
+// Copies the source to the output block by block, through the output
+// buffer's storage.
+void CopySource();
+
+void CloseSource();
+
+// Logs that the source could not be read or written whole; the raw copy and
+// the expander both end with it.
+void ReportCopyIncomplete();

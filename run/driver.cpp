@@ -1,0 +1,133 @@
+// The run driver: banner, long-name probe, argument check, script and run
+// log, the command loop, and the verdict.
+#include "run/driver.h"
+
+#include "compose/command.h"
+#include "run/log.h"
+#include "script/parser.h"
+#include "script/reader.h"
+#include "support/console.h"
+#include "support/file_names.h"
+#include "support/host.h"
+#include "support/io_status.h"
+#include "support/lfn.h"
+#include "support/process.h"
+
+namespace {
+
+constexpr char kTitleLine[] = "---------------- Pelmoran ----------------";
+constexpr char kCreditLine[] = "                     Skladani souboru podle ridiciho skriptu";
+constexpr char kNoLongNames1[] = "Pozor, system nepodporuje dlouha jmena souboru.";
+constexpr char kNoLongNames2[] = "Jestli ridici skript takova jmena obsahuje, budou spatne pochopena.";
+constexpr char kNoLongNames3[] = "Jestli ne, vsechno je v poradku.";
+constexpr char kUsage1[] = "Ridici prikazy se programu predavaji v textovem souboru, ktery se uvede";
+constexpr char kUsage2[] = "jako parametr. Podrobny navod je v souboru TROB.TXT.";
+constexpr char kCannotOpenScript[] = "** Nepovedlo se otevrit skript ";
+constexpr char kProcessing[] = "Zpracovavam skript ";
+constexpr char kLogHeader[] = "Skript: ";
+constexpr char kScriptCloseFailed[] = "Nepovedlo se zavrit skript, ale asi o nic nejde.";
+constexpr char kDoneWithErrors[] = "Dokonceno, ale s chybami.";
+constexpr char kVerdictErrors1[] = "Chybicka se vloudila!";
+constexpr char kVerdictErrors2[] =
+    "Podrobny vypis je v souboru TROB.LOG, chybove hlasky najdete podle znacky **.";
+constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
+constexpr char kPrompt[] = "*** Zmackni Enter...";
+constexpr char kRunLogName[] = "TROB.LOG";
+
+constexpr uint16_t kLongNamesSupported = 0x4000;
+constexpr uint16_t kFsNameSize = 255;
+
+[[noreturn]] void Finish() {
+  Host.exit(0);
+  __builtin_unreachable();
+}
+
+// Long-name mode is on when the volume of the current drive reports that it
+// supports the long-file-name functions.
+void ProbeLongNames() {
+  PathStr dir = CurrentDir();
+  char root[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 3 && i < dir.len; ++i) root[i] = static_cast<char>(dir.text[i]);
+  char fsName[kFsNameSize] = {};
+  uint16_t flags = 0, maxName = 0, maxPath = 0;
+  uint16_t result = LfnVolumeInfo(root, fsName, kFsNameSize, flags, maxName, maxPath);
+  LongNameMode = result == 0 && fsName[0] != 0 && (flags & kLongNamesSupported) != 0;
+  if (!LongNameMode) {
+    ConWriteLn(kNoLongNames1);
+    ConWriteLn(kNoLongNames2);
+    ConWriteLn(kNoLongNames3);
+    ConWriteLn();
+  }
+}
+
+void CreateRunLog() {
+  TextCreate(RunLog, Str(kRunLogName));
+  if (IoResult() != 0) return;  // the run goes on; its log lines are lost
+  TextWrite(RunLog, Message(kLogHeader, ParamStr(1), ""));
+  TextWriteLn(RunLog);
+  TextWriteLn(RunLog);
+  IoResult();
+}
+
+void EndOfRun() {
+  TextClose(ScriptFile);
+  if (IoResult() != 0) LogLine(kScriptCloseFailed);
+  if (ErrorFlag) {
+    LogLine("");
+    LogLine(kDoneWithErrors);
+  }
+  TextClose(RunLog);
+  IoResult();
+  ConWriteLn();
+  if (ErrorFlag) {
+    ConWriteLn(kVerdictErrors1);
+    ConWriteLn(kVerdictErrors2);
+    WaitForEnter();
+  } else {
+    ConWriteLn(kVerdictClean);
+    EraseFile(Str(kRunLogName));
+    IoResult();
+  }
+  ConWriteLn();
+}
+
+}  // namespace
+
+void WaitForEnter() {
+  ConWriteLn();
+  ConWrite(kPrompt);
+  ConReadLine();
+}
+
+void RunMain() {
+  ConWriteLn();
+  ConWriteLn(kTitleLine);
+  ConWriteLn(kCreditLine);
+  ConWriteLn();
+  ErrorFlag = false;
+  InverseMode = false;
+  ProbeLongNames();
+
+  if (ParamCount() == 0) {
+    ConWriteLn(kUsage1);
+    ConWriteLn(kUsage2);
+    WaitForEnter();
+    Finish();
+  }
+
+  TextOpenRead(ScriptFile, ParamStr(1));
+  if (IoResult() != 0) {
+    ConWriteLn(Message(kCannotOpenScript, ParamStr(1), "."));
+    WaitForEnter();
+    Finish();
+  }
+  ConWrite(Message(kProcessing, ParamStr(1), ""));
+  CreateRunLog();
+
+  while (NextCommandLine()) {
+    PathStr target;
+    if (ParseCommand(target)) ExecuteCommand(target);
+  }
+  EndOfRun();
+  Finish();
+}

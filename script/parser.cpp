@@ -1,0 +1,115 @@
+#include "script/parser.h"
+
+#include "run/log.h"
+#include "script/reader.h"
+
+FlagTable FlagParams;
+ValueTable ValueParams;
+
+namespace {
+
+constexpr char kInvalidCommand[] = "** Neplatny prikaz, preskakuji.";
+
+// The position (from 1) of the first c in the buffer, 0 when there is none.
+int Find(uint8_t c) {
+  for (int i = 0; i < ScriptLine.len; ++i)
+    if (ScriptLine.text[i] == c) return i + 1;
+  return 0;
+}
+
+bool BeginsWith(uint8_t c) { return ScriptLine.len > 0 && ScriptLine.text[0] == c; }
+
+// Every step removes what it read, then the blanks that follow.
+void Consume(int n) {
+  DeleteFront(ScriptLine, n);
+  ScriptLine = TrimStr(ScriptLine, 'l', ' ');
+}
+
+// The count of leading bytes up to the first byte of the stop set.
+template <typename Stop>
+int ScanTo(Stop stop) {
+  int i = 0;
+  while (i < ScriptLine.len && !stop(ScriptLine.text[i])) ++i;
+  return i;
+}
+
+template <int Cap>
+BoundedStr<Cap> Front(int n) {
+  BoundedStr<Cap> s;
+  AssignBytes(s, ScriptLine.text, n);
+  return s;
+}
+
+bool Invalid() {
+  LogError(kInvalidCommand);
+  return false;
+}
+
+}  // namespace
+
+bool ParseCommand(PathStr& target) {
+  const bool quoted = BeginsWith('"');
+  if (quoted) DeleteFront(ScriptLine, 1);
+  int p = Find(quoted ? '"' : '=');
+  if (p == 0) return Invalid();
+  target = TrimStr(LeftStr(ScriptLine, static_cast<uint8_t>(p - 1)), 'o', ' ');
+  DeleteFront(ScriptLine, p);
+  if (quoted) {
+    // Whatever stands between the closing quote and the equals sign is dropped.
+    p = Find('=');
+    if (p == 0) return Invalid();
+    DeleteFront(ScriptLine, p);
+  }
+  ScriptLine = TrimStr(ScriptLine, 'l', ' ');
+  return true;
+}
+
+PathStr ParseLiteralItem() {
+  int i = 1;
+  while (i < ScriptLine.len && ScriptLine.text[i] != '%') ++i;
+  PathStr text;
+  AssignBytes(text, ScriptLine.text + 1, i - 1);
+  // Without its closing percent sign a literal takes the rest of the line.
+  Consume(i + 1);
+  return text;
+}
+
+bool ParseSourceItem(PathStr& sourceName) {
+  const bool quoted = BeginsWith('"');
+  if (quoted) DeleteFront(ScriptLine, 1);
+  int i = ScanTo([quoted](uint8_t c) { return c == ' ' || c == '(' || c == ',' || (quoted && c == '"'); });
+  sourceName = Front<255>(i);
+  // An unquoted name leaves the byte that ended it; a quoted one takes it.
+  Consume(quoted ? i + 1 : i);
+  FlagParams.count = 0;
+  ValueParams.count = 0;
+  if (!BeginsWith('(')) return false;
+  ParseParameterList();
+  return true;
+}
+
+void ParseParameterList() {
+  // Each pass first drops one byte whatever it is: the opening parenthesis, then
+  // normally the comma after an entry. A missing comma costs a character.
+  do {
+    Consume(1);
+    int i = ScanTo([](uint8_t c) { return c == ' ' || c == ')' || c == ',' || c == '='; });
+    if (i == 0) continue;
+    ShortName name = Front<30>(i);
+    Consume(i);
+    if (BeginsWith('=')) {
+      Consume(1);
+      int j = ScanTo([](uint8_t c) { return c == '%'; });
+      // Entries beyond the table are read and dropped.
+      if (ValueParams.count < kParamSlots) {
+        ValueEntry& entry = ValueParams.entries[ValueParams.count++];
+        entry.name = name;
+        entry.value = Front<251>(j);
+      }
+      Consume(j + 1);
+    } else if (FlagParams.count < kParamSlots) {
+      FlagParams.names[FlagParams.count++] = name;
+    }
+  } while (!ScriptLine.Empty() && !BeginsWith(')'));
+  Consume(1);
+}

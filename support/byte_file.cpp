@@ -1,0 +1,85 @@
+#include "support/byte_file.h"
+
+#include "support/file_names.h"
+#include "support/io_status.h"
+
+using HostOpen = uint16_t (*)(const char*, HostHandle*);
+
+static void Attach(ByteFile& f, HostHandle handle, bool standard) {
+  f.handle = handle;
+  f.open = true;
+  f.standard = standard;
+  f.pos = 0;
+  // The size is taken once: a source that grows while it is read (the output
+  // itself, say) is read only as far as it reached at the open.
+  f.size = 0;
+  f.hasSize = false;
+  if (Host.size(handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
+}
+
+static void OpenWith(ByteFile& f, const PathStr& name, HostOpen how, HostHandle standard) {
+  f.open = false;
+  if (name.Empty()) {
+    Attach(f, standard, true);
+    return;
+  }
+  char host[256];
+  HostHandle handle = -1;
+  if (!HostName(name, host)) {
+    NoteIo(kIoNameRefused);
+    return;
+  }
+  uint16_t code = how(host, &handle);
+  NoteIo(code);
+  if (code == 0) Attach(f, handle, false);
+}
+
+void ByteCreate(ByteFile& f, const PathStr& name) {
+  OpenWith(f, name, Host.create, Host.standardOutput);
+}
+
+void ByteOpen(ByteFile& f, const PathStr& name) {
+  OpenWith(f, name, Host.open, Host.standardInput);
+}
+
+uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
+  if (!f.open) {
+    NoteIo(kIoNotOpen);
+    return 0;
+  }
+  uint16_t got = 0;
+  uint16_t code = Host.read(f.handle, buffer, n, &got);
+  NoteIo(code);
+  if (code != 0) return 0;
+  f.pos += got;
+  return got;
+}
+
+// One block write; its failure goes to the last I/O status and is returned.
+static uint16_t Write(ByteFile& f, const void* buffer, uint16_t n, uint16_t* done) {
+  *done = 0;
+  uint16_t code = f.open ? Host.write(f.handle, buffer, n, done) : kIoNotOpen;
+  NoteIo(code);
+  return code;
+}
+
+uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n) {
+  uint16_t done = 0;
+  return Write(f, buffer, n, &done) == 0 ? done : 0;
+}
+
+void BlockWrite(ByteFile& f, const void* buffer, uint16_t n) {
+  uint16_t done = 0;
+  if (Write(f, buffer, n, &done) == 0 && done != n) NoteIo(kIoShortWrite);
+}
+
+bool ByteEof(const ByteFile& f) { return f.hasSize && f.pos >= f.size; }
+
+void ByteClose(ByteFile& f) {
+  if (!f.open) {
+    NoteIo(kIoNotOpen);
+    return;
+  }
+  f.open = false;
+  if (!f.standard) NoteIo(Host.close(f.handle));
+}

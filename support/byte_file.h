@@ -1,0 +1,40 @@
+// Byte files: sources and outputs, record size one, no translation of any
+// byte. Block transfers run whatever the last I/O status holds.
+#pragma once
+
+#include <cstdint>
+
+#include "support/host.h"
+#include "support/text.h"
+
+struct ByteFile {
+  HostHandle handle = -1;
+  bool open = false;
+  bool standard = false;  // a standard handle, which closing leaves open
+  bool hasSize = false;   // false for a pipe, a terminal or a device
+  uint64_t pos = 0;       // bytes read so far
+  uint64_t size = 0;      // the size when the file was opened
+};
+
+// Normal attributes; an existing file is truncated. The empty name is
+// standard output.
+void ByteCreate(ByteFile& f, const PathStr& name);
+
+// An existing file, for reading and writing, so a read-only file cannot be
+// opened. The empty name is standard input.
+void ByteOpen(ByteFile& f, const PathStr& name);
+
+// Returns the number of bytes read; fewer at the end of the file, down to 0.
+uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n);
+
+// A write of fewer bytes than given counts as a failure.
+void BlockWrite(ByteFile& f, const void* buffer, uint16_t n);
+
+// Returns the number of bytes written; a short write alone is no failure.
+uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n);
+
+// True when the read position has reached the size the file had when it was
+// opened; a file without a size never reaches it.
+bool ByteEof(const ByteFile& f);
+
+void ByteClose(ByteFile& f);

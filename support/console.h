@@ -1,0 +1,16 @@
+// The console: standard output for every text, standard input for the one
+// prompt. Console writes are never queried, so a console that cannot take a
+// write loses that text and leaves no failure waiting.
+#pragma once
+
+#include "support/text.h"
+
+void ConWrite(const PathStr& text);    // no line end; visible at once
+void ConWrite(const char* text);
+void ConWriteLn(const PathStr& text);  // the text and CR LF
+void ConWriteLn(const char* text);
+void ConWriteLn();
+
+// Reads one line from standard input and drops it; returns at once when
+// standard input is at its end.
+void ConReadLine();

@@ -1,0 +1,11 @@
+// Names as the host takes them, and the one operation on a bare name.
+#pragma once
+
+#include "support/text.h"
+
+// The name as zero-terminated text, whole: names are never cut. False when the
+// name holds a NUL byte, which the host cannot take whole.
+bool HostName(const PathStr& name, char (&out)[256]);
+
+// Deletes the named file; a failure goes to the last I/O status.
+void EraseFile(const PathStr& name);

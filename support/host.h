@@ -1,0 +1,49 @@
+// The host calls: the one table through which the system reaches the
+// operating system. Each platform fills it in its own file; a test may replace
+// any entry to make a chosen operation fail.
+#pragma once
+
+#include <cstdint>
+
+using HostHandle = int32_t;
+
+// The register set of one call of the system's long-file-name service. The
+// 16-bit registers carry values; the pointer slots stand for the segment:offset
+// pairs DS:DX, DS:SI and ES:DI.
+struct LfnRegs {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
+  const char* dsDx = nullptr;
+  const char* dsSi = nullptr;
+  char* esDi = nullptr;
+  bool carry = false;
+};
+
+// Every call that can fail returns 0 for success, else a non-zero error code.
+// Names are zero-terminated.
+struct HostTable {
+  // An existing file, for reading and writing (sources).
+  uint16_t (*open)(const char* name, HostHandle* handle);
+  // An existing file, for reading only (the script).
+  uint16_t (*openRead)(const char* name, HostHandle* handle);
+  // A new or truncated file with normal attributes.
+  uint16_t (*create)(const char* name, HostHandle* handle);
+  // Up to n bytes; *got is the number read, 0 at the end of the file.
+  uint16_t (*read)(HostHandle handle, void* buffer, uint16_t n, uint16_t* got);
+  // n bytes; *done is the number written, fewer when the medium is full.
+  uint16_t (*write)(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done);
+  uint16_t (*close)(HostHandle handle);
+  uint16_t (*remove)(const char* name);
+  // The file's size; *hasSize is false for a pipe, a terminal or a device.
+  uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);
+  // The command tail: the words after the program's name, each ended by a blank.
+  uint16_t (*commandTail)(char* buffer, uint16_t capacity, uint16_t* length);
+  // The current directory as drive letter, colon, backslash and path.
+  uint16_t (*currentDir)(char* buffer, uint16_t capacity, uint16_t* length);
+  // The system's long-file-name service: INT 21h with AX = 71xxh.
+  void (*lfnCall)(LfnRegs& regs);
+  void (*exit)(int status);
+  HostHandle standardInput;
+  HostHandle standardOutput;
+};
+
+extern HostTable Host;

@@ -1,0 +1,35 @@
+// The wrappers of the system's long-file-name services, and the state that
+// long-name mode consists of. Long names reach the system only through here.
+#pragma once
+
+#include <cstdint>
+
+#include "support/text.h"
+
+// A name as text and one zero byte, handed to the long-file-name services.
+struct CName {
+  char text[256];
+};
+
+// Decided once by the start-up probe, before the script is opened.
+extern bool LongNameMode;
+
+// Filled by the item execution: the source item's name as written, and the
+// current command's target name (empty for the whole run in normal mode).
+extern CName SourceCName;
+extern CName TargetCName;
+
+// Copies the text and appends the zero byte; a 255-byte name fills all 256.
+// False when the text holds a NUL byte, so that the services would see only a
+// part of the name.
+bool ToCName(const PathStr& name, CName& out);
+
+// The bytes before the first zero byte.
+PathStr FromCName(const char* name);
+
+// Each returns 0 for success, else the service's error code.
+uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,
+                       uint16_t& maxNameLength, uint16_t& maxPathLength);
+uint16_t LfnShortName(const char* longName, char* result);
+uint16_t LfnRename(const char* oldName, const char* newName);
+uint16_t LfnDelete(const char* name);

@@ -1,0 +1,130 @@
+#include "support/text_file.h"
+
+#include "support/file_names.h"
+#include "support/io_status.h"
+
+static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) {
+  f.handle = handle;
+  f.open = true;
+  f.standard = standard;
+  f.writing = writing;
+  f.pos = 0;
+  f.count = 0;
+}
+
+void TextOpenRead(TextFile& f, const PathStr& name) {
+  f.open = false;
+  if (name.Empty()) {
+    Attach(f, Host.standardInput, true, false);
+    return;
+  }
+  char host[256];
+  HostHandle handle = -1;
+  if (!HostName(name, host)) {
+    NoteIo(kIoNameRefused);
+    return;
+  }
+  uint16_t code = Host.openRead(host, &handle);
+  NoteIo(code);
+  if (code == 0) Attach(f, handle, false, false);
+}
+
+void TextCreate(TextFile& f, const PathStr& name) {
+  f.open = false;
+  if (name.Empty()) {
+    Attach(f, Host.standardOutput, true, true);
+    return;
+  }
+  char host[256];
+  HostHandle handle = -1;
+  if (!HostName(name, host)) {
+    NoteIo(kIoNameRefused);
+    return;
+  }
+  uint16_t code = Host.create(host, &handle);
+  NoteIo(code);
+  if (code == 0) Attach(f, handle, false, true);
+}
+
+// Makes the next byte available; false at the end of the text or on a failure.
+static bool Fill(TextFile& f) {
+  if (f.pos < f.count) return true;
+  if (!f.open || f.writing) {
+    NoteIo(kIoNotOpen);
+    return false;
+  }
+  uint16_t got = 0;
+  uint16_t code = Host.read(f.handle, f.buffer, kTextBufferSize, &got);
+  NoteIo(code);
+  f.pos = 0;
+  f.count = code == 0 ? got : 0;
+  return f.count > 0;
+}
+
+bool TextEof(TextFile& f) {
+  if (IoStatus != 0) return true;
+  if (!Fill(f)) return true;
+  return f.buffer[f.pos] == kCtrlZ;
+}
+
+void TextReadLine(TextFile& f, PathStr& line) {
+  line.len = 0;
+  if (IoStatus != 0) return;
+  while (Fill(f)) {
+    uint8_t c = f.buffer[f.pos];
+    if (c == '\r' || c == kCtrlZ) break;
+    if (line.len < PathStr::kCapacity) line.text[line.len++] = c;
+    ++f.pos;
+  }
+  if (IoStatus != 0 || !Fill(f) || f.buffer[f.pos] != '\r') return;
+  ++f.pos;
+  if (Fill(f) && f.buffer[f.pos] == '\n') ++f.pos;
+}
+
+static void Drain(TextFile& f) {
+  if (f.count == 0) return;
+  uint16_t done = 0;
+  uint16_t code = Host.write(f.handle, f.buffer, f.count, &done);
+  if (code == 0 && done != f.count) code = kIoShortWrite;
+  NoteIo(code);
+  f.count = 0;
+}
+
+static void Put(TextFile& f, const uint8_t* bytes, int n) {
+  if (IoStatus != 0) return;
+  if (!f.open || !f.writing) {
+    NoteIo(kIoNotOpen);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (f.count == kTextBufferSize) {
+      Drain(f);
+      if (IoStatus != 0) return;
+    }
+    f.buffer[f.count++] = bytes[i];
+  }
+}
+
+void TextWrite(TextFile& f, const PathStr& text) { Put(f, text.text, text.len); }
+
+void TextWriteLn(TextFile& f) {
+  static constexpr uint8_t kLineEnd[2] = {'\r', '\n'};
+  Put(f, kLineEnd, 2);
+}
+
+void TextFlush(TextFile& f) {
+  if (IoStatus != 0) return;
+  if (f.open && f.writing) Drain(f);
+}
+
+void TextClose(TextFile& f) {
+  if (!f.open) {
+    NoteIo(kIoNotOpen);
+    return;
+  }
+  // Collected text is written out first, unless a failure is waiting.
+  if (f.writing && IoStatus == 0) Drain(f);
+  f.open = false;
+  f.count = 0;
+  if (!f.standard) NoteIo(Host.close(f.handle));
+}

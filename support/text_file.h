@@ -1,0 +1,37 @@
+// Text files: the script, read by lines, and the run log, written by lines.
+// While the last I/O status holds a failure, every transfer does nothing and
+// the end-of-text test answers true.
+#pragma once
+
+#include <cstdint>
+
+#include "support/host.h"
+#include "support/text.h"
+
+constexpr int kTextBufferSize = 2048;
+constexpr uint8_t kCtrlZ = 26;
+
+struct TextFile {
+  HostHandle handle = -1;
+  bool open = false;
+  bool standard = false;  // a standard handle, which closing leaves open
+  bool writing = false;
+  uint16_t pos = 0;    // reading: the next byte of the buffer
+  uint16_t count = 0;  // reading: bytes in the buffer; writing: bytes collected
+  uint8_t buffer[kTextBufferSize];
+};
+
+void TextOpenRead(TextFile& f, const PathStr& name);
+void TextCreate(TextFile& f, const PathStr& name);
+
+// Reads up to the next CR, Ctrl-Z or the end of the text, keeps the first 255
+// characters, and skips the line end: the CR and one LF directly after it.
+void TextReadLine(TextFile& f, PathStr& line);
+
+// True when no character is left or the next one is Ctrl-Z.
+bool TextEof(TextFile& f);
+
+void TextWrite(TextFile& f, const PathStr& text);
+void TextWriteLn(TextFile& f);  // CR LF
+void TextFlush(TextFile& f);
+void TextClose(TextFile& f);

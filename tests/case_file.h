@@ -1,0 +1,37 @@
+// The end-to-end case format: a few header lines, then sections of files to
+// lay out and bytes to expect (see tests/cases/README.md).
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct CaseFile {
+  std::string name;
+  std::string bytes;
+  int mode = -1;
+};
+
+struct Case {
+  std::string run = "nolfn";  // lfn, nolfn, fault (long names) or fault-nolfn
+  std::vector<std::string> args;
+  std::string stdinFile;            // a file of the case, or /dev/null
+  std::string stdoutMode = "file";  // file, closed or full
+  std::string fault;
+  std::string skipUnless;  // a path that must exist for the case to run
+  std::string dos;         // "yes", or why the case cannot hold on DOS
+  int status = 0;
+  int timeoutSeconds = 60;
+  std::vector<std::string> dirs;
+  std::vector<CaseFile> files;
+  std::map<std::string, std::string> expected;
+  std::set<std::string> absent;
+  std::string console;
+  bool hasConsole = false;
+};
+
+bool ParseCase(const std::string& text, Case& c, std::string& error);
+
+// The console texts that every run shows, as the macros of the format give them.
+std::string ConsoleMacro(const std::string& name, const std::string& run);

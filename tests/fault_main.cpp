@@ -1,0 +1,160 @@
+// pelmoran-fault: the tool over a host table whose calls can be made to fail.
+// PELMORAN_FAULT holds plans separated by ';', each "op name n how":
+//   op    open, openRead, create, read, write, close, remove, size, lfn or any
+//   name  a file name (for lfn the function, as 7156), or * for every one
+//   n     the n-th matching call fails; with a trailing + every later one too
+//   how   error, or short for a read or write that moves half of its bytes
+// PELMORAN_TRACE names a file that receives one line "op name" per call.
+// PELMORAN_NOLFN=1 takes the long-file-name service away.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run/driver.h"
+#include "support/host.h"
+#include "support/host_posix.h"
+
+namespace {
+
+struct Plan {
+  std::string op, name;
+  long n = 0;
+  bool onwards = false;
+  bool shortTransfer = false;
+  long seen = 0;
+};
+
+HostTable Real;
+std::vector<Plan> Plans;
+std::map<HostHandle, std::string> Names;
+FILE* Trace = nullptr;
+
+enum class Fault { kNone, kError, kShort };
+
+Fault Ask(const char* op, const std::string& name) {
+  if (Trace != nullptr) {
+    fprintf(Trace, "%s %s\n", op, name.c_str());
+    fflush(Trace);
+  }
+  Fault fault = Fault::kNone;
+  for (Plan& plan : Plans) {
+    if (plan.op != "any" && plan.op != op) continue;
+    if (plan.name != "*" && plan.name != name) continue;
+    ++plan.seen;
+    if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n))
+      fault = plan.shortTransfer ? Fault::kShort : Fault::kError;
+  }
+  return fault;
+}
+
+std::string NameOf(HostHandle handle) {
+  auto it = Names.find(handle);
+  if (it != Names.end()) return it->second;
+  if (handle == STDIN_FILENO) return "<stdin>";
+  if (handle == STDOUT_FILENO) return "<stdout>";
+  return "?";
+}
+
+uint16_t Opened(const char* op, uint16_t (*real)(const char*, HostHandle*), const char* name,
+                HostHandle* handle) {
+  if (Ask(op, name) != Fault::kNone) return EIO;
+  uint16_t code = real(name, handle);
+  if (code == 0) Names[*handle] = name;
+  return code;
+}
+
+uint16_t Open(const char* name, HostHandle* h) { return Opened("open", Real.open, name, h); }
+uint16_t OpenRead(const char* name, HostHandle* h) { return Opened("openRead", Real.openRead, name, h); }
+uint16_t Create(const char* name, HostHandle* h) { return Opened("create", Real.create, name, h); }
+
+uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
+  Fault fault = Ask("read", NameOf(handle));
+  if (fault == Fault::kError) return EIO;
+  return Real.read(handle, buffer, fault == Fault::kShort ? n / 2 : n, got);
+}
+
+uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+  Fault fault = Ask("write", NameOf(handle));
+  if (fault == Fault::kError) return ENOSPC;
+  return Real.write(handle, buffer, fault == Fault::kShort ? n / 2 : n, done);
+}
+
+uint16_t Close(HostHandle handle) {
+  Fault fault = Ask("close", NameOf(handle));
+  Names.erase(handle);
+  uint16_t code = Real.close(handle);  // the descriptor is closed for real all the same
+  return fault != Fault::kNone ? EIO : code;
+}
+
+uint16_t Remove(const char* name) {
+  if (Ask("remove", name) != Fault::kNone) return EIO;
+  return Real.remove(name);
+}
+
+uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
+  if (Ask("size", NameOf(handle)) != Fault::kNone) return EIO;
+  return Real.size(handle, size, hasSize);
+}
+
+void NoLfn(LfnRegs& regs) {
+  regs.ax = 0x7100;
+  regs.carry = true;
+}
+
+void (*RealLfn)(LfnRegs&) = nullptr;
+
+void Lfn(LfnRegs& regs) {
+  char function[8];
+  snprintf(function, sizeof function, "%04X", regs.ax);
+  if (Ask("lfn", function) != Fault::kNone) {
+    regs.ax = 5;
+    regs.carry = true;
+    return;
+  }
+  RealLfn(regs);
+}
+
+void ReadPlans(const char* text) {
+  std::stringstream all(text);
+  std::string one;
+  while (std::getline(all, one, ';')) {
+    std::stringstream words(one);
+    Plan plan;
+    std::string n, how;
+    if (!(words >> plan.op >> plan.name >> n >> how)) continue;
+    plan.onwards = !n.empty() && n.back() == '+';
+    plan.n = strtol(n.c_str(), nullptr, 10);
+    plan.shortTransfer = how == "short";
+    Plans.push_back(plan);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PosixHostStart(argc, argv);
+  Real = Host;
+  RealLfn = Host.lfnCall;
+  if (const char* nolfn = getenv("PELMORAN_NOLFN"); nolfn != nullptr && strcmp(nolfn, "1") == 0)
+    RealLfn = NoLfn;
+  if (const char* plans = getenv("PELMORAN_FAULT")) ReadPlans(plans);
+  if (const char* trace = getenv("PELMORAN_TRACE")) Trace = fopen(trace, "a");
+  Host.open = Open;
+  Host.openRead = OpenRead;
+  Host.create = Create;
+  Host.read = Read;
+  Host.write = Write;
+  Host.close = Close;
+  Host.remove = Remove;
+  Host.size = Size;
+  Host.lfnCall = Lfn;
+  RunMain();
+}
