@@ -54,7 +54,7 @@ struct Section {
   std::vector<std::string> lines;
 };
 
-std::string Build(const Section& s, const std::string& run, int& mode, std::string& error) {
+std::string Build(const Section& s, const Case& c, int& mode, std::string& error) {
   std::string eol = "\r\n";
   bool noeol = false;
   long repeat = -1;
@@ -75,7 +75,14 @@ std::string Build(const Section& s, const std::string& run, int& mode, std::stri
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.size() > 1 && line[0] == '@') {
-      out += ConsoleMacro(line.substr(1), run);
+      out += ConsoleMacro(line.substr(1), c.run);
+      continue;
+    }
+    if (line.rfind("<<", 0) == 0) {
+      bool found = false;
+      for (const CaseFile& f : c.files)
+        if (f.name == line.substr(2)) out += f.bytes, found = true;
+      if (!found) error = "no file " + line.substr(2) + " to insert";
       continue;
     }
     out += line == "~" ? std::string() : Unescape(line);
@@ -159,7 +166,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     const std::string& kind = s.words[0];
     const std::string name = Unescape(s.words[1]);
     int mode = -1;
-    std::string bytes = Build(s, c.run, mode, error);
+    std::string bytes = Build(s, c, mode, error);
     if (!error.empty()) return false;
     if (kind == "file") {
       c.files.push_back({name, bytes, mode});

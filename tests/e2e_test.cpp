@@ -131,6 +131,20 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   return files;
 }
 
+// Equal bytes, or a short account of where they first differ.
+::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  if (got.size() + want.size() < 4000)
+    return ::testing::AssertionFailure() << "got:\n" << Visible(got) << "\nwanted:\n" << Visible(want);
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  size_t from = at < 40 ? 0 : at - 40;
+  return ::testing::AssertionFailure() << got.size() << " bytes, wanted " << want.size()
+                                       << "; first difference at " << at << "\ngot:    "
+                                       << Visible(got.substr(from, 80)) << "\nwanted: "
+                                       << Visible(want.substr(from, 80));
+}
+
 class EndToEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, Case) {
@@ -161,7 +175,7 @@ TEST_P(EndToEnd, Case) {
   ASSERT_FALSE(outcome.timedOut) << "the run did not end within " << c.timeoutSeconds << " s";
   EXPECT_EQ(outcome.status, c.status) << "exit status";
   if (c.stdoutMode == "file") {
-    EXPECT_EQ(Visible(outcome.console), Visible(c.console)) << "console";
+    EXPECT_TRUE(SameBytes(outcome.console, c.console)) << "console";
   }
 
   const auto after = FilesIn(dir);
@@ -173,7 +187,7 @@ TEST_P(EndToEnd, Case) {
       ADD_FAILURE() << name << " is missing";
       continue;
     }
-    EXPECT_EQ(Visible(it->second), Visible(bytes)) << "file " << name;
+    EXPECT_TRUE(SameBytes(it->second, bytes)) << "file " << name;
   }
   for (const std::string& name : c.absent) {
     checked.insert(name);

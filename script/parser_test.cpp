@@ -1,0 +1,153 @@
+// The parser over the script line buffer: what each item leaves in the
+// parameter tables and in the buffer.
+#include "script/parser.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "script/reader.h"
+
+namespace {
+
+void SetLine(const std::string& s) {
+  AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
+}
+
+template <int Cap>
+std::string S(const BoundedStr<Cap>& p) {
+  return std::string(reinterpret_cast<const char*>(p.text), p.len);
+}
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+struct Row {
+  std::string line;
+  std::string name;
+  bool isTemplate;
+  std::vector<std::string> flags;
+  Values values;
+  std::string rest;
+};
+
+TEST(ParseSourceItem, FillsTheTables) {
+  const std::string n40(40, 'n');
+  const std::string v300(300, 'v');
+  const Row rows[] = {
+      {"T.TPL", "T.TPL", false, {}, {}, ""},
+      {"T.TPL, B", "T.TPL", false, {}, {}, ", B"},
+      {"T.TPL(a)", "T.TPL", true, {"a"}, {}, ""},
+      {"T.TPL (a) , B", "T.TPL", true, {"a"}, {}, ", B"},
+      {"T.TPL()", "T.TPL", true, {}, {}, ""},
+      {"H.TPL(brief, who=Eva%)", "H.TPL", true, {"brief"}, {{"who", "Eva"}}, ""},
+      {"T(who = Eva %)", "T", true, {}, {{"who", "Eva "}}, ""},
+      {"T(x=1%, x=2%)", "T", true, {}, {{"x", "1"}, {"x", "2"}}, ""},
+      {"T(a b)", "T", true, {"a"}, {}, ""},
+      {"T(x=abc), B.TXT", "T", true, {}, {{"x", "abc), B.TXT"}}, ""},
+      {"T(a, x=1%, a)", "T", true, {"a", "a"}, {{"x", "1"}}, ""},
+      {"T(a, ", "T", true, {"a"}, {}, ""},
+      {"T(,,a)", "T", true, {"a"}, {}, ""},
+      {"(a)", "", true, {"a"}, {}, ""},
+      {"", "", false, {}, {}, ""},
+      {"\"A B.TXT\", C", "A", false, {}, {}, "B.TXT\", C"},
+      {"\"Q.TXT\"(f), C", "Q.TXT", true, {"f"}, {}, ", C"},
+      {"\"OPEN", "OPEN", false, {}, {}, ""},
+      {"T(" + n40 + ")", "T", true, {n40.substr(0, 30)}, {}, ""},
+      {"T(" + n40 + "=x%)", "T", true, {}, {{n40.substr(0, 30), "x"}}, ""},
+  };
+  for (const Row& r : rows) {
+    SetLine(r.line);
+    PathStr name;
+    bool isTemplate = ParseSourceItem(name);
+    EXPECT_EQ(S(name), r.name) << r.line;
+    EXPECT_EQ(isTemplate, r.isTemplate) << r.line;
+    std::vector<std::string> flags;
+    for (int i = 0; i < FlagParams.count; ++i) flags.push_back(S(FlagParams.names[i]));
+    EXPECT_EQ(flags, r.flags) << r.line;
+    Values values;
+    for (int i = 0; i < ValueParams.count; ++i)
+      values.emplace_back(S(ValueParams.entries[i].name), S(ValueParams.entries[i].value));
+    EXPECT_EQ(values, r.values) << r.line;
+    EXPECT_EQ(S(ScriptLine), r.rest) << r.line;
+  }
+}
+
+TEST(ParseSourceItem, LongValuesAreCutAndTheirBytesRemoved) {
+  SetLine("T(x=" + std::string(240, 'v') + "%, y=z%)");
+  PathStr name;
+  ASSERT_TRUE(ParseSourceItem(name));
+  ASSERT_EQ(ValueParams.count, 2);
+  EXPECT_EQ(S(ValueParams.entries[0].value), std::string(240, 'v'));
+  EXPECT_EQ(S(ValueParams.entries[1].value), "z");
+  // A value fills the rest of a 255-byte line, and only 251 bytes are kept.
+  SetLine("T(x=" + std::string(251, 'w'));
+  ASSERT_TRUE(ParseSourceItem(name));
+  EXPECT_EQ(ValueParams.entries[0].value.len, 251);
+}
+
+TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
+  std::string list;
+  for (int i = 0; i < 35; ++i) list += "f" + std::to_string(i) + ", v" + std::to_string(i) + "=" + std::to_string(i) + "%, ";
+  SetLine("T(" + list.substr(0, 200) + ")");
+  PathStr name;
+  ASSERT_TRUE(ParseSourceItem(name));
+  EXPECT_LE(FlagParams.count, kParamSlots);
+  // A line is 255 bytes, so fill the tables over the limit with one-byte names.
+  std::string many = "T(";
+  for (int i = 0; i < 40; ++i) many += static_cast<char>('A' + i % 26), many += ',';
+  SetLine(many + ")");
+  ASSERT_TRUE(ParseSourceItem(name));
+  EXPECT_EQ(FlagParams.count, kParamSlots);
+  EXPECT_EQ(S(FlagParams.names[29]), "D");
+  EXPECT_EQ(S(ScriptLine), "");
+  std::string values = "T(";
+  for (int i = 0; i < 40; ++i) values += static_cast<char>('a' + i % 26), values += "=1%,";
+  SetLine(values + ")");
+  ASSERT_TRUE(ParseSourceItem(name));
+  EXPECT_EQ(ValueParams.count, kParamSlots);
+  EXPECT_EQ(FlagParams.count, 0);
+}
+
+TEST(ParseSourceItem, ALiteralLeavesTheTablesAndARawCopyEmptiesThem) {
+  SetLine("T(a, x=1%), %lit%, RAW.TXT");
+  PathStr name;
+  ParseSourceItem(name);
+  SkipSeparator();
+  EXPECT_EQ(S(ParseLiteralItem()), "lit");
+  EXPECT_EQ(FlagParams.count, 1);
+  EXPECT_EQ(ValueParams.count, 1);
+  SkipSeparator();
+  EXPECT_FALSE(ParseSourceItem(name));
+  EXPECT_EQ(FlagParams.count, 0);
+  EXPECT_EQ(ValueParams.count, 0);
+}
+
+TEST(ParseCommand, SplitsTheHead) {
+  struct Head {
+    std::string line;
+    bool ok;
+    std::string target, rest;
+  } rows[] = {
+      {"OUT.TXT = A, B", true, "OUT.TXT", "A, B"},
+      {"A B.TXT   =   X", true, "A B.TXT", "X"},
+      {"\"OUT FILE.TXT\" junk = A.TXT", true, "OUT FILE.TXT", "A.TXT"},
+      {"\"A=B\" = X", true, "A=B", "X"},
+      {"\"\" = X", true, "", "X"},
+      {"= X", true, "", "X"},
+      {"OUT.TXT =", true, "OUT.TXT", ""},
+      {"OUT.TXT", false, "", ""},
+      {"\"OPEN = X", false, "", ""},
+      {"\"Q\" X", false, "", ""},
+  };
+  for (const Head& h : rows) {
+    SetLine(h.line);
+    PathStr target;
+    EXPECT_EQ(ParseCommand(target), h.ok) << h.line;
+    if (!h.ok) continue;
+    EXPECT_EQ(S(target), h.target) << h.line;
+    EXPECT_EQ(S(ScriptLine), h.rest) << h.line;
+  }
+}
+
+}  // namespace

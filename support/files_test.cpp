@@ -1,0 +1,181 @@
+// The last I/O status and the text-file rules, over real files and a host
+// table with one entry replaced.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "support/byte_file.h"
+#include "support/host.h"
+#include "support/io_status.h"
+#include "support/text_file.h"
+
+namespace {
+
+PathStr P(const std::string& s) {
+  PathStr p;
+  AssignBytes(p, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
+  return p;
+}
+
+std::string S(const PathStr& p) { return std::string(reinterpret_cast<const char*>(p.text), p.len); }
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Host;
+    IoStatus = 0;
+    path_ = ::testing::TempDir() + "pelmoran_files_test";
+  }
+  void TearDown() override {
+    Host = saved_;
+    std::remove(path_.c_str());
+  }
+  void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+  std::string Read() {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Lines(const std::string& bytes) {
+    Write(bytes);
+    TextFile f;
+    TextOpenRead(f, P(path_));
+    EXPECT_EQ(IoResult(), 0);
+    std::vector<std::string> lines;
+    PathStr line;
+    while (!TextEof(f)) {
+      TextReadLine(f, line);
+      lines.push_back(S(line));
+    }
+    TextClose(f);
+    return lines;
+  }
+  HostTable saved_;
+  std::string path_;
+};
+
+using L = std::vector<std::string>;
+
+TEST_F(Files, LineFormat) {
+  EXPECT_EQ(Lines("a\r\nb\r\n"), (L{"a", "b"}));
+  EXPECT_EQ(Lines("a\rb"), (L{"a", "b"}));
+  EXPECT_EQ(Lines("a\nb\nc"), (L{"a\nb\nc"}));
+  EXPECT_EQ(Lines("a\r\n\nb\r\n"), (L{"a", "\nb"}));
+  EXPECT_EQ(Lines("a\r\nb\x1A" "c\r\n"), (L{"a", "b"}));
+  EXPECT_EQ(Lines("\x1A" "a"), L{});
+  EXPECT_EQ(Lines(""), L{});
+  EXPECT_EQ(Lines(std::string(300, 'x') + "\r\nnext"), (L{std::string(255, 'x'), "next"}));
+  // A line that fills the read buffer exactly, and one that spans two fills.
+  EXPECT_EQ(Lines(std::string(kTextBufferSize - 1, 'y') + "\r\nz"), (L{std::string(255, 'y'), "z"}));
+}
+
+TEST_F(Files, QueryReturnsAndClears) {
+  NoteIo(5);
+  NoteIo(0);  // a success leaves the waiting failure
+  EXPECT_EQ(IoResult(), 5);
+  EXPECT_EQ(IoResult(), 0);
+  NoteIo(5);
+  NoteIo(7);  // a later failure replaces it
+  EXPECT_EQ(IoResult(), 7);
+}
+
+TEST_F(Files, WaitingFailureStopsTextTransfersOnly) {
+  Write("line\r\n");
+  TextFile text;
+  TextOpenRead(text, P(path_));
+  ASSERT_EQ(IoResult(), 0);
+  NoteIo(9);
+  EXPECT_TRUE(TextEof(text));
+  PathStr line = P("old");
+  TextReadLine(text, line);
+  EXPECT_EQ(line.len, 0);
+  // Block transfers and closes run regardless and leave the code waiting.
+  ByteFile bytes;
+  ByteOpen(bytes, P(path_));
+  uint8_t buffer[16];
+  EXPECT_EQ(BlockRead(bytes, buffer, 16), 6);
+  ByteClose(bytes);
+  TextClose(text);
+  EXPECT_EQ(IoResult(), 9);
+}
+
+TEST_F(Files, TextWritesWaitWhileAFailureWaits) {
+  TextFile log;
+  TextCreate(log, P(path_));
+  ASSERT_EQ(IoResult(), 0);
+  TextWrite(log, P("one"));
+  TextWriteLn(log);
+  NoteIo(4);
+  TextWrite(log, P("lost"));
+  TextWriteLn(log);
+  EXPECT_EQ(IoResult(), 4);
+  TextWrite(log, P("two"));
+  TextClose(log);
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(Read(), "one\r\ntwo");
+}
+
+TEST_F(Files, WritingAFileThatIsNotOpenFails) {
+  TextFile never;
+  TextWrite(never, P("x"));
+  EXPECT_NE(IoResult(), 0);
+  ByteFile none;
+  BlockWrite(none, "x", 1);
+  EXPECT_NE(IoResult(), 0);
+}
+
+TEST_F(Files, ShortWriteFailsBlockWriteButNotTheCountingOne) {
+  Host.write = [](HostHandle, const void*, uint16_t n, uint16_t* done) -> uint16_t {
+    *done = static_cast<uint16_t>(n - 1);
+    return 0;
+  };
+  ByteFile out;
+  ByteCreate(out, P(path_));
+  ASSERT_EQ(IoResult(), 0);
+  BlockWrite(out, "abc", 3);
+  EXPECT_NE(IoResult(), 0);
+  EXPECT_EQ(BlockWriteCount(out, "abc", 3), 2);
+  EXPECT_EQ(IoResult(), 0);
+  ByteClose(out);
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(Files, NamesAreNeverCutAndANulByteIsRefused) {
+  std::string dir = ::testing::TempDir();
+  std::string longName = dir + std::string(120, 'n');
+  std::string cut = longName.substr(0, 79);
+  std::ofstream(cut) << "other";
+  ByteFile f;
+  ByteOpen(f, P(longName));
+  EXPECT_NE(IoResult(), 0) << "a cut name would open another file";
+  std::remove(cut.c_str());
+
+  Write("x");
+  ByteOpen(f, P(path_ + std::string(1, '\0') + "tail"));
+  EXPECT_NE(IoResult(), 0);
+  ByteCreate(f, P(path_ + std::string(1, '\0')));
+  EXPECT_NE(IoResult(), 0);
+  EXPECT_EQ(Read(), "x") << "nothing is done under the part before the NUL";
+}
+
+TEST_F(Files, ReadOnlyForEveryUser) {
+  Write("keep");
+  chmod(path_.c_str(), 0444);
+  ByteFile f;
+  ByteOpen(f, P(path_));
+  EXPECT_NE(IoResult(), 0);
+  ByteCreate(f, P(path_));
+  EXPECT_NE(IoResult(), 0);
+  TextFile t;
+  TextOpenRead(t, P(path_));
+  EXPECT_EQ(IoResult(), 0) << "reading only is allowed";
+  TextClose(t);
+  EXPECT_EQ(Read(), "keep");
+  chmod(path_.c_str(), 0644);
+}
+
+}  // namespace
