@@ -29,7 +29,9 @@ class Files : public ::testing::Test {
   void SetUp() override {
     saved_ = Host;
     IoStatus = 0;
-    path_ = ::testing::TempDir() + "pelmoran_files_test";
+    path_ = ::testing::TempDir() + "pelmoran_files_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            std::to_string(getpid());
   }
   void TearDown() override {
     Host = saved_;
@@ -146,7 +148,7 @@ TEST_F(Files, ShortWriteFailsBlockWriteButNotTheCountingOne) {
 
 TEST_F(Files, NamesAreNeverCutAndANulByteIsRefused) {
   std::string dir = ::testing::TempDir();
-  std::string longName = dir + std::string(120, 'n');
+  std::string longName = dir + std::to_string(getpid()) + std::string(120, 'n');
   std::string cut = longName.substr(0, 79);
   std::ofstream(cut) << "other";
   ByteFile f;
