@@ -1,0 +1,219 @@
+// The template expander over real files: a table of templates against their
+// expansion, and the points at which the output buffer is written.
+#include "compose/expander.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compose/buffers.h"
+#include "compose/output.h"
+#include "compose/source.h"
+#include "gtest/gtest.h"
+#include "run/log.h"
+#include "script/parser.h"
+#include "support/host.h"
+#include "support/io_status.h"
+
+namespace {
+
+template <int Cap>
+BoundedStr<Cap> B(const std::string& s) {
+  BoundedStr<Cap> b;
+  AssignBytes(b, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
+  return b;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Result {
+  std::string output;
+  std::string log;
+  bool error = false;
+};
+
+std::vector<int> Writes;  // the sizes of the block writes to the output
+HostTable Saved;
+
+class Expander : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Saved = Host;
+    Writes.clear();
+    std::string base = ::testing::TempDir() + "pelmoran_expander_" + std::to_string(getpid()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    source_ = base + ".tpl";
+    output_ = base + ".out";
+    log_ = base + ".log";
+  }
+  void TearDown() override {
+    Host = Saved;
+    for (const std::string& p : {source_, output_, log_}) std::remove(p.c_str());
+  }
+
+  Result Expand(const std::string& tpl, const std::vector<std::string>& flags = {"brief"},
+                const std::vector<std::pair<std::string, std::string>>& values = {{"who", "Eva"}}) {
+    std::ofstream(source_, std::ios::binary) << tpl;
+    FlagParams.count = 0;
+    for (const std::string& f : flags) FlagParams.names[FlagParams.count++] = B<30>(f);
+    ValueParams.count = 0;
+    for (const auto& [name, value] : values) {
+      ValueEntry& e = ValueParams.entries[ValueParams.count++];
+      e.name = B<30>(name);
+      e.value = B<251>(value);
+    }
+    ErrorFlag = false;
+    IoStatus = 0;
+    TextCreate(RunLog, B<255>(log_));
+    SourceName = B<255>("T.TPL");
+    ByteOpen(SourceFile, B<255>(source_));
+    ByteCreate(OutputFile, B<255>(output_));
+    EXPECT_EQ(IoResult(), 0);
+    ExpandTemplate();
+    ByteClose(SourceFile);
+    ByteClose(OutputFile);
+    TextClose(RunLog);
+    EXPECT_EQ(IoResult(), 0);
+    return {Slurp(output_), Slurp(log_), ErrorFlag};
+  }
+
+  void CountWrites() {
+    Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+      if (h == OutputFile.handle) Writes.push_back(n);
+      return Saved.write(h, b, n, done);
+    };
+  }
+
+  std::string source_, output_, log_;
+};
+
+const char kUnexpectedEnd[] = "** Neocekavany konec souboru T.TPL. Zkopirovalo se, co se dalo.\r\n";
+
+TEST_F(Expander, Templates) {
+  const std::string n30(30, 'n');
+  const std::string kControlBytes("plain\r\n\n\r\x1A\0 text", 16);
+  struct Row {
+    std::string tpl, want;
+  } rows[] = {
+      {"", ""},
+      {kControlBytes, kControlBytes},
+      {"abc(", "abc"},
+      {"((%who%)", "((%who%)"},
+      {"(a(b", "(a(b"},
+      {"(%who%)", "Eva"},
+      {"(% who %)", "Eva"},
+      {"(%Who%)", ""},
+      {"(%who%!", "Eva"},
+      {"(%who%(%who%)", "Eva%who%)"},
+      {"(%nobody%)", ""},
+      {"(%%)", ""},
+      {"(%:a%%b%)", "b"},
+      {"(%brief:short%%long%)", "short"},
+      {"(%who:yes%%no%)", "no"},
+      {"(%brief%)", ""},
+      {"(%brief:a%)b%%c%)", "a%)b"},
+      {"(%x:a%%b%%c%)", "b%%c"},
+      {"(%x:a%%b%%)c%)", "b%%)c"},
+      {"(%brief:(%who%)%%-%)", "(%who%)"},
+      {"<(%brief:abc", "<abc"},
+      {"<(%x:abc", "<"},
+      {"<(%brief:a%", "<a"},
+      {"<(%x:a%%b%", "<b"},
+      {"line\r\n(%brief:one\r\ntwo%%x%)\r\n(% who\r\n%)", "line\r\none\r\ntwo\r\n"},
+      {"(%" + n30 + "xxxxx%)", "thirty"},
+      {"(% " + n30 + "%)", "twentynine"},
+      {"(%dup%)", "first"},
+      {"a(%who%)b(%brief:c%%d%)e", "aEvabce"},
+  };
+  for (const Row& r : rows) {
+    Result got = Expand(r.tpl, {"brief"},
+                        {{"who", "Eva"}, {n30, "thirty"}, {n30.substr(0, 29), "twentynine"}, {"dup", "first"},
+                         {"dup", "second"}});
+    EXPECT_EQ(got.output, r.want) << r.tpl;
+    EXPECT_EQ(got.log, "") << r.tpl;
+    EXPECT_FALSE(got.error) << r.tpl;
+  }
+  EXPECT_EQ(Expand("(%brief:a%)b%%c%)", {}).output, "c");
+}
+
+TEST_F(Expander, AMarkerCutOffInsideItsNameIsReported) {
+  for (const std::string tpl : {"text(%who%", "text(%", "text(%wh"}) {
+    Result got = Expand(tpl);
+    EXPECT_EQ(got.output, "text") << tpl;
+    EXPECT_EQ(got.log, kUnexpectedEnd) << tpl;
+    EXPECT_TRUE(got.error) << tpl;
+  }
+}
+
+TEST_F(Expander, PlainTextIsWrittenAtTheFlushPoints) {
+  CountWrites();
+  std::string plain(10000, 'p');
+  EXPECT_EQ(Expand(plain).output, plain);
+  EXPECT_EQ(Writes, (std::vector<int>{3797, 3797, 2406}));
+}
+
+TEST_F(Expander, AFullValueAtTheThresholdIsOneWriteOf4047) {
+  CountWrites();
+  std::string value(251, 'v');
+  Result got = Expand(std::string(3796, 'p') + "(%big%)", {}, {{"big", value}});
+  EXPECT_EQ(got.output, std::string(3796, 'p') + value);
+  EXPECT_EQ(Writes, (std::vector<int>{4047}));
+}
+
+TEST_F(Expander, ManyFlushesGiveTheSameBytes) {
+  CountWrites();
+  std::string tpl, want;
+  for (int i = 0; i < 700; ++i) {
+    tpl += "(a" + std::to_string(i) + "(%who%)(%brief:[%%]%)(%x:-%%+%)%\r\n";
+    want += "(a" + std::to_string(i) + "Eva[+%\r\n";
+  }
+  EXPECT_EQ(Expand(tpl).output, want);
+  ASSERT_GE(Writes.size(), 3u);
+  for (size_t i = 0; i + 1 < Writes.size(); ++i) {
+    EXPECT_GT(Writes[i], kFlushThreshold);
+    EXPECT_LE(Writes[i], kFlushThreshold + 2);
+  }
+}
+
+TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {
+  static int reads = 0;
+  reads = 0;
+  Host.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
+    if (h == SourceFile.handle && ++reads == 2) return 5;
+    return Saved.read(h, b, n, got);
+  };
+  Result got = Expand(std::string(4096, 'a') + "(%who%)tail");
+  EXPECT_EQ(got.output, std::string(4096, 'a'));
+  EXPECT_EQ(got.log, "** Soubor T.TPL se nepodarilo zkopirovat cely.\r\n");
+  EXPECT_TRUE(got.error);
+}
+
+TEST_F(Expander, AFailedWriteIsShownOnTheConsoleOncePerFlush) {
+  static std::string console;
+  console.clear();
+  Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+    if (h == OutputFile.handle) return 28;
+    if (h == Host.standardOutput) {
+      console.append(static_cast<const char*>(b), n);
+      *done = n;
+      return 0;
+    }
+    return Saved.write(h, b, n, done);
+  };
+  OutputName = B<255>("OUT.TXT");
+  Result got = Expand(std::string(8000, 'x'));
+  EXPECT_EQ(got.output, "");
+  EXPECT_EQ(got.log, "");
+  EXPECT_TRUE(got.error);
+  const std::string line = "** Do souboru OUT.TXT uz se neda zapisovat.\r\n";
+  EXPECT_EQ(console, line + line + line);
+}
+
+}  // namespace
