@@ -23,13 +23,12 @@ constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
 bool OpenSource() {
   if (LongNameMode) {
     // The short path replaces the name; a source without one does not exist.
-    char shortPath[256];
+    char shortPath[256];  // a whole name of 255 bytes and its zero byte
     bool whole = ToCName(SourceName, SourceCName);
     if (!whole || LfnShortName(SourceCName.text, shortPath) != 0) {
       LogError(Message(kMissingBefore, SourceName, kMissingAfter));
       return false;
     }
-    shortPath[255] = 0;
     SourceName = FromCName(shortPath);
   }
   ByteOpen(SourceFile, SourceName);

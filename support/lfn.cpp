@@ -25,11 +25,13 @@ PathStr FromCName(const char* name) {
 }
 
 // Carry is set before the call: a service that returns without clearing it
-// has failed.
+// has failed, even when it left 0 in AX, which would read as success.
 static uint16_t Call(LfnRegs& regs) {
+  constexpr uint16_t kNoFunction = 0x7100;
   regs.carry = true;
   Host.lfnCall(regs);
-  return regs.carry ? regs.ax : 0;
+  if (!regs.carry) return 0;
+  return regs.ax != 0 ? regs.ax : kNoFunction;
 }
 
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,

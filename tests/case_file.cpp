@@ -141,6 +141,8 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     else if (key == "stdin") c.stdinFile = value;
     else if (key == "stdout") c.stdoutMode = value;
     else if (key == "fault") c.fault = value;
+    else if (key == "trace") c.trace = value;
+    else if (key == "volume") c.volume = value;
     else if (key == "status") c.status = std::stoi(value);
     else if (key == "timeout") c.timeoutSeconds = std::stoi(value);
     else if (key == "needs") c.skipUnless = value;
@@ -172,6 +174,8 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
       c.files.push_back({name, bytes, mode});
     } else if (kind == "dir") {
       c.dirs.push_back(name);
+    } else if (kind == "fifo") {
+      c.fifos.push_back(name);
     } else if (kind == "absent") {
       c.absent.insert(name);
     } else if (kind == "expect" && name == "console" && s.words[1] == "console") {

@@ -19,11 +19,14 @@ struct Case {
   std::string stdinFile;            // a file of the case, or /dev/null
   std::string stdoutMode = "file";  // file, closed or full
   std::string fault;
+  std::string trace;   // "FILE op": the fault binary's trace of one op, into FILE
+  std::string volume;  // the volume query's scripted answer
   std::string skipUnless;  // a path that must exist for the case to run
   std::string dos;         // "yes", or why the case cannot hold on DOS
   int status = 0;
   int timeoutSeconds = 60;
   std::vector<std::string> dirs;
+  std::vector<std::string> fifos;
   std::vector<CaseFile> files;
   std::map<std::string, std::string> expected;
   std::set<std::string> absent;

@@ -74,6 +74,14 @@ Outcome RunCase(const Case& c, const fs::path& dir, const fs::path& consoleFile)
     if (strncmp(*e, "PELMORAN_", 9) != 0) env.push_back(*e);
   if (!c.fault.empty()) env.push_back("PELMORAN_FAULT=" + c.fault);
   if (c.run == "fault-nolfn") env.push_back("PELMORAN_NOLFN=1");
+  if (!c.volume.empty()) env.push_back("PELMORAN_VOLUME=" + c.volume);
+  if (!c.trace.empty()) {
+    std::stringstream words(c.trace);
+    std::string file, op;
+    words >> file >> op;
+    env.push_back("PELMORAN_TRACE=" + file);
+    env.push_back("PELMORAN_TRACE_OPS=" + op);
+  }
 
   int stdinFd = open(c.stdinFile.empty() ? "/dev/null" : (dir / c.stdinFile).c_str(), O_RDONLY);
   int stdoutFd = -1;
@@ -164,11 +172,15 @@ TEST_P(EndToEnd, Case) {
   }
   fs::create_directories(dir);
   for (const std::string& d : c.dirs) fs::create_directories(dir / d);
+  for (const std::string& f : c.fifos) ASSERT_EQ(mkfifo((dir / f).c_str(), 0644), 0);
   for (const CaseFile& f : c.files) {
     fs::create_directories((dir / f.name).parent_path());
     Spit(dir / f.name, f.bytes);
     if (f.mode >= 0) chmod((dir / f.name).c_str(), static_cast<mode_t>(f.mode));
   }
+  // Files expected outside the case's directory (on another file system).
+  for (const auto& [name, bytes] : c.expected)
+    if (!name.empty() && name[0] == '/') fs::remove(name);
   const auto before = FilesIn(dir);
 
   Outcome outcome = RunCase(c, dir, consoleFile);
@@ -182,6 +194,11 @@ TEST_P(EndToEnd, Case) {
   std::set<std::string> checked;
   for (const auto& [name, bytes] : c.expected) {
     checked.insert(name);
+    if (!name.empty() && name[0] == '/') {
+      EXPECT_TRUE(fs::exists(name) && SameBytes(Slurp(name), bytes)) << "file " << name;
+      fs::remove(name);
+      continue;
+    }
     auto it = after.find(name);
     if (it == after.end()) {
       ADD_FAILURE() << name << " is missing";
@@ -189,6 +206,7 @@ TEST_P(EndToEnd, Case) {
     }
     EXPECT_TRUE(SameBytes(it->second, bytes)) << "file " << name;
   }
+  for (const std::string& f : c.fifos) EXPECT_TRUE(fs::is_fifo(dir / f)) << f << " is no longer a FIFO";
   for (const std::string& name : c.absent) {
     checked.insert(name);
     EXPECT_FALSE(fs::exists(dir / name)) << name << " should not exist";

@@ -4,8 +4,11 @@
 //   name  a file name (for lfn the function, as 7156), or * for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
-// PELMORAN_TRACE names a file that receives one line "op name" per call.
+// PELMORAN_TRACE names a file that receives one line "op name" per call;
+// PELMORAN_TRACE_OPS, when set, limits it to one op.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
+// PELMORAN_VOLUME="flags name" makes the volume query succeed with those
+// flags (hex) and that file-system name (none for an empty one).
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -36,11 +39,15 @@ HostTable Real;
 std::vector<Plan> Plans;
 std::map<HostHandle, std::string> Names;
 FILE* Trace = nullptr;
+std::string TraceOps;
+bool ScriptedVolume = false;
+uint16_t VolumeFlags = 0;
+std::string VolumeName;
 
 enum class Fault { kNone, kError, kShort };
 
 Fault Ask(const char* op, const std::string& name) {
-  if (Trace != nullptr) {
+  if (Trace != nullptr && (TraceOps.empty() || TraceOps == op)) {
     fprintf(Trace, "%s %s\n", op, name.c_str());
     fflush(Trace);
   }
@@ -119,6 +126,12 @@ void Lfn(LfnRegs& regs) {
     regs.carry = true;
     return;
   }
+  if (regs.ax == 0x71A0 && ScriptedVolume) {
+    snprintf(regs.esDi, regs.cx, "%s", VolumeName.c_str());
+    regs.bx = VolumeFlags;
+    regs.carry = false;
+    return;
+  }
   RealLfn(regs);
 }
 
@@ -147,6 +160,14 @@ int main(int argc, char** argv) {
     RealLfn = NoLfn;
   if (const char* plans = getenv("PELMORAN_FAULT")) ReadPlans(plans);
   if (const char* trace = getenv("PELMORAN_TRACE")) Trace = fopen(trace, "a");
+  if (const char* ops = getenv("PELMORAN_TRACE_OPS")) TraceOps = ops;
+  if (const char* volume = getenv("PELMORAN_VOLUME")) {
+    std::stringstream words(volume);
+    std::string flags;
+    words >> flags >> VolumeName;
+    VolumeFlags = static_cast<uint16_t>(strtoul(flags.c_str(), nullptr, 16));
+    ScriptedVolume = true;
+  }
   Host.open = Open;
   Host.openRead = OpenRead;
   Host.create = Create;
