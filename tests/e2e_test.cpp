@@ -20,20 +20,11 @@
 
 #include "gtest/gtest.h"
 #include "tests/case_file.h"
+#include "tests/tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Spit(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // Shows bytes so that a difference in a line end or a control byte is seen.
 std::string Visible(const std::string& bytes) {
@@ -60,83 +51,25 @@ std::string BinaryFor(const std::string& run) {
   return PELMORAN_BINARY_DIR "/pelmoran-fault";
 }
 
-struct Outcome {
-  int status = -1;
-  bool timedOut = false;
-  std::string console;
-};
-
-Outcome RunCase(const Case& c, const fs::path& dir, const fs::path& consoleFile) {
-  std::vector<std::string> args = {BinaryFor(c.run)};
-  args.insert(args.end(), c.args.begin(), c.args.end());
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (strncmp(*e, "PELMORAN_", 9) != 0) env.push_back(*e);
-  if (!c.fault.empty()) env.push_back("PELMORAN_FAULT=" + c.fault);
-  if (c.run == "fault-nolfn") env.push_back("PELMORAN_NOLFN=1");
-  if (!c.volume.empty()) env.push_back("PELMORAN_VOLUME=" + c.volume);
+ToolRun RunCase(const Case& c, const fs::path& dir) {
+  ToolCall call;
+  call.binary = BinaryFor(c.run);
+  call.args = c.args;
+  if (!c.fault.empty()) call.env.push_back("PELMORAN_FAULT=" + c.fault);
+  if (c.run == "fault-nolfn") call.env.push_back("PELMORAN_NOLFN=1");
+  if (!c.volume.empty()) call.env.push_back("PELMORAN_VOLUME=" + c.volume);
   if (!c.trace.empty()) {
     std::stringstream words(c.trace);
     std::string file, op;
     words >> file >> op;
-    env.push_back("PELMORAN_TRACE=" + file);
-    env.push_back("PELMORAN_TRACE_OPS=" + op);
+    call.env.push_back("PELMORAN_TRACE=" + file);
+    call.env.push_back("PELMORAN_TRACE_OPS=" + op);
   }
-
-  int stdinFd = open(c.stdinFile.empty() ? "/dev/null" : (dir / c.stdinFile).c_str(), O_RDONLY);
-  int stdoutFd = -1;
-  if (c.stdoutMode == "closed") {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    close(pipeFds[0]);  // no reader at all: every console write meets a closed pipe
-    stdoutFd = pipeFds[1];
-  } else if (c.stdoutMode == "full") {
-    stdoutFd = open("/dev/full", O_WRONLY);
-  } else {
-    stdoutFd = open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    dup2(stdinFd, 0);
-    dup2(stdoutFd, 1);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  close(stdinFd);
-  close(stdoutFd);
-
-  Outcome outcome;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(c.timeoutSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      outcome.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (!outcome.timedOut) outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (c.stdoutMode == "file") outcome.console = Slurp(consoleFile);
-  return outcome;
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), dir).string()] = Slurp(entry.path());
-  }
-  return files;
+  call.dir = dir.string();
+  if (!c.stdinFile.empty()) call.stdinPath = (dir / c.stdinFile).string();
+  call.stdoutMode = c.stdoutMode;
+  call.timeoutSeconds = c.timeoutSeconds;
+  return RunTool(call);
 }
 
 // Equal bytes, or a short account of where they first differ.
@@ -164,33 +97,28 @@ TEST_P(EndToEnd, Case) {
 
   const fs::path work = fs::path(PELMORAN_BINARY_DIR) / "e2e-work";
   const fs::path dir = work / GetParam();
-  const fs::path consoleFile = work / (GetParam() + ".console");
-  fs::create_directories(work);
-  if (fs::exists(dir)) {
-    for (auto& entry : fs::recursive_directory_iterator(dir)) chmod(entry.path().c_str(), 0755);
-    fs::remove_all(dir);
-  }
-  fs::create_directories(dir);
+  FreshDir(dir.string());
   for (const std::string& d : c.dirs) fs::create_directories(dir / d);
   for (const std::string& f : c.fifos) ASSERT_EQ(mkfifo((dir / f).c_str(), 0644), 0);
   for (const CaseFile& f : c.files) {
     fs::create_directories((dir / f.name).parent_path());
-    Spit(dir / f.name, f.bytes);
+    Spit((dir / f.name).string(), f.bytes);
     if (f.mode >= 0) chmod((dir / f.name).c_str(), static_cast<mode_t>(f.mode));
   }
   // Files expected outside the case's directory (on another file system).
   for (const auto& [name, bytes] : c.expected)
     if (!name.empty() && name[0] == '/') fs::remove(name);
-  const auto before = FilesIn(dir);
+  const auto before = FilesIn(dir.string());
 
-  Outcome outcome = RunCase(c, dir, consoleFile);
+  ToolRun outcome = RunCase(c, dir);
   ASSERT_FALSE(outcome.timedOut) << "the run did not end within " << c.timeoutSeconds << " s";
   EXPECT_EQ(outcome.status, c.status) << "exit status";
+  EXPECT_EQ(outcome.errors, "") << "standard error";
   if (c.stdoutMode == "file") {
     EXPECT_TRUE(SameBytes(outcome.console, c.console)) << "console";
   }
 
-  const auto after = FilesIn(dir);
+  const auto after = FilesIn(dir.string());
   std::set<std::string> checked;
   for (const auto& [name, bytes] : c.expected) {
     checked.insert(name);
@@ -222,11 +150,7 @@ TEST_P(EndToEnd, Case) {
   for (const auto& [name, bytes] : before)
     if (checked.count(name) == 0 && after.count(name) == 0) ADD_FAILURE() << "input " << name << " is gone";
 
-  if (!HasFailure()) {
-    for (auto& entry : fs::recursive_directory_iterator(dir)) chmod(entry.path().c_str(), 0755);
-    fs::remove_all(dir);
-    fs::remove(consoleFile);
-  }
+  if (!HasFailure()) RemoveDir(dir.string());
 }
 
 std::vector<std::string> CaseNames() {

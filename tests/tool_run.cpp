@@ -1,0 +1,108 @@
+#include "tests/tool_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::map<std::string, std::string> FilesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), dir).string()] = Slurp(entry.path());
+  }
+  return files;
+}
+
+void RemoveDir(const std::string& dir) {
+  if (!fs::exists(dir)) return;
+  for (auto& entry : fs::recursive_directory_iterator(dir)) chmod(entry.path().c_str(), 0755);
+  fs::remove_all(dir);
+}
+
+void FreshDir(const std::string& dir) {
+  RemoveDir(dir);
+  fs::create_directories(dir);
+}
+
+ToolRun RunTool(const ToolCall& call) {
+  std::vector<std::string> args = {call.binary};
+  args.insert(args.end(), call.args.begin(), call.args.end());
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (strncmp(*e, "PELMORAN_", 9) != 0) env.push_back(*e);
+  env.insert(env.end(), call.env.begin(), call.env.end());
+
+  const std::string consoleFile = call.dir + ".console";
+  const std::string errorFile = call.dir + ".errors";
+  int stdinFd = open(call.stdinPath.c_str(), O_RDONLY);
+  int stdoutFd = -1;
+  if (call.stdoutMode == "closed") {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    close(pipeFds[0]);  // no reader at all: every console write meets a closed pipe
+    stdoutFd = pipeFds[1];
+  } else if (call.stdoutMode == "full") {
+    stdoutFd = open("/dev/full", O_WRONLY);
+  } else {
+    stdoutFd = open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  int stderrFd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(call.dir.c_str()) != 0) _exit(127);
+    dup2(stdinFd, 0);
+    dup2(stdoutFd, 1);
+    dup2(stderrFd, 2);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(stdinFd);
+  close(stdoutFd);
+  close(stderrFd);
+
+  ToolRun run;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(call.timeoutSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  if (!run.timedOut) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (call.stdoutMode == "file") run.console = Slurp(consoleFile);
+  run.errors = Slurp(errorFile);
+  fs::remove(consoleFile);
+  fs::remove(errorFile);
+  return run;
+}

@@ -1,0 +1,36 @@
+// Running the real binary in a directory of its own, for the end-to-end cases
+// and the fault sweep.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ToolCall {
+  std::string binary;
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // added to the environment, which loses its PELMORAN_ entries
+  std::string dir;
+  std::string stdinPath = "/dev/null";
+  std::string stdoutMode = "file";  // file, closed (a pipe without a reader) or full
+  int timeoutSeconds = 60;
+};
+
+struct ToolRun {
+  int status = -1;
+  bool timedOut = false;
+  std::string console;  // standard output, when it went to a file
+  std::string errors;   // standard error: empty unless something went badly wrong
+};
+
+ToolRun RunTool(const ToolCall& call);
+
+std::string Slurp(const std::string& path);
+void Spit(const std::string& path, const std::string& bytes);
+
+// The regular files below dir, by their path relative to it.
+std::map<std::string, std::string> FilesIn(const std::string& dir);
+
+// Removes a directory whatever its permissions, and makes it anew.
+void FreshDir(const std::string& dir);
+void RemoveDir(const std::string& dir);
