@@ -2,20 +2,12 @@
 // a fresh directory, with the console, "TROB.LOG", every file left behind and
 // the exit status compared as bytes. The case format is described in
 // tests/cases/README.md.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"

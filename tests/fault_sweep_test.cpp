@@ -1,0 +1,273 @@
+// The fault sweep: each script runs once to count the host operations it
+// asks for, then once for every N with the N-th operation failing, in each
+// way it can fail. After every run the tool must have kept its promises: exit
+// status 0, nothing on standard error, its verdict, the error verdict exactly
+// when the failure is one it reports, outputs that hold what the items that
+// worked produced, untouched sources, and a kept log that ends properly.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Reaction { kNone, kSilent, kError, kNoScript };
+
+// What the tool does when an operation fails, by operation and by the file it
+// works on. A failure that matches no row fails the sweep, so that a new path
+// through the host is looked at before it is trusted.
+struct Rule {
+  const char* op;
+  const char* on;  // script, log, console, stdin, source, output, or an LFN function
+  Reaction error;
+  Reaction shortTransfer;
+};
+
+constexpr Rule kRules[] = {
+    {"openRead", "script", Reaction::kNoScript, Reaction::kNone},
+    {"read", "script", Reaction::kError, Reaction::kSilent},
+    {"read", "stdin", Reaction::kSilent, Reaction::kSilent},
+    {"read", "source", Reaction::kError, Reaction::kSilent},
+    {"write", "console", Reaction::kSilent, Reaction::kSilent},
+    {"write", "log", Reaction::kSilent, Reaction::kSilent},
+    {"write", "output", Reaction::kError, Reaction::kError},
+    {"create", "log", Reaction::kSilent, Reaction::kNone},
+    {"create", "output", Reaction::kError, Reaction::kNone},
+    {"open", "source", Reaction::kError, Reaction::kNone},
+    {"size", "source", Reaction::kSilent, Reaction::kNone},
+    {"size", "output", Reaction::kSilent, Reaction::kNone},
+    {"close", "script", Reaction::kSilent, Reaction::kNone},
+    {"close", "log", Reaction::kSilent, Reaction::kNone},
+    {"close", "source", Reaction::kSilent, Reaction::kNone},
+    {"close", "output", Reaction::kSilent, Reaction::kNone},
+    {"remove", "log", Reaction::kSilent, Reaction::kNone},
+    {"lfn", "71A0", Reaction::kSilent, Reaction::kNone},
+    {"lfn", "7160", Reaction::kError, Reaction::kNone},
+    {"lfn", "7141", Reaction::kSilent, Reaction::kNone},
+    {"lfn", "7156", Reaction::kError, Reaction::kNone},
+};
+
+struct Script {
+  std::string name;
+  bool longNames;
+  std::vector<std::pair<std::string, std::string>> files;
+  bool clean;  // the run without a fault ends with the clean verdict
+};
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+std::string Template() {
+  std::string t;
+  for (int i = 0; i < 120; ++i)
+    t += "line " + std::to_string(i) + ": (%who%) (%brief:short%%long%) ((%x%) 100%)\r\n";
+  return t;
+}
+
+std::string Raw() {
+  std::string r;
+  for (int i = 0; r.size() < 5000; ++i) r += static_cast<char>(i * 7 % 256);
+  return r;
+}
+
+const std::vector<std::string> kEveryItem = {
+    "; every item kind",
+    "{ a brace block",
+    "IGNORED.TXT = %x%",
+    "}",
+    "OUT1.TXT = %head|%, RAW.BIN, %|%, PAGE.TPL(brief, who=Eva%),",
+    "      %|tail%",
+    "[INV]",
+    "[OUT2.TXT = PAGE.TPL(who=Ada%), %!%",
+    "[INV]",
+    "OUT3.TXT =",
+};
+
+std::vector<Script> Scripts() {
+  const std::vector<std::pair<std::string, std::string>> sources = {
+      {"RAW.BIN", Raw()}, {"PAGE.TPL", Template()}};
+  auto with = [&](const std::vector<std::string>& lines) {
+    auto files = sources;
+    files.emplace_back("S.TXT", Crlf(lines));
+    return files;
+  };
+  return {
+      {"normal", false, with(kEveryItem), true},
+      {"long_names", true, with(kEveryItem), true},
+      {"failing_rename", true, with({"GOOD.TXT = RAW.BIN, %!%", "NODIR/BAD.TXT = PAGE.TPL(brief)"}), false},
+  };
+}
+
+std::vector<std::pair<std::string, std::string>> ReadTrace(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> ops;
+  std::stringstream in(Slurp(path));
+  for (std::string line; std::getline(in, line);) {
+    size_t blank = line.find(' ');
+    ops.emplace_back(line.substr(0, blank), line.substr(blank + 1));
+  }
+  return ops;
+}
+
+std::string Subject(const std::string& op, const std::string& name) {
+  if (op == "lfn") return name;
+  if (name == "S.TXT") return "script";
+  if (name == "TROB.LOG") return "log";
+  if (name == "<stdout>") return "console";
+  if (name == "<stdin>") return "stdin";
+  if (op == "open" || op == "read") return "source";
+  return "output";
+}
+
+Reaction ReactionOf(const std::string& op, const std::string& on, bool shortTransfer) {
+  for (const Rule& rule : kRules)
+    if (op == rule.op && on == rule.on) return shortTransfer ? rule.shortTransfer : rule.error;
+  return Reaction::kNone;
+}
+
+// The output without one contiguous run of the reference's bytes, or whole.
+bool LessOneChunk(const std::string& out, const std::string& ref) {
+  if (out.size() > ref.size()) return false;
+  size_t prefix = 0;
+  while (prefix < out.size() && out[prefix] == ref[prefix]) ++prefix;
+  size_t rest = out.size() - prefix;
+  return ref.compare(ref.size() - rest, rest, out, prefix, rest) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Tally {
+  int runs = 0;
+  int faults = 0;
+};
+
+void Sweep(const Script& script, Tally& tally) {
+  const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / script.name;
+  const std::string trace = work + ".trace";
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran-fault";
+  call.args = {"S.TXT"};
+  call.dir = work;
+  if (!script.longNames) call.env.push_back("PELMORAN_NOLFN=1");
+
+  auto layOut = [&] {
+    FreshDir(work);
+    for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
+  };
+
+  layOut();
+  std::remove(trace.c_str());
+  ToolCall counted = call;
+  counted.env.push_back("PELMORAN_TRACE=" + trace);
+  ToolRun base = RunTool(counted);
+  ++tally.runs;
+  ASSERT_EQ(base.status, 0);
+  ASSERT_EQ(base.errors, "");
+  const auto ops = ReadTrace(trace);
+  const auto baseFiles = FilesIn(work);
+  ASSERT_EQ(base.console.find("Chybicka se vloudila!") == std::string::npos, script.clean) << base.console;
+  std::set<std::string> inputs;
+  for (const auto& file : script.files) inputs.insert(file.first);
+
+  for (size_t n = 1; n <= ops.size(); ++n) {
+    const auto& [op, name] = ops[n - 1];
+    for (bool shortTransfer : {false, true}) {
+      if (shortTransfer && op != "read" && op != "write") continue;
+      const Reaction reaction = ReactionOf(op, Subject(op, name), shortTransfer);
+      const std::string what = "fault " + std::to_string(n) + " (" + op + " " + name +
+                               (shortTransfer ? ", short" : ", error") + ") in " + script.name;
+      ASSERT_NE(reaction, Reaction::kNone) << "no rule for " << what;
+
+      layOut();
+      ToolCall faulted = call;
+      faulted.env.push_back("PELMORAN_FAULT=any * " + std::to_string(n) + (shortTransfer ? " short" : " error"));
+      ToolRun run = RunTool(faulted);
+      ++tally.runs;
+      ++tally.faults;
+      ASSERT_FALSE(run.timedOut) << what;
+      EXPECT_EQ(run.status, 0) << what;
+      EXPECT_EQ(run.errors, "") << what;
+      const auto files = FilesIn(work);
+
+      for (const std::string& input : inputs) {
+        auto it = files.find(input);
+        EXPECT_TRUE(it != files.end() && it->second == baseFiles.at(input)) << input << " changed, " << what;
+      }
+
+      const bool consoleLost = op == "write" && name == "<stdout>";
+      const bool logKept = files.count("TROB.LOG") != 0;
+      if (reaction == Reaction::kNoScript) {
+        EXPECT_NE(run.console.find("** Nepovedlo se otevrit skript S.TXT."), std::string::npos) << what;
+        EXPECT_EQ(files.size(), inputs.size()) << what;
+        continue;
+      }
+      bool errorVerdict = run.console.find("Chybicka se vloudila!") != std::string::npos;
+      bool cleanVerdict = run.console.find("Hotovo, vse v poradku.") != std::string::npos;
+      if (consoleLost) {
+        errorVerdict = logKept;
+        cleanVerdict = !logKept;
+      }
+      EXPECT_NE(errorVerdict, cleanVerdict) << "one verdict, " << what << "\n" << run.console;
+      const bool wantError = reaction == Reaction::kError || !script.clean;
+      EXPECT_EQ(errorVerdict, wantError) << what << "\n" << run.console;
+
+      const bool logLinesLost = (op == "write" || op == "create") && name == "TROB.LOG";
+      if (logKept && !logLinesLost && !(op == "remove" && name == "TROB.LOG")) {
+        EXPECT_TRUE(EndsWith(files.at("TROB.LOG"), "\r\n\r\nDokonceno, ale s chybami.\r\n")) << what;
+      }
+
+      // A silent failure changes nothing that a clean run writes; a script that
+      // fails anyway may take another way to its failure.
+      const bool exact = reaction == Reaction::kSilent && script.clean;
+      for (const auto& [file, bytes] : files) {
+        if (inputs.count(file) != 0 || file == "TROB.LOG") continue;
+        auto ref = baseFiles.find(file);
+        if (exact) {
+          EXPECT_TRUE(ref != baseFiles.end() && ref->second == bytes) << file << " differs, " << what;
+          continue;
+        }
+        if (ref != baseFiles.end()) {
+          EXPECT_TRUE(LessOneChunk(bytes, ref->second)) << file << " holds foreign bytes, " << what;
+          continue;
+        }
+        // A temporary output left behind holds what one of the outputs would.
+        bool fits = false;
+        if (file == "VYSTUP.$$$")
+          for (const auto& [other, otherBytes] : baseFiles)
+            if (inputs.count(other) == 0 && LessOneChunk(bytes, otherBytes)) fits = true;
+        EXPECT_TRUE(fits) << "unexpected file " << file << ", " << what;
+      }
+      if (exact) {
+        for (const auto& [file, bytes] : baseFiles)
+          EXPECT_TRUE(file == "TROB.LOG" || files.count(file) == 1) << file << " missing, " << what;
+      }
+    }
+  }
+  RemoveDir(work);
+  std::remove(trace.c_str());
+}
+
+TEST(FaultSweep, EveryOperationFailsInTurn) {
+  Tally tally;
+  for (const Script& script : Scripts()) {
+    Sweep(script, tally);
+    if (HasFatalFailure()) return;
+  }
+  printf("fault sweep: %zu scripts, %d runs, %d faults\n", Scripts().size(), tally.runs, tally.faults);
+}
+
+}  // namespace
