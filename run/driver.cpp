@@ -93,6 +93,13 @@ void EndOfRun() {
 
 }  // namespace
 
+void RunCommands() {
+  while (NextCommandLine()) {
+    PathStr target;
+    if (ParseCommand(target)) ExecuteCommand(target);
+  }
+}
+
 void WaitForEnter() {
   ConWriteLn();
   ConWrite(kPrompt);
@@ -124,10 +131,7 @@ void RunMain() {
   ConWrite(Message(kProcessing, ParamStr(1), ""));
   CreateRunLog();
 
-  while (NextCommandLine()) {
-    PathStr target;
-    if (ParseCommand(target)) ExecuteCommand(target);
-  }
+  RunCommands();
   EndOfRun();
   Finish();
 }

@@ -5,6 +5,10 @@
 // status 0; it does not return.
 [[noreturn]] void RunMain();
 
+// The command loop: every active line of the open script, parsed and carried
+// out, until the script ends.
+void RunCommands();
+
 // The one prompt of the program: waits for Enter, or not at all when standard
 // input is at its end.
 void WaitForEnter();

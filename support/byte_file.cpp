@@ -3,24 +3,23 @@
 #include "support/file_names.h"
 #include "support/io_status.h"
 
-using HostOpen = uint16_t (*)(const char*, HostHandle*);
-
-static void Attach(ByteFile& f, HostHandle handle, bool standard) {
+static void Attach(ByteFile& f, HostHandle handle, bool standard, bool reading) {
   f.handle = handle;
   f.open = true;
   f.standard = standard;
   f.pos = 0;
-  // The size is taken once: a source that grows while it is read (the output
-  // itself, say) is read only as far as it reached at the open.
   f.size = 0;
   f.hasSize = false;
-  if (Host.size(handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
+  // The size of a file to read is taken once: a source that grows while it is
+  // read (the output itself, say) is read only as far as it reached at the open.
+  if (reading && Host.size(handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
 }
 
-static void OpenWith(ByteFile& f, const PathStr& name, HostOpen how, HostHandle standard) {
+// Sources are opened, outputs created; the empty name is a standard handle.
+static void OpenWith(ByteFile& f, const PathStr& name, bool reading) {
   f.open = false;
   if (name.Empty()) {
-    Attach(f, standard, true);
+    Attach(f, reading ? Host.standardInput : Host.standardOutput, true, reading);
     return;
   }
   char host[256];
@@ -29,18 +28,14 @@ static void OpenWith(ByteFile& f, const PathStr& name, HostOpen how, HostHandle 
     NoteIo(kIoNameRefused);
     return;
   }
-  uint16_t code = how(host, &handle);
+  uint16_t code = reading ? Host.open(host, &handle) : Host.create(host, &handle);
   NoteIo(code);
-  if (code == 0) Attach(f, handle, false);
+  if (code == 0) Attach(f, handle, false, reading);
 }
 
-void ByteCreate(ByteFile& f, const PathStr& name) {
-  OpenWith(f, name, Host.create, Host.standardOutput);
-}
+void ByteCreate(ByteFile& f, const PathStr& name) { OpenWith(f, name, false); }
 
-void ByteOpen(ByteFile& f, const PathStr& name) {
-  OpenWith(f, name, Host.open, Host.standardInput);
-}
+void ByteOpen(ByteFile& f, const PathStr& name) { OpenWith(f, name, true); }
 
 uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
   if (!f.open) {

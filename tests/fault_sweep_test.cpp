@@ -45,7 +45,6 @@ constexpr Rule kRules[] = {
     {"create", "output", Reaction::kError, Reaction::kNone},
     {"open", "source", Reaction::kError, Reaction::kNone},
     {"size", "source", Reaction::kSilent, Reaction::kNone},
-    {"size", "output", Reaction::kSilent, Reaction::kNone},
     {"close", "script", Reaction::kSilent, Reaction::kNone},
     {"close", "log", Reaction::kSilent, Reaction::kNone},
     {"close", "source", Reaction::kSilent, Reaction::kNone},
@@ -127,7 +126,7 @@ std::string Subject(const std::string& op, const std::string& name) {
   if (name == "TROB.LOG") return "log";
   if (name == "<stdout>") return "console";
   if (name == "<stdin>") return "stdin";
-  if (op == "open" || op == "read") return "source";
+  if (op == "open" || op == "read" || op == "size") return "source";
   return "output";
 }
 

@@ -1,0 +1,153 @@
+#include "fuzz/memory_host.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "support/host.h"
+
+namespace {
+
+constexpr size_t kMaxFileSize = 1 << 20;
+constexpr HostHandle kStdin = 0;
+constexpr HostHandle kStdout = 1;
+
+struct Handle {
+  std::string name;
+  size_t pos = 0;
+  bool open = false;
+};
+
+std::map<std::string, std::string> Files;
+std::map<std::string, std::vector<int>> Writes;
+std::vector<Handle> Handles;
+
+HostHandle Attach(const char* name) {
+  Handles.push_back({name, 0, true});
+  return static_cast<HostHandle>(Handles.size() + 1);
+}
+
+Handle* Find(HostHandle h) {
+  size_t i = static_cast<size_t>(h) - 2;
+  if (h < 2 || i >= Handles.size() || !Handles[i].open) return nullptr;
+  return &Handles[i];
+}
+
+bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullptr; }
+
+uint16_t Open(const char* name, HostHandle* h) {
+  if (Files.count(name) == 0) return ENOENT;
+  *h = Attach(name);
+  return 0;
+}
+
+uint16_t Create(const char* name, HostHandle* h) {
+  if (!Plain(name)) return EACCES;
+  Files[name].clear();
+  *h = Attach(name);
+  return 0;
+}
+
+uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
+  *got = 0;
+  if (h == kStdin) return 0;
+  Handle* handle = Find(h);
+  if (handle == nullptr) return EBADF;
+  const std::string& data = Files[handle->name];
+  size_t take = handle->pos < data.size() ? data.size() - handle->pos : 0;
+  if (take > n) take = n;
+  memcpy(buffer, data.data() + handle->pos, take);
+  handle->pos += take;
+  *got = static_cast<uint16_t>(take);
+  return 0;
+}
+
+uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
+  *done = 0;
+  if (h == kStdout) {
+    *done = n;
+    return 0;
+  }
+  Handle* handle = Find(h);
+  if (handle == nullptr) return EBADF;
+  std::string& data = Files[handle->name];
+  if (handle->pos + n > kMaxFileSize) return ENOSPC;
+  if (data.size() < handle->pos + n) data.resize(handle->pos + n);
+  memcpy(data.data() + handle->pos, buffer, n);
+  handle->pos += n;
+  Writes[handle->name].push_back(n);
+  *done = n;
+  return 0;
+}
+
+uint16_t Close(HostHandle h) {
+  Handle* handle = Find(h);
+  if (handle == nullptr) return EBADF;
+  handle->open = false;
+  return 0;
+}
+
+uint16_t Remove(const char* name) { return Files.erase(name) != 0 ? 0 : ENOENT; }
+
+uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
+  *size = 0;
+  *hasSize = false;
+  Handle* handle = Find(h);
+  if (handle == nullptr) return 0;
+  *size = Files[handle->name].size();
+  *hasSize = true;
+  return 0;
+}
+
+uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* length) {
+  uint16_t n = 0;
+  while (text[n] != 0 && n < capacity) buffer[n] = text[n], ++n;
+  *length = n;
+  return 0;
+}
+
+uint16_t Tail(char* buffer, uint16_t capacity, uint16_t* length) { return Text("S.TXT", buffer, capacity, length); }
+uint16_t Dir(char* buffer, uint16_t capacity, uint16_t* length) { return Text("C:\\", buffer, capacity, length); }
+
+void Service(LfnRegs& regs) {
+  const uint16_t function = regs.ax;
+  regs.carry = true;
+  regs.ax = ENOENT;
+  if (function == 0x7160) {
+    if (regs.dsSi[0] == 0 || Files.count(regs.dsSi) == 0) return;
+    strcpy(regs.esDi, regs.dsSi);
+    regs.carry = false;
+  } else if (function == 0x7141) {
+    regs.carry = Files.erase(regs.dsDx) == 0;
+  } else if (function == 0x7156) {
+    if (Files.count(regs.dsDx) == 0 || !Plain(regs.esDi)) return;
+    std::string moved = Files[regs.dsDx];
+    Files.erase(regs.dsDx);
+    Files[regs.esDi] = moved;
+    regs.carry = false;
+  } else {
+    regs.ax = 0x7100;
+  }
+}
+
+void Exit(int status) { exit(status); }
+
+}  // namespace
+
+HostTable Host = {Open, Open, Create, Read, Write, Close, Remove, Size, Tail, Dir, Service, Exit, kStdin, kStdout};
+
+std::map<std::string, std::string>& MemoryFiles() { return Files; }
+
+std::vector<int>& MemoryWrites(const std::string& name) { return Writes[name]; }
+
+void MemoryHostReset() {
+  Files.clear();
+  Writes.clear();
+  Handles.clear();
+}
+
+int MemoryOpenFiles() {
+  int open = 0;
+  for (const Handle& h : Handles) open += h.open ? 1 : 0;
+  return open;
+}

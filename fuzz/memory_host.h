@@ -1,0 +1,19 @@
+// An in-memory host for the fuzz targets: every file lives in a map, so no
+// input can touch the machine's files. Standard input is empty, standard
+// output is dropped, and long-file-name calls work on the same map.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+std::map<std::string, std::string>& MemoryFiles();
+
+// The sizes of the writes to the file of that name, in order.
+std::vector<int>& MemoryWrites(const std::string& name);
+
+// Installs the host table and empties the files and the write log.
+void MemoryHostReset();
+
+// The number of files still open, standard handles not counted.
+int MemoryOpenFiles();

@@ -1,0 +1,33 @@
+// Replays files through a fuzz target's entry point, so that its corpus and
+// its regression cases run in the ordinary build, without the fuzzer.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace fs = std::filesystem;
+
+static void Replay(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+int main(int argc, char** argv) {
+  int count = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (!fs::exists(argv[i])) continue;
+    if (fs::is_directory(argv[i])) {
+      for (auto& entry : fs::directory_iterator(argv[i]))
+        if (entry.is_regular_file() && entry.path().extension() != ".md") Replay(entry.path()), ++count;
+    } else {
+      Replay(argv[i]);
+      ++count;
+    }
+  }
+  printf("replayed %d inputs\n", count);
+  return 0;
+}

@@ -1,0 +1,143 @@
+// Fuzz target: arbitrary bytes as a template with an arbitrary parameter
+// list. The first byte gives the length of the parameter list's text, the
+// rest is the template. The expansion is checked against a plain
+// byte-at-a-time model of the marker rules, bytes and flush points alike.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "compose/buffers.h"
+#include "compose/expander.h"
+#include "compose/output.h"
+#include "compose/source.h"
+#include "fuzz/memory_host.h"
+#include "run/log.h"
+#include "script/parser.h"
+#include "script/reader.h"
+#include "support/io_status.h"
+
+namespace {
+
+struct Model {
+  std::string out;
+  std::vector<int> writes;
+  size_t pending = 0;
+
+  void Settle() {
+    if (pending > kFlushThreshold) Flush();
+  }
+  void Flush() {
+    if (pending > 0) writes.push_back(static_cast<int>(pending));
+    pending = 0;
+  }
+  void Add(const std::string& bytes) {
+    out += bytes;
+    pending += bytes.size();
+    Settle();
+  }
+};
+
+std::string Name(const ShortName& n) { return std::string(reinterpret_cast<const char*>(n.text), n.len); }
+
+bool IsFlag(const std::string& name) {
+  for (int i = 0; i < FlagParams.count; ++i)
+    if (Name(FlagParams.names[i]) == name) return true;
+  return false;
+}
+
+std::string Trim(std::string s) {
+  s = s.substr(0, 30);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+Model Expected(const std::string& t) {
+  Model m;
+  size_t i = 0;
+  auto more = [&] { return i < t.size(); };
+  while (more()) {
+    char b = t[i++];
+    if (b != '(') {
+      m.Add(std::string(1, b));
+      continue;
+    }
+    if (!more()) break;
+    b = t[i++];
+    if (b != '%') {
+      m.Add(std::string("(") + b);
+      continue;
+    }
+    std::string name;
+    while (more() && t[i] != '%' && t[i] != ':') name += t[i++];
+    if (!more()) break;
+    if (t[i++] == '%') {
+      if (!more()) break;
+      ++i;
+      for (int k = 0; k < ValueParams.count; ++k) {
+        if (Name(ValueParams.entries[k].name) != Trim(name)) continue;
+        const ParamValue& v = ValueParams.entries[k].value;
+        m.Add(std::string(reinterpret_cast<const char*>(v.text), v.len));
+        break;
+      }
+      continue;
+    }
+    const bool found = IsFlag(Trim(name));
+    bool inElse = false, closed = false;
+    while (more() && !closed) {
+      b = t[i++];
+      if (b != '%') {
+        if (found != inElse) m.Add(std::string(1, b));
+        continue;
+      }
+      if (!more()) break;
+      char next = t[i++];
+      if (!inElse && next == '%') {
+        inElse = true;
+      } else if (inElse && next == ')') {
+        closed = true;
+      } else if (found != inElse) {
+        m.Add(std::string("%") + next);
+      }
+    }
+    if (!closed) break;
+  }
+  m.Flush();
+  return m;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  size_t listLength = data[0] < size - 1 ? data[0] : size - 1;
+  std::string list(reinterpret_cast<const char*>(data + 1), listLength);
+  std::string tpl(reinterpret_cast<const char*>(data + 1 + listLength), size - 1 - listLength);
+
+  MemoryHostReset();
+  IoStatus = 0;
+  ErrorFlag = false;
+  std::string line = "(" + list;
+  AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
+  FlagParams.count = 0;
+  ValueParams.count = 0;
+  ParseParameterList();
+
+  MemoryFiles()["T.TPL"] = tpl;
+  SourceName = Str("T.TPL");
+  OutputName = Str("O");
+  ByteOpen(SourceFile, SourceName);
+  ByteCreate(OutputFile, OutputName);
+  if (IoResult() != 0) abort();
+  ExpandTemplate();
+  ByteClose(SourceFile);
+  ByteClose(OutputFile);
+  IoResult();
+
+  if (InBuffer.count != 0 || OutBuffer.count != 0) abort();
+  Model want = Expected(tpl);
+  if (MemoryFiles()["O"] != want.out) abort();
+  if (MemoryWrites("O") != want.writes) abort();
+  return 0;
+}
