@@ -16,20 +16,15 @@ constexpr char kCannotWriteBefore[] = "** Do souboru ";
 constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
 }  // namespace
 
-bool ReadSourceByte(uint8_t& c) {
-  if (InBuffer.count == 0) {
-    InBuffer.count = BlockRead(SourceFile, InBuffer.bytes, kBufferSize);
-    InBuffer.pos = 0;
-    if (IoResult() != 0) {
-      InBuffer.count = 0;
-      SourceReadFailed = true;
-      return false;
-    }
-    if (InBuffer.count == 0) return false;
+bool RefillSource() {
+  InBuffer.count = BlockRead(SourceFile, InBuffer.bytes, kBufferSize);
+  InBuffer.pos = 0;
+  if (IoResult() != 0) {
+    InBuffer.count = 0;  // a later call starts with a new refill
+    SourceReadFailed = true;
+    return false;
   }
-  c = InBuffer.bytes[InBuffer.pos++];
-  --InBuffer.count;
-  return true;
+  return InBuffer.count != 0;
 }
 
 void FlushOutput() {

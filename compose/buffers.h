@@ -29,9 +29,18 @@ extern OutputBuffer OutBuffer;
 // the source's end; cleared by the expander at its start.
 extern bool SourceReadFailed;
 
+// Refills InBuffer with the next block of the source; false when the source
+// is exhausted or the block read failed.
+bool RefillSource();
+
 // The next byte of the source; false when the source is exhausted or the
 // block read failed.
-bool ReadSourceByte(uint8_t& c);
+inline bool ReadSourceByte(uint8_t& c) {
+  if (InBuffer.count == 0 && !RefillSource()) return false;
+  c = InBuffer.bytes[InBuffer.pos++];
+  --InBuffer.count;
+  return true;
+}
 
 // Writes the collected bytes to the output and empties the buffer. A failed
 // write is shown on the console, inside the progress line, and not retried.

@@ -29,20 +29,71 @@ void Append(uint8_t a, uint8_t b) {
   Settle();
 }
 
-// Moves the run of plain text at the front of InBuffer in one step. It stops
-// where the byte-at-a-time machine would flush, so the output is written at
-// the very same points.
-void AppendPlainRun() {
-  const uint8_t* from = InBuffer.bytes + InBuffer.pos;
-  int limit = kFlushThreshold + 1 - OutBuffer.count;
-  if (limit > InBuffer.count) limit = InBuffer.count;
-  int n = 0;
-  while (n < limit && from[n] != '(') ++n;
-  Move32(from, OutBuffer.bytes + OutBuffer.count, static_cast<uint16_t>(n));
-  OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + n);
+// Runs of bytes that the machine would take one at a time in the same state
+// are moved in one step: text up to the next opening parenthesis, a part of a
+// conditional marker up to its next percent sign, a marker name up to its end.
+// An appended run is cut where the byte-at-a-time machine would flush, so the
+// output is written at the very same points.
+
+void AppendRun(const uint8_t* from, int n) {
+  while (n > 0) {
+    int take = kFlushThreshold + 1 - OutBuffer.count;
+    if (take > n) take = n;
+    Move32(from, OutBuffer.bytes + OutBuffer.count, static_cast<uint16_t>(take));
+    OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + take);
+    Settle();
+    from += take;
+    n -= take;
+  }
+}
+
+void Consume(int n) {
   InBuffer.pos = static_cast<uint16_t>(InBuffer.pos + n);
   InBuffer.count = static_cast<uint16_t>(InBuffer.count - n);
-  Settle();
+}
+
+// Appends the run before the next stop byte, or drops it when keep is false.
+void TakeRun(uint8_t stop, bool keep) {
+  const uint8_t* from = InBuffer.bytes + InBuffer.pos;
+  const int n = RunBefore(from, InBuffer.count, stop);
+  Consume(n);
+  if (keep) AppendRun(from, n);
+}
+
+// Adds the bytes up to the next percent sign or colon to the marker name;
+// those beyond its 30 bytes are read and dropped.
+void TakeNameRun(ShortName& name) {
+  const uint8_t* from = InBuffer.bytes + InBuffer.pos;
+  int n = 0;
+  while (n < InBuffer.count && from[n] != '%' && from[n] != ':') ++n;
+  int keep = ShortName::kCapacity - name.len;
+  if (keep > n) keep = n;
+  Move32(from, name.text + name.len, static_cast<uint16_t>(keep));
+  name.len = static_cast<uint8_t>(name.len + keep);
+  Consume(n);
+}
+
+// True when a run was taken in this state, so that the next step starts anew.
+bool TookRun(State state, bool found, ShortName& name) {
+  if (InBuffer.count == 0) return false;
+  const uint8_t next = InBuffer.bytes[InBuffer.pos];
+  switch (state) {
+    case State::kText:
+      if (next == '(') return false;
+      TakeRun('(', true);
+      return true;
+    case State::kThen:
+    case State::kElse:
+      if (next == '%') return false;
+      TakeRun('%', found == (state == State::kThen));
+      return true;
+    case State::kName:
+      if (next == '%' || next == ':') return false;
+      TakeNameRun(name);
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsFlag(const ShortName& name) {
@@ -64,12 +115,69 @@ void AppendValue(const ShortName& name) {
 }
 
 // The marker name is cut to 30 bytes before its blanks are trimmed.
-ShortName Trimmed(const ShortName& name) {
-  PathStr trimmed;
-  Assign(trimmed, name);
-  ShortName result;
-  Assign(result, TrimStr(trimmed, 'o', ' '));
-  return result;
+ShortName Trimmed(const ShortName& name) { return TrimStr(name, 'o', ' '); }
+
+// In a part of a conditional marker from i on, finds the percent sign of the
+// pair that ends it (closer is its second byte); false when the buffer ends first.
+bool FindPartEnd(const uint8_t* b, int end, int& i, uint8_t closer) {
+  while (i < end) {
+    if (b[i] != '%') {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= end) return false;
+    if (b[i + 1] == closer) return true;
+    i += 2;
+  }
+  return false;
+}
+
+// Appends a part of a conditional marker: its text, and each pair of a
+// percent sign and the byte after it as one step.
+void AppendPart(const uint8_t* from, int n) {
+  for (int i = 0; i < n;) {
+    if (from[i] == '%') {
+      Append('%', from[i + 1]);
+      i += 2;
+    } else {
+      int run = RunBefore(from + i, n - i, '%');
+      AppendRun(from + i, run);
+      i += run;
+    }
+  }
+}
+
+// A marker that lies whole in InBuffer, from its opening parenthesis on, is
+// expanded straight from there with the append steps of the machine. False,
+// with nothing consumed, when it is no marker or runs past the buffer.
+bool ExpandWholeMarker() {
+  const uint8_t* b = InBuffer.bytes + InBuffer.pos;
+  const int end = InBuffer.count;
+  if (end < 2 || b[1] != '%') return false;
+  int p = 2;
+  while (p < end && b[p] != '%' && b[p] != ':') ++p;
+  if (p == end) return false;
+  ShortName name;
+  AssignBytes(name, b + 2, p - 2);
+  name = Trimmed(name);
+  if (b[p] == '%') {
+    if (p + 1 >= end) return false;
+    Consume(p + 2);
+    AppendValue(name);
+    return true;
+  }
+  const int thenStart = p + 1;
+  int thenEnd = thenStart;
+  if (!FindPartEnd(b, end, thenEnd, '%')) return false;
+  const int elseStart = thenEnd + 2;
+  int elseEnd = elseStart;
+  if (!FindPartEnd(b, end, elseEnd, ')')) return false;
+  Consume(elseEnd + 2);
+  if (IsFlag(name))
+    AppendPart(b + thenStart, thenEnd - thenStart);
+  else
+    AppendPart(b + elseStart, elseEnd - elseStart);
+  return true;
 }
 
 }  // namespace
@@ -83,13 +191,9 @@ void ExpandTemplate() {
   bool found = false;
   uint8_t b = 0;
   for (;;) {
-    if (state == State::kText) {
-      if (ByteEof(SourceFile) && InBuffer.count == 0) break;
-      if (InBuffer.count > 0 && InBuffer.bytes[InBuffer.pos] != '(') {
-        AppendPlainRun();
-        continue;
-      }
-    }
+    if (state == State::kText && InBuffer.count == 0 && ByteEof(SourceFile)) break;
+    if (TookRun(state, found, name)) continue;
+    if (state == State::kText && InBuffer.count > 0 && ExpandWholeMarker()) continue;
     if (!ReadSourceByte(b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.

@@ -21,7 +21,18 @@ using PathStr = BoundedStr<255>;     // script lines, file names, messages
 using ShortName = BoundedStr<30>;    // parameter and marker names
 using ParamValue = BoundedStr<251>;  // parameter values
 
-void Move32(const void* source, void* destination, uint16_t n);
+// Forward block copy of n bytes between areas that do not overlap. The
+// compiler's block move copies four bytes a step and the last one to three
+// singly, as the string move instructions do.
+inline void Move32(const void* source, void* destination, uint16_t n) {
+  __builtin_memcpy(destination, source, n);
+}
+
+// The number of bytes before the first c among the first n, or n.
+inline int RunBefore(const uint8_t* bytes, int n, uint8_t c) {
+  const void* hit = __builtin_memchr(bytes, c, static_cast<size_t>(n));
+  return hit == nullptr ? n : static_cast<int>(static_cast<const uint8_t*>(hit) - bytes);
+}
 
 // Copies bytes into a string, cut to its capacity.
 template <int Cap>
@@ -73,4 +84,27 @@ void DeleteFront(PathStr& s, int n);
 
 PathStr UpStr(PathStr s);
 PathStr LeftStr(const PathStr& s, uint8_t n);
-PathStr TrimStr(PathStr s, char mode, char c);
+
+inline uint8_t UpChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+
+// Removes c from the ends that the mode letter chooses: B, O both; L, Z the
+// front; P, R, T the back; any other letter neither. The back goes first, so
+// a string made only of c is emptied there.
+template <int Cap>
+BoundedStr<Cap> TrimStr(BoundedStr<Cap> s, char mode, char c) {
+  const uint8_t m = UpChar(static_cast<uint8_t>(mode));
+  const uint8_t ch = static_cast<uint8_t>(c);
+  const bool back = m == 'B' || m == 'O' || m == 'P' || m == 'R' || m == 'T';
+  const bool front = m == 'B' || m == 'L' || m == 'O' || m == 'Z';
+  if (back)
+    while (s.len > 0 && s.text[s.len - 1] == ch) --s.len;
+  if (front) {
+    int count = 0;
+    while (count < s.len && s.text[count] == ch) ++count;
+    if (count > 0) {
+      for (int i = count; i < s.len; ++i) s.text[i - count] = s.text[i];
+      s.len = static_cast<uint8_t>(s.len - count);
+    }
+  }
+  return s;
+}

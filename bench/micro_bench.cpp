@@ -1,0 +1,67 @@
+// Micro-benchmarks of the two inner loops, over the in-memory host: the
+// template expander, with and without markers, and the script line reader.
+#include <string>
+
+#include "benchmark/benchmark.h"
+#include "compose/expander.h"
+#include "compose/output.h"
+#include "compose/source.h"
+#include "fuzz/memory_host.h"
+#include "script/parser.h"
+#include "script/reader.h"
+#include "support/io_status.h"
+
+namespace {
+
+void Expand(benchmark::State& state, const std::string& tpl) {
+  MemoryHostReset();
+  MemoryFiles()["T.TPL"] = tpl;
+  FlagParams.count = 1;
+  FlagParams.names[0] = Str<30>("brief");
+  ValueParams.count = 1;
+  ValueParams.entries[0].name = Str<30>("who");
+  ValueParams.entries[0].value = Str<251>("Eva");
+  for (auto _ : state) {
+    ByteOpen(SourceFile, Str("T.TPL"));
+    ByteCreate(OutputFile, Str("O"));
+    ExpandTemplate();
+    ByteClose(SourceFile);
+    ByteClose(OutputFile);
+    IoResult();
+    MemoryWrites("O").clear();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tpl.size()));
+}
+
+void BM_ExpandPlain(benchmark::State& state) {
+  std::string tpl;
+  while (tpl.size() < (1 << 20)) tpl += "plain text without a single marker, line after line\r\n";
+  Expand(state, tpl);
+}
+BENCHMARK(BM_ExpandPlain);
+
+void BM_ExpandMarkers(benchmark::State& state) {
+  std::string tpl;
+  while (tpl.size() < (1 << 20)) tpl += "row (%who%) and (%brief:short%%long%) end\r\n";
+  Expand(state, tpl);
+}
+BENCHMARK(BM_ExpandMarkers);
+
+void BM_ReadScriptLines(benchmark::State& state) {
+  std::string script;
+  while (script.size() < (1 << 20)) script += "   OUT.TXT = %literal%, SOURCE.TXT, T.TPL(brief, who=Eva%)   \r\n";
+  MemoryHostReset();
+  MemoryFiles()["S.TXT"] = script;
+  for (auto _ : state) {
+    TextOpenRead(ScriptFile, Str("S.TXT"));
+    while (!TextEof(ScriptFile)) ReadScriptLine();
+    TextClose(ScriptFile);
+    IoResult();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
+}
+BENCHMARK(BM_ReadScriptLines);
+
+}  // namespace
+
+BENCHMARK_MAIN();
