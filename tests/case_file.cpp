@@ -147,6 +147,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     else if (key == "timeout") c.timeoutSeconds = std::stoi(value);
     else if (key == "needs") c.skipUnless = value;
     else if (key == "dos") c.dos = value;
+    else if (key == "from") c.from = value;
     else {
       error = "unknown header " + key;
       return false;

@@ -23,6 +23,7 @@ struct Case {
   std::string volume;  // the volume query's scripted answer
   std::string skipUnless;  // a path that must exist for the case to run
   std::string dos;         // "yes", or why the case cannot hold on DOS
+  std::string from;        // a folder of the repository whose files are laid out too
   int status = 0;
   int timeoutSeconds = 60;
   std::vector<std::string> dirs;

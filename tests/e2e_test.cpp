@@ -92,6 +92,9 @@ TEST_P(EndToEnd, Case) {
   FreshDir(dir.string());
   for (const std::string& d : c.dirs) fs::create_directories(dir / d);
   for (const std::string& f : c.fifos) ASSERT_EQ(mkfifo((dir / f).c_str(), 0644), 0);
+  if (!c.from.empty())
+    for (auto& entry : fs::directory_iterator(fs::path(PELMORAN_SOURCE_DIR) / c.from))
+      fs::copy_file(entry.path(), dir / entry.path().filename());
   for (const CaseFile& f : c.files) {
     fs::create_directories((dir / f.name).parent_path());
     Spit((dir / f.name).string(), f.bytes);

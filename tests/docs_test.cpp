@@ -1,0 +1,156 @@
+// The guide TROB.TXT and the README: every marked example is run as typed
+// and must give the outputs the text promises; the guide is a DOS text file
+// and names every fixed text that the tool writes to the log or the console.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRoot = PELMORAN_SOURCE_DIR;
+
+struct Example {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> files;  // the first is the script
+  std::vector<std::pair<std::string, std::string>> expected;
+};
+
+std::vector<std::string> Lines(const std::string& text, const std::string& eol) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find(eol, start)) != std::string::npos; start = end + eol.size())
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The guide's examples: "Priklad N" opens one; ".-- soubor NAME" and
+// ".-- vysledek NAME" open a file, "| " begins each of its lines, and "'--"
+// ends it ("'-- bez konce radku": the last line has no line end).
+std::vector<Example> GuideExamples() {
+  std::vector<Example> examples;
+  const std::regex open(R"(^\.-- (soubor|vysledek) (\S+)$)");
+  std::vector<std::string> lines = Lines(Slurp(kRoot + "/TROB.TXT"), "\r\n");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("Priklad ", 0) == 0) examples.push_back({lines[i], {}, {}});
+    std::smatch m;
+    if (!std::regex_match(lines[i], m, open)) continue;
+    std::string body;
+    for (++i; i < lines.size() && lines[i].rfind("'--", 0) != 0; ++i)
+      body += (lines[i].size() > 2 ? lines[i].substr(2) : std::string()) + "\r\n";
+    if (i < lines.size() && lines[i] == "'-- bez konce radku" && body.size() >= 2) body.resize(body.size() - 2);
+    auto& list = m[1] == "soubor" ? examples.back().files : examples.back().expected;
+    list.emplace_back(m[2], body);
+  }
+  return examples;
+}
+
+// The README's examples: "<!-- example TITLE -->" opens one, and
+// "<!-- file NAME -->" or "<!-- expect NAME -->" (with "noeol" for a last
+// line without a line end) names the fenced block that follows.
+std::vector<Example> ReadmeExamples() {
+  std::vector<Example> examples;
+  const std::regex mark(R"(^<!-- (example|file|expect) (\S+)( noeol)? -->$)");
+  std::vector<std::string> lines = Lines(Slurp(kRoot + "/README.md"), "\n");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::smatch m;
+    if (!std::regex_match(lines[i], m, mark)) continue;
+    if (m[1] == "example") {
+      examples.push_back({m[2], {}, {}});
+      continue;
+    }
+    while (++i < lines.size() && lines[i].rfind("```", 0) != 0) {
+    }
+    std::string body;
+    for (++i; i < lines.size() && lines[i].rfind("```", 0) != 0; ++i) body += lines[i] + "\r\n";
+    if (m[3].matched && body.size() >= 2) body.resize(body.size() - 2);
+    auto& list = m[1] == "file" ? examples.back().files : examples.back().expected;
+    list.emplace_back(m[2], body);
+  }
+  return examples;
+}
+
+void RunExamples(const std::vector<Example>& examples, const std::string& where) {
+  ASSERT_FALSE(examples.empty()) << "no examples found in " << where;
+  int n = 0;
+  for (const Example& e : examples) {
+    ASSERT_FALSE(e.files.empty()) << e.title;
+    ASSERT_FALSE(e.expected.empty()) << e.title << " promises nothing";
+    const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "docs-work" / (where + std::to_string(++n));
+    FreshDir(dir);
+    for (const auto& [name, bytes] : e.files) Spit(dir + "/" + name, bytes);
+    ToolCall call;
+    call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
+    call.args = {e.files.front().first};
+    call.dir = dir;
+    ToolRun run = RunTool(call);
+    EXPECT_EQ(run.status, 0) << e.title;
+    EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << e.title << "\n" << run.console;
+    for (const auto& [name, bytes] : e.expected)
+      EXPECT_EQ(Slurp(dir + "/" + name), bytes) << e.title << ": " << name;
+    if (!::testing::Test::HasFailure()) RemoveDir(dir);
+  }
+}
+
+TEST(Guide, ExamplesWorkAsTyped) { RunExamples(GuideExamples(), "guide"); }
+
+TEST(Readme, ExamplesWorkAsTyped) { RunExamples(ReadmeExamples(), "readme"); }
+
+TEST(Guide, IsADosTextFile) {
+  const std::string text = Slurp(kRoot + "/TROB.TXT");
+  ASSERT_FALSE(text.empty());
+  int line = 1;
+  size_t column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a lone CR in line " << line;
+      ++i;
+      ++line;
+      column = 0;
+      continue;
+    }
+    ASSERT_NE(c, '\n') << "an LF without CR in line " << line;
+    ASSERT_TRUE(c >= 32 && c < 127) << "not plain ASCII in line " << line;
+    ASSERT_LE(++column, 78u) << "line " << line << " is too long";
+  }
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+// Every fixed text of the tool's catalogue, as the code declares it.
+std::vector<std::string> Catalogue() {
+  std::vector<std::string> texts;
+  const std::regex constant(R"re(constexpr char k\w+\[\] =\s*"([^"]*)";)re");
+  for (const char* folder : {"run", "script", "compose"}) {
+    for (auto& entry : fs::directory_iterator(kRoot + "/" + folder)) {
+      const std::string path = entry.path().string();
+      if (path.find("_test.cpp") != std::string::npos) continue;
+      std::string code = std::regex_replace(Slurp(path), std::regex("\"\\s*\n\\s*\""), "");
+      for (std::sregex_iterator it(code.begin(), code.end(), constant), end; it != end; ++it)
+        texts.push_back((*it)[1]);
+    }
+  }
+  return texts;
+}
+
+TEST(Guide, NamesEveryFixedText) {
+  const std::string guide = Slurp(kRoot + "/TROB.TXT");
+  const std::vector<std::string> texts = Catalogue();
+  ASSERT_GT(texts.size(), 30u);
+  for (std::string text : texts) {
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty() || text == "." || text == "TROB.LOG") continue;
+    EXPECT_NE(guide.find(text), std::string::npos) << "TROB.TXT does not name \"" << text << "\"";
+  }
+}
+
+}  // namespace
