@@ -47,10 +47,15 @@ void FreshDir(const std::string& dir) {
 ToolRun RunTool(const ToolCall& call) {
   std::vector<std::string> args = {call.binary};
   args.insert(args.end(), call.args.begin(), call.args.end());
+  // The call's entries replace those of the same name.
+  std::map<std::string, std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("PELMORAN_", 0) != 0) entries[entry.substr(0, entry.find('='))] = entry;
+  }
+  for (const std::string& entry : call.env) entries[entry.substr(0, entry.find('='))] = entry;
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (strncmp(*e, "PELMORAN_", 9) != 0) env.push_back(*e);
-  env.insert(env.end(), call.env.begin(), call.env.end());
+  for (const auto& [name, entry] : entries) env.push_back(entry);
 
   const std::string consoleFile = call.dir + ".console";
   const std::string errorFile = call.dir + ".errors";
@@ -80,7 +85,10 @@ ToolRun RunTool(const ToolCall& call) {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
-    execve(argv[0], argv.data(), envp.data());
+    if (argv[0][0] == '/')
+      execve(argv[0], argv.data(), envp.data());
+    else
+      execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(stdinFd);

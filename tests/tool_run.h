@@ -7,9 +7,9 @@
 #include <vector>
 
 struct ToolCall {
-  std::string binary;
+  std::string binary;  // a path, or a name looked up in PATH
   std::vector<std::string> args;
-  std::vector<std::string> env;  // added to the environment, which loses its PELMORAN_ entries
+  std::vector<std::string> env;  // set in the environment, which loses its PELMORAN_ entries
   std::string dir;
   std::string stdinPath = "/dev/null";
   std::string stdoutMode = "file";  // file, closed (a pipe without a reader) or full

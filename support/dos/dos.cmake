@@ -1,0 +1,38 @@
+# PELMORAN.COM: the same system code as a real-mode DOS program, built with
+# g++ -m16 and GNU ld into a flat .COM image. Not part of the default build:
+#   cmake --build build --target dos
+find_program(PELMORAN_DOS_CXX NAMES g++)
+find_program(PELMORAN_DOS_LD NAMES ld)
+find_program(PELMORAN_DOS_OBJCOPY NAMES objcopy)
+
+set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pie -fno-pic -fno-stack-protector
+    -fcf-protection=none -fno-threadsafe-statics -fno-use-cxa-atexit -fno-delete-null-pointer-checks
+    -fno-jump-tables -mno-sse -mno-mmx -mno-80387 -mpreferred-stack-boundary=2 -ffunction-sections
+    -fdata-sections -nostdlib -nostdinc++ -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}
+    -isystem ${PROJECT_SOURCE_DIR}/support/dos/include)
+
+set(dos_sources ${PELMORAN_SYSTEM_SOURCES} support/host_dos.cpp support/dos/memory_dos.cpp)
+set(dos_objects "")
+foreach(source ${dos_sources})
+  string(REPLACE "/" "_" object ${source})
+  set(object ${PROJECT_BINARY_DIR}/dos/${object}.o)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dos
+    COMMAND ${PELMORAN_DOS_CXX} ${dos_flags} -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    IMPLICIT_DEPENDS CXX ${PROJECT_SOURCE_DIR}/${source}
+    COMMENT "DOS: ${source}")
+  list(APPEND dos_objects ${object})
+endforeach()
+
+set(dos_script ${PROJECT_SOURCE_DIR}/support/dos/dos.ld)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/PELMORAN.COM
+  COMMAND ${PELMORAN_DOS_LD} -m elf_i386 -nostdlib -static --gc-sections --no-warn-rwx-segments -T ${dos_script}
+          -Map=${PROJECT_BINARY_DIR}/dos/PELMORAN.map -o ${PROJECT_BINARY_DIR}/dos/PELMORAN.elf ${dos_objects}
+  COMMAND ${PELMORAN_DOS_OBJCOPY} -O binary ${PROJECT_BINARY_DIR}/dos/PELMORAN.elf ${PROJECT_BINARY_DIR}/PELMORAN.COM
+  COMMAND ${CMAKE_COMMAND} -DIMAGE=${PROJECT_BINARY_DIR}/PELMORAN.COM -DELF=${PROJECT_BINARY_DIR}/dos/PELMORAN.elf
+          -P ${PROJECT_SOURCE_DIR}/support/dos/report_size.cmake
+  DEPENDS ${dos_objects} ${dos_script}
+  COMMENT "DOS: linking PELMORAN.COM")
+add_custom_target(dos DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM)

@@ -1,0 +1,194 @@
+// The host table on DOS, over INT 21h, with the start-up of PELMORAN.COM.
+// The long-file-name service is the real INT 21h: on a system without it the
+// functions come back with carry set and the tool runs in normal mode.
+#include "run/driver.h"
+#include "support/dos/int21.h"
+#include "support/host.h"
+
+extern "C" {
+extern const uint8_t __psp_tail[];
+extern uint8_t __bss_start[];
+extern uint8_t __bss_end[];
+using Init = void (*)();
+extern Init __init_array_start[];
+extern Init __init_array_end[];
+int main();
+}
+
+// A .COM starts at 100h with every segment register on the PSP. The stack
+// pointer's upper half is cleared for the 32-bit code, the bss zeroed, and
+// the program never returns: RunMain ends the process.
+asm(R"(
+  .section .text.entry,"ax",@progbits
+  .globl _start
+_start:
+  movzwl %sp, %esp
+  cld
+  movw $__bss_start, %di
+  movw $__bss_end, %cx
+  subw %di, %cx
+  xorb %al, %al
+  rep stosb
+  calll main
+  movw $0x4c00, %ax
+  int $0x21
+)");
+
+namespace {
+
+uint16_t Call(DosRegs& r) { return Int21(r) ? (r.ax != 0 ? r.ax : 1) : 0; }
+
+uint16_t OpenMode(const char* name, uint16_t mode, HostHandle* handle) {
+  DosRegs r;
+  r.ax = static_cast<uint16_t>(0x3D00 | mode);
+  r.dx = Offset(name);
+  uint16_t code = Call(r);
+  if (code == 0) *handle = r.ax;
+  return code;
+}
+
+uint16_t Open(const char* name, HostHandle* handle) { return OpenMode(name, 0x02, handle); }
+uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenMode(name, 0x00, handle); }
+
+uint16_t Create(const char* name, HostHandle* handle) {
+  DosRegs r;
+  r.ax = 0x3C00;
+  r.cx = 0;  // normal attributes
+  r.dx = Offset(name);
+  uint16_t code = Call(r);
+  if (code == 0) *handle = r.ax;
+  return code;
+}
+
+uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
+  DosRegs r;
+  r.ax = 0x3F00;
+  r.bx = static_cast<uint16_t>(handle);
+  r.cx = n;
+  r.dx = Offset(buffer);
+  uint16_t code = Call(r);
+  *got = code == 0 ? r.ax : 0;
+  return code;
+}
+
+uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+  *done = 0;
+  if (n == 0) return 0;  // a write of no byte would truncate the file
+  DosRegs r;
+  r.ax = 0x4000;
+  r.bx = static_cast<uint16_t>(handle);
+  r.cx = n;
+  r.dx = Offset(buffer);
+  uint16_t code = Call(r);
+  if (code == 0) *done = r.ax;
+  return code;
+}
+
+uint16_t Close(HostHandle handle) {
+  DosRegs r;
+  r.ax = 0x3E00;
+  r.bx = static_cast<uint16_t>(handle);
+  return Call(r);
+}
+
+uint16_t Remove(const char* name) {
+  DosRegs r;
+  r.ax = 0x4100;
+  r.dx = Offset(name);
+  return Call(r);
+}
+
+// Moves the file pointer; the new position comes back in DX:AX.
+uint16_t Seek(HostHandle handle, uint8_t how, uint32_t to, uint32_t* at) {
+  DosRegs r;
+  r.ax = static_cast<uint16_t>(0x4200 | how);
+  r.bx = static_cast<uint16_t>(handle);
+  r.cx = static_cast<uint16_t>(to >> 16);
+  r.dx = static_cast<uint16_t>(to);
+  uint16_t code = Call(r);
+  *at = (static_cast<uint32_t>(r.dx) << 16) | r.ax;
+  return code;
+}
+
+uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
+  *size = 0;
+  *hasSize = false;
+  DosRegs r;
+  r.ax = 0x4400;  // device information: bit 7 marks a device, which has no size
+  r.bx = static_cast<uint16_t>(handle);
+  if (uint16_t code = Call(r)) return code;
+  if ((r.dx & 0x80) != 0) return 0;
+  uint32_t here = 0, end = 0, back = 0;
+  if (uint16_t code = Seek(handle, 1, 0, &here)) return code;
+  if (uint16_t code = Seek(handle, 2, 0, &end)) return code;
+  if (uint16_t code = Seek(handle, 0, here, &back)) return code;
+  *size = end;
+  *hasSize = true;
+  return 0;
+}
+
+uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
+  uint16_t n = __psp_tail[0];
+  if (n > capacity) n = capacity;
+  for (uint16_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(__psp_tail[1 + i]);
+  *length = n;
+  return 0;
+}
+
+uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
+  char path[64];
+  DosRegs r;
+  r.ax = 0x1900;
+  Int21(r);
+  const char drive = static_cast<char>('A' + (r.ax & 0xFF));
+  r = DosRegs{};
+  r.ax = 0x4700;
+  r.dx = 0;  // the current drive
+  r.si = Offset(path);
+  if (uint16_t code = Call(r)) return code;
+  uint16_t n = 0;
+  buffer[n++] = drive;
+  buffer[n++] = ':';
+  buffer[n++] = '\\';
+  for (const char* p = path; *p != 0 && n < capacity; ++p) buffer[n++] = *p;
+  *length = n;
+  return 0;
+}
+
+void LfnCall(LfnRegs& regs) {
+  DosRegs r;
+  r.ax = regs.ax;
+  r.bx = regs.bx;
+  r.cx = regs.cx;
+  r.dx = regs.dsDx != nullptr ? Offset(regs.dsDx) : regs.dx;
+  r.si = regs.dsSi != nullptr ? Offset(regs.dsSi) : regs.si;
+  r.di = regs.esDi != nullptr ? Offset(regs.esDi) : regs.di;
+  regs.carry = Int21(r);
+  regs.ax = r.ax;
+  regs.bx = r.bx;
+  regs.cx = r.cx;
+  regs.dx = r.dx;
+  regs.si = r.si;
+  regs.di = r.di;
+}
+
+void Exit(int status) {
+  DosRegs r;
+  r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));
+  Int21(r);
+  for (;;) {
+  }
+}
+
+}  // namespace
+
+HostTable Host = {
+    Open, OpenRead, Create, Read, Write, Close, Remove, Size,
+    CommandTail, CurrentDir, LfnCall, Exit,
+    0, 1,
+};
+
+int main() {
+  for (Init* init = __init_array_start; init != __init_array_end; ++init) (*init)();
+  RunMain();
+}
