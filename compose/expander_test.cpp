@@ -14,19 +14,13 @@
 #include "compose/output.h"
 #include "compose/source.h"
 #include "gtest/gtest.h"
+#include "tests/text_helpers.h"
 #include "run/log.h"
 #include "script/parser.h"
 #include "support/host.h"
 #include "support/io_status.h"
 
 namespace {
-
-template <int Cap>
-BoundedStr<Cap> B(const std::string& s) {
-  BoundedStr<Cap> b;
-  AssignBytes(b, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-  return b;
-}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/text_helpers.h"
 #include "script/reader.h"
 
 namespace {
 
 void SetLine(const std::string& s) {
   AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-}
-
-template <int Cap>
-std::string S(const BoundedStr<Cap>& p) {
-  return std::string(reinterpret_cast<const char*>(p.text), p.len);
 }
 
 using Values = std::vector<std::pair<std::string, std::string>>;

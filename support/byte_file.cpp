@@ -22,15 +22,8 @@ static void OpenWith(ByteFile& f, const PathStr& name, bool reading) {
     Attach(f, reading ? Host.standardInput : Host.standardOutput, true, reading);
     return;
   }
-  char host[256];
   HostHandle handle = -1;
-  if (!HostName(name, host)) {
-    NoteIo(kIoNameRefused);
-    return;
-  }
-  uint16_t code = reading ? Host.open(host, &handle) : Host.create(host, &handle);
-  NoteIo(code);
-  if (code == 0) Attach(f, handle, false, reading);
+  if (OpenByName(name, reading ? Host.open : Host.create, handle)) Attach(f, handle, false, reading);
 }
 
 void ByteCreate(ByteFile& f, const PathStr& name) { OpenWith(f, name, false); }

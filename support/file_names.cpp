@@ -1,6 +1,5 @@
 #include "support/file_names.h"
 
-#include "support/host.h"
 #include "support/io_status.h"
 
 bool HostName(const PathStr& name, char (&out)[256]) {
@@ -10,6 +9,17 @@ bool HostName(const PathStr& name, char (&out)[256]) {
   }
   out[name.len] = 0;
   return true;
+}
+
+bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle& handle) {
+  char host[256];
+  if (!HostName(name, host)) {
+    NoteIo(kIoNameRefused);
+    return false;
+  }
+  uint16_t code = how(host, &handle);
+  NoteIo(code);
+  return code == 0;
 }
 
 void EraseFile(const PathStr& name) {

@@ -9,20 +9,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/text_helpers.h"
 #include "support/byte_file.h"
 #include "support/host.h"
 #include "support/io_status.h"
 #include "support/text_file.h"
 
 namespace {
-
-PathStr P(const std::string& s) {
-  PathStr p;
-  AssignBytes(p, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-  return p;
-}
-
-std::string S(const PathStr& p) { return std::string(reinterpret_cast<const char*>(p.text), p.len); }
 
 class Files : public ::testing::Test {
  protected:
@@ -45,7 +38,7 @@ class Files : public ::testing::Test {
   std::vector<std::string> Lines(const std::string& bytes) {
     Write(bytes);
     TextFile f;
-    TextOpenRead(f, P(path_));
+    TextOpenRead(f, B(path_));
     EXPECT_EQ(IoResult(), 0);
     std::vector<std::string> lines;
     PathStr line;
@@ -88,16 +81,16 @@ TEST_F(Files, QueryReturnsAndClears) {
 TEST_F(Files, WaitingFailureStopsTextTransfersOnly) {
   Write("line\r\n");
   TextFile text;
-  TextOpenRead(text, P(path_));
+  TextOpenRead(text, B(path_));
   ASSERT_EQ(IoResult(), 0);
   NoteIo(9);
   EXPECT_TRUE(TextEof(text));
-  PathStr line = P("old");
+  PathStr line = B("old");
   TextReadLine(text, line);
   EXPECT_EQ(line.len, 0);
   // Block transfers and closes run regardless and leave the code waiting.
   ByteFile bytes;
-  ByteOpen(bytes, P(path_));
+  ByteOpen(bytes, B(path_));
   uint8_t buffer[16];
   EXPECT_EQ(BlockRead(bytes, buffer, 16), 6);
   ByteClose(bytes);
@@ -107,15 +100,15 @@ TEST_F(Files, WaitingFailureStopsTextTransfersOnly) {
 
 TEST_F(Files, TextWritesWaitWhileAFailureWaits) {
   TextFile log;
-  TextCreate(log, P(path_));
+  TextCreate(log, B(path_));
   ASSERT_EQ(IoResult(), 0);
-  TextWrite(log, P("one"));
+  TextWrite(log, B("one"));
   TextWriteLn(log);
   NoteIo(4);
-  TextWrite(log, P("lost"));
+  TextWrite(log, B("lost"));
   TextWriteLn(log);
   EXPECT_EQ(IoResult(), 4);
-  TextWrite(log, P("two"));
+  TextWrite(log, B("two"));
   TextClose(log);
   EXPECT_EQ(IoResult(), 0);
   EXPECT_EQ(Read(), "one\r\ntwo");
@@ -123,7 +116,7 @@ TEST_F(Files, TextWritesWaitWhileAFailureWaits) {
 
 TEST_F(Files, WritingAFileThatIsNotOpenFails) {
   TextFile never;
-  TextWrite(never, P("x"));
+  TextWrite(never, B("x"));
   EXPECT_NE(IoResult(), 0);
   ByteFile none;
   BlockWrite(none, "x", 1);
@@ -136,7 +129,7 @@ TEST_F(Files, ShortWriteFailsBlockWriteButNotTheCountingOne) {
     return 0;
   };
   ByteFile out;
-  ByteCreate(out, P(path_));
+  ByteCreate(out, B(path_));
   ASSERT_EQ(IoResult(), 0);
   BlockWrite(out, "abc", 3);
   EXPECT_NE(IoResult(), 0);
@@ -152,14 +145,14 @@ TEST_F(Files, NamesAreNeverCutAndANulByteIsRefused) {
   std::string cut = longName.substr(0, 79);
   std::ofstream(cut) << "other";
   ByteFile f;
-  ByteOpen(f, P(longName));
+  ByteOpen(f, B(longName));
   EXPECT_NE(IoResult(), 0) << "a cut name would open another file";
   std::remove(cut.c_str());
 
   Write("x");
-  ByteOpen(f, P(path_ + std::string(1, '\0') + "tail"));
+  ByteOpen(f, B(path_ + std::string(1, '\0') + "tail"));
   EXPECT_NE(IoResult(), 0);
-  ByteCreate(f, P(path_ + std::string(1, '\0')));
+  ByteCreate(f, B(path_ + std::string(1, '\0')));
   EXPECT_NE(IoResult(), 0);
   EXPECT_EQ(Read(), "x") << "nothing is done under the part before the NUL";
 }
@@ -168,12 +161,12 @@ TEST_F(Files, ReadOnlyForEveryUser) {
   Write("keep");
   chmod(path_.c_str(), 0444);
   ByteFile f;
-  ByteOpen(f, P(path_));
+  ByteOpen(f, B(path_));
   EXPECT_NE(IoResult(), 0);
-  ByteCreate(f, P(path_));
+  ByteCreate(f, B(path_));
   EXPECT_NE(IoResult(), 0);
   TextFile t;
-  TextOpenRead(t, P(path_));
+  TextOpenRead(t, B(path_));
   EXPECT_EQ(IoResult(), 0) << "reading only is allowed";
   TextClose(t);
   EXPECT_EQ(Read(), "keep");

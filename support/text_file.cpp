@@ -12,39 +12,21 @@ static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) 
   f.count = 0;
 }
 
-void TextOpenRead(TextFile& f, const PathStr& name) {
+// The empty name stands for standard input on an open and standard output
+// on a create.
+static void OpenText(TextFile& f, const PathStr& name, bool writing) {
   f.open = false;
   if (name.Empty()) {
-    Attach(f, Host.standardInput, true, false);
+    Attach(f, writing ? Host.standardOutput : Host.standardInput, true, writing);
     return;
   }
-  char host[256];
   HostHandle handle = -1;
-  if (!HostName(name, host)) {
-    NoteIo(kIoNameRefused);
-    return;
-  }
-  uint16_t code = Host.openRead(host, &handle);
-  NoteIo(code);
-  if (code == 0) Attach(f, handle, false, false);
+  if (OpenByName(name, writing ? Host.create : Host.openRead, handle)) Attach(f, handle, false, writing);
 }
 
-void TextCreate(TextFile& f, const PathStr& name) {
-  f.open = false;
-  if (name.Empty()) {
-    Attach(f, Host.standardOutput, true, true);
-    return;
-  }
-  char host[256];
-  HostHandle handle = -1;
-  if (!HostName(name, host)) {
-    NoteIo(kIoNameRefused);
-    return;
-  }
-  uint16_t code = Host.create(host, &handle);
-  NoteIo(code);
-  if (code == 0) Attach(f, handle, false, true);
-}
+void TextOpenRead(TextFile& f, const PathStr& name) { OpenText(f, name, false); }
+
+void TextCreate(TextFile& f, const PathStr& name) { OpenText(f, name, true); }
 
 // Makes the next byte available; false at the end of the text or on a failure.
 static bool Fill(TextFile& f) {

@@ -3,20 +3,13 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "tests/text_helpers.h"
 
 namespace {
 
-PathStr P(const std::string& s) {
-  PathStr p;
-  AssignBytes(p, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-  return p;
-}
-
-std::string S(const PathStr& p) { return std::string(reinterpret_cast<const char*>(p.text), p.len); }
-
 TEST(UpStr, FoldsOnlyAsciiLowerCase) {
-  EXPECT_EQ(S(UpStr(P("az`{09AZ\xE1 x"))), "AZ`{09AZ\xE1 X");
-  EXPECT_EQ(S(UpStr(P(""))), "");
+  EXPECT_EQ(S(UpStr(B("az`{09AZ\xE1 x"))), "AZ`{09AZ\xE1 X");
+  EXPECT_EQ(S(UpStr(B(""))), "");
 }
 
 TEST(LeftStr, CutsToAPrefix) {
@@ -29,7 +22,7 @@ TEST(LeftStr, CutsToAPrefix) {
       {"abc", 255, "abc"}, {"", 0, ""}, {"", 7, ""}, {"", 255, ""},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(S(LeftStr(P(r.s), static_cast<uint8_t>(r.n))), r.want) << r.s << " " << r.n;
+    EXPECT_EQ(S(LeftStr(B(r.s), static_cast<uint8_t>(r.n))), r.want) << r.s << " " << r.n;
 }
 
 TEST(TrimStr, ModesChooseTheSides) {
@@ -45,12 +38,12 @@ TEST(TrimStr, ModesChooseTheSides) {
       {"  a b  ", 'T', ' ', "  a b"}, {"  a b  ", 'Q', ' ', "  a b  "}, {"  a b  ", ' ', ' ', "  a b  "},
       {"XaX", 'O', 'x', "XaX"},       {"xax", 'O', 'x', "a"},           {"\ta\t", 'O', ' ', "\ta\t"},
   };
-  for (const Row& r : rows) EXPECT_EQ(S(TrimStr(P(r.s), r.mode, r.c)), r.want) << r.s << " " << r.mode;
+  for (const Row& r : rows) EXPECT_EQ(S(TrimStr(B(r.s), r.mode, r.c)), r.want) << r.s << " " << r.mode;
 }
 
 TEST(TrimStr, OnlyBlanksEmptiesInEveryModeOfTheTable) {
-  for (char mode : std::string("BOLZPRTbolzprt")) EXPECT_EQ(S(TrimStr(P("    "), mode, ' ')), "") << mode;
-  for (char mode : std::string("QaX?")) EXPECT_EQ(S(TrimStr(P("    "), mode, ' ')), "    ") << mode;
+  for (char mode : std::string("BOLZPRTbolzprt")) EXPECT_EQ(S(TrimStr(B("    "), mode, ' ')), "") << mode;
+  for (char mode : std::string("QaX?")) EXPECT_EQ(S(TrimStr(B("    "), mode, ' ')), "    ") << mode;
 }
 
 TEST(Move32, CopiesExactlyNBytes) {
@@ -68,12 +61,12 @@ TEST(BoundedStr, AssignmentKeepsTheBytesThatFit) {
   Append(long300, std::string(300, 'x').c_str());
   EXPECT_EQ(long300.len, 255);
   ShortName name;
-  Assign(name, P(std::string(40, 'n')));
+  Assign(name, B(std::string(40, 'n')));
   EXPECT_EQ(name.len, 30);
   ParamValue value;
   Assign(value, long300);
   EXPECT_EQ(value.len, 251);
-  PathStr message = Message("a ", P(std::string(250, 'n')), " je hotovy.");
+  PathStr message = Message("a ", B(std::string(250, 'n')), " je hotovy.");
   EXPECT_EQ(message.len, 255);
   EXPECT_EQ(S(message).substr(250), "nn je");
 }

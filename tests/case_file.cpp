@@ -1,5 +1,9 @@
 #include "tests/case_file.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -194,4 +198,27 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::vector<std::string> CaseNames(const std::string& folder, bool dosOnly) {
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".case") continue;
+    if (dosOnly) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      Case c;
+      std::string error;
+      if (!ParseCase(std::string(std::istreambuf_iterator<char>(in), {}), c, error) || c.dos != "yes") continue;
+    }
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CaseTestName(const std::string& file) {
+  std::string name = file.substr(0, file.size() - 5);
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
 }

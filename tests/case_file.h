@@ -39,3 +39,10 @@ bool ParseCase(const std::string& text, Case& c, std::string& error);
 
 // The console texts that every run shows, as the macros of the format give them.
 std::string ConsoleMacro(const std::string& name, const std::string& run);
+
+// The case files of a folder, sorted; with dosOnly, those marked "dos: yes".
+std::vector<std::string> CaseNames(const std::string& folder, bool dosOnly);
+
+// A test's name for a case file: its name without ".case", other bytes than
+// letters and digits as '_'.
+std::string CaseTestName(const std::string& file);

@@ -87,26 +87,8 @@ TEST_P(DosCases, Case) {
   if (!HasFailure()) RemoveDir(work.string());
 }
 
-std::vector<std::string> DosCaseNames() {
-  std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(PELMORAN_CASES_DIR)) {
-    if (entry.path().extension() != ".case") continue;
-    Case c;
-    std::string error;
-    if (ParseCase(Slurp(entry.path().string()), c, error) && c.dos == "yes")
-      names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(0, info.param.size() - 5);
-  for (char& ch : name)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Dos, DosCases, ::testing::ValuesIn(DosCaseNames()), TestName);
+INSTANTIATE_TEST_SUITE_P(Dos, DosCases, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, true)), TestName);
 
 }  // namespace

@@ -62,21 +62,8 @@ TEST_P(EndToEnd, Case) {
   CheckCase(c, dir, before, outcome.status, outcome.console);
 }
 
-std::vector<std::string> CaseNames() {
-  std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(PELMORAN_CASES_DIR))
-    if (entry.path().extension() == ".case") names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(0, info.param.size() - 5);
-  for (char& ch : name)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(CaseNames()), TestName);
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, false)), TestName);
 
 }  // namespace
