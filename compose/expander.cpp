@@ -102,16 +102,19 @@ bool IsFlag(const ShortName& name) {
   return false;
 }
 
-// The first value entry of that name wins.
-void AppendValue(const ShortName& name) {
-  for (int i = 0; i < ValueParams.count; ++i) {
-    const ParamValue& value = ValueParams.entries[i].value;
-    if (!SameText(ValueParams.entries[i].name, name)) continue;
-    Move32(value.text, OutBuffer.bytes + OutBuffer.count, value.len);
-    OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + value.len);
-    Settle();
-    return;
-  }
+// The first value entry of that name wins; none when there is no such entry.
+const ParamValue* ValueOf(const ShortName& name) {
+  for (int i = 0; i < ValueParams.count; ++i)
+    if (SameText(ValueParams.entries[i].name, name)) return &ValueParams.entries[i].value;
+  return nullptr;
+}
+
+// A value is appended whole in one step, so the flush threshold applies once.
+void AppendValue(const ParamValue* value) {
+  if (value == nullptr) return;
+  Move32(value->text, OutBuffer.bytes + OutBuffer.count, value->len);
+  OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + value->len);
+  Settle();
 }
 
 // The marker name is cut to 30 bytes before its blanks are trimmed.
@@ -147,10 +150,58 @@ void AppendPart(const uint8_t* from, int n) {
   }
 }
 
+// A template repeats a few markers many times. A whole marker that gives a
+// single append step (a value) or a single run (a part without a percent
+// sign) is remembered with what it gave, and the same bytes met again in this
+// expansion give the same result without being parsed again.
+constexpr int kSeenMarkers = 4;
+constexpr int kSeenLength = 48;
+
+struct SeenMarker {
+  uint8_t len = 0;  // 0 for a free slot
+  uint8_t text[kSeenLength];
+  const ParamValue* value = nullptr;  // a value marker's value
+  bool isValue = false;
+  uint8_t partStart = 0, partLen = 0;  // a conditional marker's chosen part, in text
+};
+
+SeenMarker Seen[kSeenMarkers];  // emptied at the start of every expansion
+int NextSeen = 0;
+
+void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart, int partLen) {
+  if (len > kSeenLength) return;
+  SeenMarker& seen = Seen[NextSeen];
+  NextSeen = (NextSeen + 1) % kSeenMarkers;
+  Move32(marker, seen.text, static_cast<uint16_t>(len));
+  seen.len = static_cast<uint8_t>(len);
+  seen.value = value;
+  seen.isValue = isValue;
+  seen.partStart = static_cast<uint8_t>(partStart);
+  seen.partLen = static_cast<uint8_t>(partLen);
+}
+
+bool ExpandSeenMarker() {
+  const uint8_t* b = InBuffer.bytes + InBuffer.pos;
+  for (const SeenMarker& seen : Seen) {
+    if (seen.len == 0 || seen.len > InBuffer.count) continue;
+    int i = 0;
+    while (i < seen.len && b[i] == seen.text[i]) ++i;
+    if (i < seen.len) continue;
+    Consume(seen.len);
+    if (seen.isValue)
+      AppendValue(seen.value);
+    else
+      AppendRun(seen.text + seen.partStart, seen.partLen);
+    return true;
+  }
+  return false;
+}
+
 // A marker that lies whole in InBuffer, from its opening parenthesis on, is
 // expanded straight from there with the append steps of the machine. False,
 // with nothing consumed, when it is no marker or runs past the buffer.
 bool ExpandWholeMarker() {
+  if (ExpandSeenMarker()) return true;
   const uint8_t* b = InBuffer.bytes + InBuffer.pos;
   const int end = InBuffer.count;
   if (end < 2 || b[1] != '%') return false;
@@ -162,8 +213,10 @@ bool ExpandWholeMarker() {
   name = Trimmed(name);
   if (b[p] == '%') {
     if (p + 1 >= end) return false;
+    const ParamValue* value = ValueOf(name);
+    Remember(b, p + 2, value, true, 0, 0);
     Consume(p + 2);
-    AppendValue(name);
+    AppendValue(value);
     return true;
   }
   const int thenStart = p + 1;
@@ -172,11 +225,12 @@ bool ExpandWholeMarker() {
   const int elseStart = thenEnd + 2;
   int elseEnd = elseStart;
   if (!FindPartEnd(b, end, elseEnd, ')')) return false;
+  const bool found = IsFlag(name);
+  const int start = found ? thenStart : elseStart;
+  const int len = (found ? thenEnd : elseEnd) - start;
+  if (RunBefore(b + start, len, '%') == len) Remember(b, elseEnd + 2, nullptr, false, start, len);
   Consume(elseEnd + 2);
-  if (IsFlag(name))
-    AppendPart(b + thenStart, thenEnd - thenStart);
-  else
-    AppendPart(b + elseStart, elseEnd - elseStart);
+  AppendPart(b + start, len);
   return true;
 }
 
@@ -186,6 +240,7 @@ void ExpandTemplate() {
   OutBuffer.count = 0;
   InBuffer.count = 0;
   SourceReadFailed = false;
+  for (SeenMarker& seen : Seen) seen.len = 0;
   State state = State::kText;
   ShortName name;
   bool found = false;
@@ -229,7 +284,7 @@ void ExpandTemplate() {
         break;
       case State::kValueClose:
         // The byte after the percent sign ends the marker, whatever it is.
-        AppendValue(Trimmed(name));
+        AppendValue(ValueOf(Trimmed(name)));
         state = State::kText;
         break;
       // Inside the parts a percent sign takes the next byte with it as a pair.
