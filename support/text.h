@@ -25,7 +25,7 @@ using ParamValue = BoundedStr<251>;  // parameter values
 // compiler's block move copies four bytes a step and the last one to three
 // singly, as the string move instructions do.
 inline void Move32(const void* source, void* destination, uint16_t n) {
-  __builtin_memcpy(destination, source, n);
+  if (n != 0) __builtin_memcpy(destination, source, n);
 }
 
 // The number of bytes before the first c among the first n, or n.

@@ -3,7 +3,6 @@
 // and names every fixed text that the tool writes to the log or the console.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kRoot = PELMORAN_SOURCE_DIR;
+
+// The words of a line, split at blanks.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::stringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
 
 struct Example {
   std::string title;
@@ -37,18 +44,17 @@ std::vector<std::string> Lines(const std::string& text, const std::string& eol) 
 // ends it ("'-- bez konce radku": the last line has no line end).
 std::vector<Example> GuideExamples() {
   std::vector<Example> examples;
-  const std::regex open(R"(^\.-- (soubor|vysledek) (\S+)$)");
   std::vector<std::string> lines = Lines(Slurp(kRoot + "/TROB.TXT"), "\r\n");
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].rfind("Priklad ", 0) == 0) examples.push_back({lines[i], {}, {}});
-    std::smatch m;
-    if (!std::regex_match(lines[i], m, open)) continue;
+    const std::vector<std::string> w = Words(lines[i]);
+    if (w.size() != 3 || w[0] != ".--" || (w[1] != "soubor" && w[1] != "vysledek")) continue;
     std::string body;
     for (++i; i < lines.size() && lines[i].rfind("'--", 0) != 0; ++i)
       body += (lines[i].size() > 2 ? lines[i].substr(2) : std::string()) + "\r\n";
     if (i < lines.size() && lines[i] == "'-- bez konce radku" && body.size() >= 2) body.resize(body.size() - 2);
-    auto& list = m[1] == "soubor" ? examples.back().files : examples.back().expected;
-    list.emplace_back(m[2], body);
+    auto& list = w[1] == "soubor" ? examples.back().files : examples.back().expected;
+    list.emplace_back(w[2], body);
   }
   return examples;
 }
@@ -58,22 +64,23 @@ std::vector<Example> GuideExamples() {
 // line without a line end) names the fenced block that follows.
 std::vector<Example> ReadmeExamples() {
   std::vector<Example> examples;
-  const std::regex mark(R"(^<!-- (example|file|expect) (\S+)( noeol)? -->$)");
   std::vector<std::string> lines = Lines(Slurp(kRoot + "/README.md"), "\n");
   for (size_t i = 0; i < lines.size(); ++i) {
-    std::smatch m;
-    if (!std::regex_match(lines[i], m, mark)) continue;
-    if (m[1] == "example") {
-      examples.push_back({m[2], {}, {}});
+    const std::vector<std::string> w = Words(lines[i]);
+    if (w.size() < 4 || w[0] != "<!--" || w.back() != "-->") continue;
+    const bool noeol = w.size() == 5 && w[3] == "noeol";
+    if (w[1] == "example") {
+      examples.push_back({w[2], {}, {}});
       continue;
     }
+    if (w[1] != "file" && w[1] != "expect") continue;
     while (++i < lines.size() && lines[i].rfind("```", 0) != 0) {
     }
     std::string body;
     for (++i; i < lines.size() && lines[i].rfind("```", 0) != 0; ++i) body += lines[i] + "\r\n";
-    if (m[3].matched && body.size() >= 2) body.resize(body.size() - 2);
-    auto& list = m[1] == "file" ? examples.back().files : examples.back().expected;
-    list.emplace_back(m[2], body);
+    if (noeol && body.size() >= 2) body.resize(body.size() - 2);
+    auto& list = w[1] == "file" ? examples.back().files : examples.back().expected;
+    list.emplace_back(w[2], body);
   }
   return examples;
 }
@@ -128,14 +135,23 @@ TEST(Guide, IsADosTextFile) {
 // Every fixed text of the tool's catalogue, as the code declares it.
 std::vector<std::string> Catalogue() {
   std::vector<std::string> texts;
-  const std::regex constant(R"re(constexpr char k\w+\[\] =\s*"([^"]*)";)re");
   for (const char* folder : {"run", "script", "compose"}) {
     for (auto& entry : fs::directory_iterator(kRoot + "/" + folder)) {
       const std::string path = entry.path().string();
       if (path.find("_test.cpp") != std::string::npos) continue;
-      std::string code = std::regex_replace(Slurp(path), std::regex("\"\\s*\n\\s*\""), "");
-      for (std::sregex_iterator it(code.begin(), code.end(), constant), end; it != end; ++it)
-        texts.push_back((*it)[1]);
+      // constexpr char kName[] = "text"; where the text may go on as a
+      // second literal in the next line.
+      const std::string code = Slurp(path);
+      for (size_t at = 0; (at = code.find("constexpr char k", at)) != std::string::npos; ++at) {
+        size_t end = code.find(';', at);
+        std::string text;
+        for (size_t q = code.find('"', at); q < end; q = code.find('"', q + 1)) {
+          size_t close = code.find('"', q + 1);
+          text += code.substr(q + 1, close - q - 1);
+          q = close;
+        }
+        texts.push_back(text);
+      }
     }
   }
   return texts;
