@@ -38,26 +38,26 @@ namespace {
 
 uint16_t Call(DosRegs& r) { return Int21(r) ? (r.ax != 0 ? r.ax : 1) : 0; }
 
-uint16_t OpenMode(const char* name, uint16_t mode, HostHandle* handle) {
+// A call that opens or creates a file hands back its handle in AX.
+uint16_t CallForHandle(uint16_t ax, uint16_t cx, const char* name, HostHandle* handle) {
   DosRegs r;
-  r.ax = static_cast<uint16_t>(0x3D00 | mode);
+  r.ax = ax;
+  r.cx = cx;
   r.dx = Offset(name);
   uint16_t code = Call(r);
   if (code == 0) *handle = r.ax;
   return code;
 }
 
+uint16_t OpenMode(const char* name, uint16_t mode, HostHandle* handle) {
+  return CallForHandle(static_cast<uint16_t>(0x3D00 | mode), 0, name, handle);
+}
+
 uint16_t Open(const char* name, HostHandle* handle) { return OpenMode(name, 0x02, handle); }
 uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenMode(name, 0x00, handle); }
 
 uint16_t Create(const char* name, HostHandle* handle) {
-  DosRegs r;
-  r.ax = 0x3C00;
-  r.cx = 0;  // normal attributes
-  r.dx = Offset(name);
-  uint16_t code = Call(r);
-  if (code == 0) *handle = r.ax;
-  return code;
+  return CallForHandle(0x3C00, 0, name, handle);  // CX = 0: normal attributes
 }
 
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
