@@ -46,8 +46,16 @@ uint16_t Open(const char* name, HostHandle* handle) {
   return OpenWith(name, O_RDWR, handle);
 }
 
+// A directory opens for reading on POSIX; the file services of the system
+// refuse it, as they refuse it for reading and writing.
 uint16_t OpenRead(const char* name, HostHandle* handle) {
-  return OpenWith(name, O_RDONLY, handle);
+  uint16_t code = OpenWith(name, O_RDONLY, handle);
+  struct stat st;
+  if (code == 0 && fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(*handle);
+    return EISDIR;
+  }
+  return code;
 }
 
 uint16_t Create(const char* name, HostHandle* handle) {
