@@ -101,7 +101,7 @@ uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
 
 uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* length) {
   uint16_t n = 0;
-  while (text[n] != 0 && n < capacity) buffer[n] = text[n], ++n;
+  while (n < capacity && text[n] != 0) buffer[n] = text[n], ++n;
   *length = n;
   return 0;
 }

@@ -120,7 +120,7 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
 
 uint16_t Copy(const char* text, char* buffer, uint16_t capacity, uint16_t* length) {
   uint16_t n = 0;
-  while (text[n] != 0 && n < capacity) {
+  while (n < capacity && text[n] != 0) {
     buffer[n] = text[n];
     ++n;
   }
