@@ -43,11 +43,6 @@ void AssignBytes(BoundedStr<Cap>& s, const uint8_t* bytes, int n) {
   s.len = static_cast<uint8_t>(n);
 }
 
-template <int Cap, int From>
-void Assign(BoundedStr<Cap>& s, const BoundedStr<From>& from) {
-  AssignBytes(s, from.text, from.len);
-}
-
 int TextLength(const char* text);
 
 // A string from a zero-terminated constant, for fixed texts.

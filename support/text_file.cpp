@@ -94,11 +94,6 @@ void TextWriteLn(TextFile& f) {
   Put(f, kLineEnd, 2);
 }
 
-void TextFlush(TextFile& f) {
-  if (IoStatus != 0) return;
-  if (f.open && f.writing) Drain(f);
-}
-
 void TextClose(TextFile& f) {
   if (!f.open) {
     NoteIo(kIoNotOpen);

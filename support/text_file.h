@@ -33,5 +33,4 @@ bool TextEof(TextFile& f);
 
 void TextWrite(TextFile& f, const PathStr& text);
 void TextWriteLn(TextFile& f);  // CR LF
-void TextFlush(TextFile& f);
 void TextClose(TextFile& f);

@@ -61,10 +61,10 @@ TEST(BoundedStr, AssignmentKeepsTheBytesThatFit) {
   Append(long300, std::string(300, 'x').c_str());
   EXPECT_EQ(long300.len, 255);
   ShortName name;
-  Assign(name, B(std::string(40, 'n')));
+  AssignBytes(name, B(std::string(40, 'n')).text, 40);
   EXPECT_EQ(name.len, 30);
   ParamValue value;
-  Assign(value, long300);
+  AssignBytes(value, long300.text, long300.len);
   EXPECT_EQ(value.len, 251);
   PathStr message = Message("a ", B(std::string(250, 'n')), " je hotovy.");
   EXPECT_EQ(message.len, 255);
