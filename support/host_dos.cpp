@@ -60,28 +60,26 @@ uint16_t Create(const char* name, HostHandle* handle) {
   return CallForHandle(0x3C00, 0, name, handle);  // CX = 0: normal attributes
 }
 
-uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
+// Reads or writes: AX comes back with the number of bytes moved.
+uint16_t Transfer(uint16_t ax, HostHandle handle, const void* buffer, uint16_t n, uint16_t* moved) {
   DosRegs r;
-  r.ax = 0x3F00;
+  r.ax = ax;
   r.bx = static_cast<uint16_t>(handle);
   r.cx = n;
   r.dx = Offset(buffer);
   uint16_t code = Call(r);
-  *got = code == 0 ? r.ax : 0;
+  *moved = code == 0 ? r.ax : 0;
   return code;
+}
+
+uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
+  return Transfer(0x3F00, handle, buffer, n, got);
 }
 
 uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
   *done = 0;
   if (n == 0) return 0;  // a write of no byte would truncate the file
-  DosRegs r;
-  r.ax = 0x4000;
-  r.bx = static_cast<uint16_t>(handle);
-  r.cx = n;
-  r.dx = Offset(buffer);
-  uint16_t code = Call(r);
-  if (code == 0) *done = r.ax;
-  return code;
+  return Transfer(0x4000, handle, buffer, n, done);
 }
 
 uint16_t Close(HostHandle handle) {

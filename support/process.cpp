@@ -2,13 +2,16 @@
 
 #include "support/host.h"
 
-static PathStr CommandTail() {
-  PathStr tail;
+// A text the host writes into a buffer: empty when it cannot tell.
+static PathStr FromHost(uint16_t (*call)(char*, uint16_t, uint16_t*)) {
+  PathStr text;
   uint16_t length = 0;
-  if (Host.commandTail(reinterpret_cast<char*>(tail.text), PathStr::kCapacity, &length) == 0)
-    tail.len = static_cast<uint8_t>(length > PathStr::kCapacity ? PathStr::kCapacity : length);
-  return tail;
+  if (call(reinterpret_cast<char*>(text.text), PathStr::kCapacity, &length) == 0)
+    text.len = static_cast<uint8_t>(length > PathStr::kCapacity ? PathStr::kCapacity : length);
+  return text;
 }
+
+static PathStr CommandTail() { return FromHost(Host.commandTail); }
 
 // Finds the n-th word; false when the tail has fewer words.
 static bool FindWord(const PathStr& tail, int n, int& start, int& end) {
@@ -38,10 +41,4 @@ PathStr ParamStr(int n) {
   return word;
 }
 
-PathStr CurrentDir() {
-  PathStr dir;
-  uint16_t length = 0;
-  if (Host.currentDir(reinterpret_cast<char*>(dir.text), PathStr::kCapacity, &length) == 0)
-    dir.len = static_cast<uint8_t>(length > PathStr::kCapacity ? PathStr::kCapacity : length);
-  return dir;
-}
+PathStr CurrentDir() { return FromHost(Host.currentDir); }
