@@ -60,12 +60,18 @@ void TakeRun(uint8_t stop, bool keep) {
   if (keep) AppendRun(from, n);
 }
 
+// The bytes of a marker name from i on: up to its percent sign or colon, or
+// to the end of the n bytes.
+int NameEnd(const uint8_t* b, int i, int n) {
+  while (i < n && b[i] != '%' && b[i] != ':') ++i;
+  return i;
+}
+
 // Adds the bytes up to the next percent sign or colon to the marker name;
 // those beyond its 30 bytes are read and dropped.
 void TakeNameRun(ShortName& name) {
   const uint8_t* from = InBuffer.bytes + InBuffer.pos;
-  int n = 0;
-  while (n < InBuffer.count && from[n] != '%' && from[n] != ':') ++n;
+  const int n = NameEnd(from, 0, InBuffer.count);
   int keep = ShortName::kCapacity - name.len;
   if (keep > n) keep = n;
   Move32(from, name.text + name.len, static_cast<uint16_t>(keep));
@@ -205,8 +211,7 @@ bool ExpandWholeMarker() {
   const uint8_t* b = InBuffer.bytes + InBuffer.pos;
   const int end = InBuffer.count;
   if (end < 2 || b[1] != '%') return false;
-  int p = 2;
-  while (p < end && b[p] != '%' && b[p] != ':') ++p;
+  const int p = NameEnd(b, 2, end);
   if (p == end) return false;
   ShortName name;
   AssignBytes(name, b + 2, p - 2);
