@@ -35,6 +35,8 @@ uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
     NoteIo(kIoNotOpen);
     return 0;
   }
+  // Never past the size at the open, even by a part of a block.
+  if (f.hasSize && f.size - f.pos < n) n = static_cast<uint16_t>(f.size - f.pos);
   uint16_t got = 0;
   uint16_t code = Host.read(f.handle, buffer, n, &got);
   NoteIo(code);

@@ -20,11 +20,12 @@ struct ByteFile {
 // standard output.
 void ByteCreate(ByteFile& f, const PathStr& name);
 
-// An existing file, for reading and writing, so a read-only file cannot be
-// opened. The empty name is standard input.
+// An existing file to read; a read-only file cannot be opened, as on the
+// system that asks for reading and writing. The empty name is standard input.
 void ByteOpen(ByteFile& f, const PathStr& name);
 
 // Returns the number of bytes read; fewer at the end of the file, down to 0.
+// A file with a size is never read beyond the size it had at its open.
 uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n);
 
 // A write of fewer bytes than given counts as a failure.

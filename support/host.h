@@ -21,7 +21,7 @@ struct LfnRegs {
 // Every call that can fail returns 0 for success, else a non-zero error code.
 // Names are zero-terminated.
 struct HostTable {
-  // An existing file, for reading and writing (sources).
+  // An existing file that is not read-only, for reading (sources).
   uint16_t (*open)(const char* name, HostHandle* handle);
   // An existing file, for reading only (the script).
   uint16_t (*openRead)(const char* name, HostHandle* handle);

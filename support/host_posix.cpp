@@ -41,11 +41,6 @@ uint16_t OpenWith(const char* name, int flags, HostHandle* handle) {
   }
 }
 
-uint16_t Open(const char* name, HostHandle* handle) {
-  if (ReadOnly(name)) return EACCES;
-  return OpenWith(name, O_RDWR, handle);
-}
-
 // A directory opens for reading on POSIX; the file services of the system
 // refuse it, as they refuse it for reading and writing.
 uint16_t OpenRead(const char* name, HostHandle* handle) {
@@ -56,6 +51,13 @@ uint16_t OpenRead(const char* name, HostHandle* handle) {
     return EISDIR;
   }
   return code;
+}
+
+// A read-only file is refused as the system refuses it, and what passes is
+// opened for reading only: a FIFO then ends when its writer closes it.
+uint16_t Open(const char* name, HostHandle* handle) {
+  if (ReadOnly(name)) return EACCES;
+  return OpenRead(name, handle);
 }
 
 uint16_t Create(const char* name, HostHandle* handle) {

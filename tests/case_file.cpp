@@ -181,6 +181,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
       c.dirs.push_back(name);
     } else if (kind == "fifo") {
       c.fifos.push_back(name);
+      if (!s.lines.empty()) c.fifoWrites[name] = bytes;
     } else if (kind == "absent") {
       c.absent.insert(name);
     } else if (kind == "expect" && name == "console" && s.words[1] == "console") {

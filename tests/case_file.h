@@ -28,6 +28,7 @@ struct Case {
   int timeoutSeconds = 60;
   std::vector<std::string> dirs;
   std::vector<std::string> fifos;
+  std::map<std::string, std::string> fifoWrites;  // what a writer puts into a FIFO during the run
   std::vector<CaseFile> files;
   std::map<std::string, std::string> expected;
   std::set<std::string> absent;

@@ -2,6 +2,11 @@
 // a fresh directory, with the console, "TROB.LOG", every file left behind and
 // the exit status compared as bytes. The case format is described in
 // tests/cases/README.md.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,6 +27,23 @@ std::string BinaryFor(const std::string& run) {
   return PELMORAN_BINARY_DIR "/pelmoran-fault";
 }
 
+// A writer for each FIFO with a body: it waits for the tool to open the FIFO,
+// writes the bytes and closes it.
+std::vector<pid_t> StartWriters(const Case& c, const std::string& dir) {
+  std::vector<pid_t> writers;
+  for (const auto& [name, bytes] : c.fifoWrites) {
+    const std::string path = dir + "/" + name;
+    pid_t pid = fork();
+    if (pid == 0) {
+      int fd = open(path.c_str(), O_WRONLY);
+      if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(1);
+      _exit(close(fd) == 0 ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  return writers;
+}
+
 ToolRun RunCase(const Case& c, const std::string& dir) {
   ToolCall call;
   call.binary = BinaryFor(c.run);
@@ -40,7 +62,13 @@ ToolRun RunCase(const Case& c, const std::string& dir) {
   if (!c.stdinFile.empty()) call.stdinPath = dir + "/" + c.stdinFile;
   call.stdoutMode = c.stdoutMode;
   call.timeoutSeconds = c.timeoutSeconds;
-  return RunTool(call);
+  std::vector<pid_t> writers = StartWriters(c, dir);
+  ToolRun run = RunTool(call);
+  for (pid_t writer : writers) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+  }
+  return run;
 }
 
 class EndToEnd : public ::testing::TestWithParam<std::string> {};

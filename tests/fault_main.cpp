@@ -4,6 +4,7 @@
 //   name  a file name (for lfn the function, as 7156), or * for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
+//         (rounded up, so that a short read never reads as the end)
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to one op.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
@@ -85,7 +86,7 @@ uint16_t Create(const char* name, HostHandle* h) { return Opened("create", Real.
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   Fault fault = Ask("read", NameOf(handle));
   if (fault == Fault::kError) return EIO;
-  return Real.read(handle, buffer, fault == Fault::kShort ? n / 2 : n, got);
+  return Real.read(handle, buffer, fault == Fault::kShort ? (n + 1) / 2 : n, got);
 }
 
 uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
