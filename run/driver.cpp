@@ -60,6 +60,15 @@ void ProbeLongNames() {
   }
 }
 
+// An argument longer than a name can be is refused whole: cut, it would name
+// another file.
+void OpenScript() {
+  if (ParamFits(1))
+    TextOpenRead(ScriptFile, ParamStr(1));
+  else
+    NoteIo(kIoNameRefused);
+}
+
 void CreateRunLog() {
   TextCreate(RunLog, Str(kRunLogName));
   if (IoResult() != 0) return;  // the run goes on; its log lines are lost
@@ -122,7 +131,7 @@ void RunMain() {
     Finish();
   }
 
-  TextOpenRead(ScriptFile, ParamStr(1));
+  OpenScript();
   if (IoResult() != 0) {
     ConWriteLn(Message(kCannotOpenScript, ParamStr(1), "."));
     WaitForEnter();

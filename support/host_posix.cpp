@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -143,7 +144,7 @@ uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
 }
 
 uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
-  char path[4096];
+  static char path[PATH_MAX];
   if (getcwd(path, sizeof path) == nullptr) return Code(errno);
   buffer[0] = 'C';
   buffer[1] = ':';
@@ -168,5 +169,8 @@ HostTable Host = {
 void PosixHostStart(int argc, char** argv) {
   gArgc = argc;
   gArgv = argv;
+  // A closed console pipe and a file-size limit are failed writes, reported
+  // as such, not the end of the run.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }

@@ -103,7 +103,7 @@ void Delete(LfnRegs& regs) {
 }
 
 bool CopyFile(int from, int to) {
-  char block[65536];
+  static char block[65536];
   for (;;) {
     ssize_t got = read(from, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;

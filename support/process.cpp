@@ -2,19 +2,32 @@
 
 #include "support/host.h"
 
-// A text the host writes into a buffer: empty when it cannot tell.
-static PathStr FromHost(uint16_t (*call)(char*, uint16_t, uint16_t*)) {
-  PathStr text;
+namespace {
+
+// One byte more than a name can hold, so that a first word too long to be a
+// name is seen as such instead of being cut to one.
+constexpr uint16_t kTailCapacity = PathStr::kCapacity + 1;
+
+struct Tail {
+  uint16_t len = 0;
+  uint8_t text[kTailCapacity];
+};
+
+// A text the host writes into a buffer: no byte when it cannot tell.
+uint16_t FromHost(uint16_t (*call)(char*, uint16_t, uint16_t*), uint8_t* buffer, uint16_t capacity) {
   uint16_t length = 0;
-  if (call(reinterpret_cast<char*>(text.text), PathStr::kCapacity, &length) == 0)
-    text.len = static_cast<uint8_t>(length > PathStr::kCapacity ? PathStr::kCapacity : length);
-  return text;
+  if (call(reinterpret_cast<char*>(buffer), capacity, &length) != 0) return 0;
+  return length > capacity ? capacity : length;
 }
 
-static PathStr CommandTail() { return FromHost(Host.commandTail); }
+Tail CommandTail() {
+  Tail tail;
+  tail.len = FromHost(Host.commandTail, tail.text, kTailCapacity);
+  return tail;
+}
 
 // Finds the n-th word; false when the tail has fewer words.
-static bool FindWord(const PathStr& tail, int n, int& start, int& end) {
+bool FindWord(const Tail& tail, int n, int& start, int& end) {
   int i = 0;
   for (int word = 1;; ++word) {
     while (i < tail.len && tail.text[i] <= ' ') ++i;
@@ -26,19 +39,31 @@ static bool FindWord(const PathStr& tail, int n, int& start, int& end) {
   }
 }
 
+}  // namespace
+
 int ParamCount() {
-  PathStr tail = CommandTail();
+  Tail tail = CommandTail();
   int count = 0, start = 0, end = 0;
   while (FindWord(tail, count + 1, start, end)) ++count;
   return count;
 }
 
 PathStr ParamStr(int n) {
-  PathStr tail = CommandTail();
+  Tail tail = CommandTail();
   PathStr word;
   int start = 0, end = 0;
   if (n >= 1 && FindWord(tail, n, start, end)) AssignBytes(word, tail.text + start, end - start);
   return word;
 }
 
-PathStr CurrentDir() { return FromHost(Host.currentDir); }
+bool ParamFits(int n) {
+  Tail tail = CommandTail();
+  int start = 0, end = 0;
+  return n >= 1 && FindWord(tail, n, start, end) && end - start <= PathStr::kCapacity;
+}
+
+PathStr CurrentDir() {
+  PathStr text;
+  text.len = static_cast<uint8_t>(FromHost(Host.currentDir, text.text, PathStr::kCapacity));
+  return text;
+}

@@ -8,8 +8,12 @@
 // every other byte up to 32.
 int ParamCount();
 
-// The n-th word (from 1), letter case kept; empty when there is none.
+// The n-th word (from 1), letter case kept; empty when there is none. A word
+// longer than a name can be is cut to 255 bytes here, so ParamFits tells.
 PathStr ParamStr(int n);
+
+// True when the n-th word exists and is no longer than a name can be.
+bool ParamFits(int n);
 
 // The current directory of the current drive: drive letter, colon, backslash,
 // then the path. Empty when the host cannot tell.

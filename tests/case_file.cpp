@@ -149,6 +149,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     else if (key == "volume") c.volume = value;
     else if (key == "status") c.status = std::stoi(value);
     else if (key == "timeout") c.timeoutSeconds = std::stoi(value);
+    else if (key == "fsize") c.fileSizeLimit = std::stol(value);
     else if (key == "needs") c.skipUnless = value;
     else if (key == "dos") c.dos = value;
     else if (key == "from") c.from = value;

@@ -26,6 +26,7 @@ struct Case {
   std::string from;        // a folder of the repository whose files are laid out too
   int status = 0;
   int timeoutSeconds = 60;
+  long fileSizeLimit = -1;  // bytes; -1 for none
   std::vector<std::string> dirs;
   std::vector<std::string> fifos;
   std::map<std::string, std::string> fifoWrites;  // what a writer puts into a FIFO during the run

@@ -62,6 +62,7 @@ ToolRun RunCase(const Case& c, const std::string& dir) {
   if (!c.stdinFile.empty()) call.stdinPath = dir + "/" + c.stdinFile;
   call.stdoutMode = c.stdoutMode;
   call.timeoutSeconds = c.timeoutSeconds;
+  call.fileSizeLimit = c.fileSizeLimit;
   std::vector<pid_t> writers = StartWriters(c, dir);
   ToolRun run = RunTool(call);
   for (pid_t writer : writers) {

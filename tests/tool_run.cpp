@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,13 @@ ToolRun RunTool(const ToolCall& call) {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit stack = {ToolCall::kStackLimit, ToolCall::kStackLimit};
+    if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
+    if (call.fileSizeLimit >= 0) {
+      rlimit size = {static_cast<rlim_t>(call.fileSizeLimit), static_cast<rlim_t>(call.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+    }
     if (argv[0][0] == '/')
       execve(argv[0], argv.data(), envp.data());
     else

@@ -14,6 +14,9 @@ struct ToolCall {
   std::string stdinPath = "/dev/null";
   std::string stdoutMode = "file";  // file, closed (a pipe without a reader) or full
   int timeoutSeconds = 60;
+  long fileSizeLimit = -1;  // bytes, as ulimit -f sets it; -1 for none
+  // Every run has a small stack, so that no large buffer may live on it.
+  static constexpr long kStackLimit = 64 * 1024;
 };
 
 struct ToolRun {
