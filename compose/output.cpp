@@ -27,10 +27,11 @@ constexpr char kFinishedAfter[] = " je hotovy.";
 PathStr Target;
 bool TargetWhole = true;
 
-// The temporary output goes to its target: the old target is deleted first,
-// so it is gone even when the rename then fails.
+// The temporary output goes to its target. Where the rename replaces the
+// target in one step, the old target stays until the new output is in place;
+// elsewhere it is deleted first, and is gone even when the rename then fails.
 void MoveToTarget() {
-  if (TargetWhole) LfnDelete(TargetCName.text);
+  if (TargetWhole && !LfnRenameReplaces()) LfnDelete(TargetCName.text);
   if (!TargetWhole || LfnRename(kTempOutputName, TargetCName.text) != 0) {
     PathStr line = Message(kRenameFailedBefore, OutputName, kRenameFailedMiddle);
     Append(line, Target);
@@ -47,13 +48,14 @@ bool OpenOutput(const PathStr& target) {
     TargetWhole = ToCName(target, TargetCName);
     Target = target;
     OutputName = Str(kTempOutputName);
+    ByteCreateOwn(OutputFile, OutputName);
   } else {
     TargetCName.text[0] = 0;
     TargetWhole = true;
     Target.len = 0;
     OutputName = target;
+    ByteCreate(OutputFile, OutputName);
   }
-  ByteCreate(OutputFile, OutputName);
   if (IoResult() != 0) {
     LogError(Message(kCannotCreateBefore, OutputName, kCannotCreateAfter));
     return false;

@@ -48,6 +48,8 @@ uint16_t Create(const char* name, HostHandle* h) {
   return 0;
 }
 
+uint16_t CreateOwn(const char* name, bool, HostHandle* h) { return Create(name, h); }
+
 uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
   *got = 0;
   if (h == kStdin) return 0;
@@ -87,7 +89,7 @@ uint16_t Close(HostHandle h) {
   return 0;
 }
 
-uint16_t Remove(const char* name) { return Files.erase(name) != 0 ? 0 : ENOENT; }
+uint16_t RemoveOwn(const char* name) { return Files.erase(name) != 0 ? 0 : ENOENT; }
 
 uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   *size = 0;
@@ -130,11 +132,32 @@ void Service(LfnRegs& regs) {
   }
 }
 
+uint16_t NoLock() { return 0; }
+
 void Exit(int status) { exit(status); }
 
 }  // namespace
 
-HostTable Host = {Open, Open, Create, Read, Write, Close, Remove, Size, Tail, Dir, Service, Exit, kStdin, kStdout};
+HostTable Host = {
+    .open = Open,
+    .openRead = Open,
+    .create = Create,
+    .createOwn = CreateOwn,
+    .read = Read,
+    .write = Write,
+    .close = Close,
+    .removeOwn = RemoveOwn,
+    .size = Size,
+    .commandTail = Tail,
+    .currentDir = Dir,
+    .holdDirectory = NoLock,
+    .releaseDirectory = NoLock,
+    .lfnCall = Service,
+    .renameReplaces = true,
+    .exit = Exit,
+    .standardInput = kStdin,
+    .standardOutput = kStdout,
+};
 
 std::map<std::string, std::string>& MemoryFiles() { return Files; }
 

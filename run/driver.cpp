@@ -91,11 +91,13 @@ void EndOfRun() {
   if (ErrorFlag) {
     ConWriteLn(kVerdictErrors1);
     ConWriteLn(kVerdictErrors2);
+    ReleaseCurrentDir();  // a run waiting for Enter holds up no other
     WaitForEnter();
   } else {
     ConWriteLn(kVerdictClean);
-    EraseFile(Str(kRunLogName));
+    EraseOwnFile(Str(kRunLogName));
     IoResult();
+    ReleaseCurrentDir();
   }
   ConWriteLn();
 }
@@ -138,6 +140,7 @@ void RunMain() {
     Finish();
   }
   ConWrite(Message(kProcessing, ParamStr(1), ""));
+  HoldCurrentDir();
   CreateRunLog();
 
   RunCommands();

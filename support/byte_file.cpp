@@ -15,20 +15,25 @@ static void Attach(ByteFile& f, HostHandle handle, bool standard, bool reading) 
   if (reading && Host.size(handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
 }
 
+static uint16_t CreatePrivate(const char* name, HostHandle* handle) { return Host.createOwn(name, true, handle); }
+
 // Sources are opened, outputs created; the empty name is a standard handle.
-static void OpenWith(ByteFile& f, const PathStr& name, bool reading) {
+static void OpenWith(ByteFile& f, const PathStr& name, bool reading,
+                     uint16_t (*how)(const char*, HostHandle*)) {
   f.open = false;
   if (name.Empty()) {
     Attach(f, reading ? Host.standardInput : Host.standardOutput, true, reading);
     return;
   }
   HostHandle handle = -1;
-  if (OpenByName(name, reading ? Host.open : Host.create, handle)) Attach(f, handle, false, reading);
+  if (OpenByName(name, how, handle)) Attach(f, handle, false, reading);
 }
 
-void ByteCreate(ByteFile& f, const PathStr& name) { OpenWith(f, name, false); }
+void ByteCreate(ByteFile& f, const PathStr& name) { OpenWith(f, name, false, Host.create); }
 
-void ByteOpen(ByteFile& f, const PathStr& name) { OpenWith(f, name, true); }
+void ByteCreateOwn(ByteFile& f, const PathStr& name) { OpenWith(f, name, false, CreatePrivate); }
+
+void ByteOpen(ByteFile& f, const PathStr& name) { OpenWith(f, name, true, Host.open); }
 
 uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
   if (!f.open) {

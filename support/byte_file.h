@@ -20,6 +20,10 @@ struct ByteFile {
 // standard output.
 void ByteCreate(ByteFile& f, const PathStr& name);
 
+// A file of the tool's own under a fixed name (the temporary output), made
+// anew and readable by its owner alone.
+void ByteCreateOwn(ByteFile& f, const PathStr& name);
+
 // An existing file to read; a read-only file cannot be opened, as on the
 // system that asks for reading and writing. The empty name is standard input.
 void ByteOpen(ByteFile& f, const PathStr& name);

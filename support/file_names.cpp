@@ -22,11 +22,11 @@ bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), 
   return code == 0;
 }
 
-void EraseFile(const PathStr& name) {
+void EraseOwnFile(const PathStr& name) {
   char host[256];
   if (!HostName(name, host)) {
     NoteIo(kIoNameRefused);
     return;
   }
-  NoteIo(Host.remove(host));
+  NoteIo(Host.removeOwn(host));
 }

@@ -12,5 +12,6 @@ bool HostName(const PathStr& name, char (&out)[256]);
 // the failure went to the last I/O status.
 bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle& handle);
 
-// Deletes the named file; a failure goes to the last I/O status.
-void EraseFile(const PathStr& name);
+// Deletes a file of the tool's own, only while the name still holds the file
+// the run made under it; a failure goes to the last I/O status.
+void EraseOwnFile(const PathStr& name);

@@ -25,22 +25,34 @@ struct HostTable {
   uint16_t (*open)(const char* name, HostHandle* handle);
   // An existing file, for reading only (the script).
   uint16_t (*openRead)(const char* name, HostHandle* handle);
-  // A new or truncated file with normal attributes.
+  // A new or truncated file with normal attributes (outputs under their names).
   uint16_t (*create)(const char* name, HostHandle* handle);
+  // A file of the tool's own under one of its fixed names, made anew: never
+  // through a symbolic link and never over anything but a regular file with a
+  // single link; readable by its owner alone when ownerOnly is set.
+  uint16_t (*createOwn)(const char* name, bool ownerOnly, HostHandle* handle);
   // Up to n bytes; *got is the number read, 0 at the end of the file.
   uint16_t (*read)(HostHandle handle, void* buffer, uint16_t n, uint16_t* got);
   // n bytes; *done is the number written, fewer when the medium is full.
   uint16_t (*write)(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done);
   uint16_t (*close)(HostHandle handle);
-  uint16_t (*remove)(const char* name);
+  // Deletes a file that createOwn made, only while the name still holds it.
+  uint16_t (*removeOwn)(const char* name);
   // The file's size; *hasSize is false for a pipe, a terminal or a device.
   uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);
   // The command tail: the words after the program's name, each ended by a blank.
   uint16_t (*commandTail)(char* buffer, uint16_t capacity, uint16_t* length);
   // The current directory as drive letter, colon, backslash and path.
   uint16_t (*currentDir)(char* buffer, uint16_t capacity, uint16_t* length);
+  // Keeps every other run of the tool away from the fixed names of the current
+  // directory until releaseDirectory, waiting while another run holds them.
+  uint16_t (*holdDirectory)();
+  uint16_t (*releaseDirectory)();
   // The system's long-file-name service: INT 21h with AX = 71xxh.
   void (*lfnCall)(LfnRegs& regs);
+  // True when the service's rename replaces an existing target in one step,
+  // so that the old target need not be deleted before it.
+  bool renameReplaces;
   void (*exit)(int status);
   HostHandle standardInput;
   HostHandle standardOutput;

@@ -89,7 +89,10 @@ uint16_t Close(HostHandle handle) {
   return Call(r);
 }
 
-uint16_t Remove(const char* name) {
+// DOS has no links: the tool's own files are created and deleted as any other.
+uint16_t CreateOwn(const char* name, bool, HostHandle* handle) { return Create(name, handle); }
+
+uint16_t RemoveOwn(const char* name) {
   DosRegs r;
   r.ax = 0x4100;
   r.dx = Offset(name);
@@ -178,12 +181,30 @@ void Exit(int status) {
   }
 }
 
+// One program runs at a time: there is no other run to keep away.
+uint16_t NoDirectoryLock() { return 0; }
+
 }  // namespace
 
 HostTable Host = {
-    Open, OpenRead, Create, Read, Write, Close, Remove, Size,
-    CommandTail, CurrentDir, LfnCall, Exit,
-    0, 1,
+    .open = Open,
+    .openRead = OpenRead,
+    .create = Create,
+    .createOwn = CreateOwn,
+    .read = Read,
+    .write = Write,
+    .close = Close,
+    .removeOwn = RemoveOwn,
+    .size = Size,
+    .commandTail = CommandTail,
+    .currentDir = CurrentDir,
+    .holdDirectory = NoDirectoryLock,
+    .releaseDirectory = NoDirectoryLock,
+    .lfnCall = LfnCall,
+    .renameReplaces = false,  // DOS refuses to rename onto an existing file
+    .exit = Exit,
+    .standardInput = 0,
+    .standardOutput = 1,
 };
 
 int main() {

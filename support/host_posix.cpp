@@ -1,6 +1,7 @@
 // The host table on POSIX. The host decisions live here: names whole, a file
 // without write permission bits read-only for every user (root included), no
-// size for pipes and devices, the current directory shown as drive C:.
+// size for pipes and devices, the current directory shown as drive C:, the
+// fixed names kept from links and from other runs in the same directory.
 #include "support/host_posix.h"
 
 #include <errno.h>
@@ -8,6 +9,8 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,21 +22,52 @@ namespace {
 
 int gArgc = 0;
 char** gArgv = nullptr;
+mode_t gNewFileMode = 0644;  // what a new file gets: 0666 under the umask
+
+// The files the run made under its fixed names, so that only they are ever
+// deleted or moved away again.
+struct OwnFile {
+  bool used = false;
+  char name[256];
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+constexpr int kOwnFiles = 2;  // the run log and the temporary output
+OwnFile OwnFiles[kOwnFiles];
+
+// The current directory while the run holds it, else -1.
+int HeldDirectory = -1;
 
 uint16_t Code(int error) {
   uint16_t code = static_cast<uint16_t>(error);
   return code != 0 ? code : EIO;
 }
 
+bool NoWriteBits(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
 // An existing file without a single write permission bit.
 bool ReadOnly(const char* name) {
   struct stat st;
-  return stat(name, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return stat(name, &st) == 0 && NoWriteBits(st);
 }
 
-uint16_t OpenWith(const char* name, int flags, HostHandle* handle) {
+OwnFile* FindOwn(const char* name) {
+  for (OwnFile& own : OwnFiles)
+    if (own.used && strcmp(own.name, name) == 0) return &own;
+  return nullptr;
+}
+
+// The slot of that name, else a free one; null when the table is full.
+OwnFile* SlotFor(const char* name) {
+  if (OwnFile* own = FindOwn(name)) return own;
+  for (OwnFile& own : OwnFiles)
+    if (!own.used) return &own;
+  return nullptr;
+}
+
+uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode = 0666) {
   for (;;) {
-    int fd = ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666);
+    int fd = ::open(name, flags | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0) {
       *handle = fd;
       return 0;
@@ -64,6 +98,31 @@ uint16_t Open(const char* name, HostHandle* handle) {
 uint16_t Create(const char* name, HostHandle* handle) {
   if (ReadOnly(name)) return EACCES;
   return OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, handle);
+}
+
+// Whatever stands under the name is left alone unless it is a stale regular
+// file with one link, which is deleted; the new file is then made with O_EXCL
+// and O_NOFOLLOW, so that a link planted in between makes the create fail.
+uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
+  OwnFile* slot = SlotFor(name);
+  if (slot == nullptr || strlen(name) >= sizeof slot->name) return ENFILE;
+  slot->used = false;
+  struct stat st;
+  if (lstat(name, &st) == 0) {
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || NoWriteBits(st)) return EACCES;
+    if (::unlink(name) != 0 && errno != ENOENT) return Code(errno);
+  } else if (errno != ENOENT) {
+    return Code(errno);
+  }
+  const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
+  if (uint16_t code = OpenWith(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, handle, mode)) return code;
+  if (fstat(*handle, &st) == 0) {
+    memcpy(slot->name, name, strlen(name) + 1);
+    slot->device = st.st_dev;
+    slot->inode = st.st_ino;
+    slot->used = true;
+  }
+  return 0;
 }
 
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
@@ -103,9 +162,14 @@ uint16_t Close(HostHandle handle) {
   return 0;
 }
 
-uint16_t Remove(const char* name) {
-  if (ReadOnly(name)) return EACCES;
+uint16_t RemoveOwn(const char* name) {
+  OwnFile* own = FindOwn(name);
+  if (own == nullptr) return ENOENT;
+  struct stat st;
+  if (lstat(name, &st) != 0) return Code(errno);
+  if (!PosixOwnFile(name, st) || NoWriteBits(st)) return EACCES;
   if (::unlink(name) != 0) return Code(errno);
+  own->used = false;
   return 0;
 }
 
@@ -156,19 +220,68 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
   return 0;
 }
 
+// A lock on the directory itself: it ends with the process, however that
+// ends. Where the file system has no locks the run goes on unguarded.
+uint16_t HoldDirectory() {
+  int fd = -1;
+  if (uint16_t code = OpenWith(".", O_RDONLY | O_DIRECTORY, &fd)) return code;
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    ::close(fd);
+    return Code(error);
+  }
+  HeldDirectory = fd;
+  return 0;
+}
+
+// Closing the directory lets go of its lock.
+uint16_t ReleaseDirectory() {
+  if (HeldDirectory < 0) return EBADF;
+  int fd = HeldDirectory;
+  HeldDirectory = -1;
+  return Close(fd);
+}
+
 [[noreturn]] void Exit(int status) { ::exit(status); }
 
 }  // namespace
 
+bool PosixOwnFile(const char* name, const struct stat& st) {
+  const OwnFile* own = FindOwn(name);
+  return own != nullptr && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_dev == own->device &&
+         st.st_ino == own->inode;
+}
+
+mode_t PosixNewFileMode() { return gNewFileMode; }
+
 HostTable Host = {
-    Open, OpenRead, Create, Read, Write, Close, Remove, Size,
-    CommandTail, CurrentDir, LfnServiceOfHost, Exit,
-    STDIN_FILENO, STDOUT_FILENO,
+    .open = Open,
+    .openRead = OpenRead,
+    .create = Create,
+    .createOwn = CreateOwn,
+    .read = Read,
+    .write = Write,
+    .close = Close,
+    .removeOwn = RemoveOwn,
+    .size = Size,
+    .commandTail = CommandTail,
+    .currentDir = CurrentDir,
+    .holdDirectory = HoldDirectory,
+    .releaseDirectory = ReleaseDirectory,
+    .lfnCall = LfnServiceOfHost,
+    .renameReplaces = true,
+    .exit = Exit,
+    .standardInput = STDIN_FILENO,
+    .standardOutput = STDOUT_FILENO,
 };
 
 void PosixHostStart(int argc, char** argv) {
   gArgc = argc;
   gArgv = argv;
+  const mode_t mask = umask(0);
+  umask(mask);
+  gNewFileMode = 0666 & ~mask;
   // A closed console pipe and a file-size limit are failed writes, reported
   // as such, not the end of the run.
   signal(SIGPIPE, SIG_IGN);

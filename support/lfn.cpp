@@ -65,6 +65,8 @@ uint16_t LfnRename(const char* oldName, const char* newName) {
   return Call(regs);
 }
 
+bool LfnRenameReplaces() { return Host.renameReplaces; }
+
 uint16_t LfnDelete(const char* name) {
   LfnRegs regs;
   regs.ax = 0x7141;

@@ -33,3 +33,6 @@ uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, 
 uint16_t LfnShortName(const char* longName, char* result);
 uint16_t LfnRename(const char* oldName, const char* newName);
 uint16_t LfnDelete(const char* name);
+
+// True when LfnRename replaces an existing target in one step.
+bool LfnRenameReplaces();

@@ -62,6 +62,10 @@ bool ParamFits(int n) {
   return n >= 1 && FindWord(tail, n, start, end) && end - start <= PathStr::kCapacity;
 }
 
+void HoldCurrentDir() { Host.holdDirectory(); }
+
+void ReleaseCurrentDir() { Host.releaseDirectory(); }
+
 PathStr CurrentDir() {
   PathStr text;
   text.len = static_cast<uint8_t>(FromHost(Host.currentDir, text.text, PathStr::kCapacity));

@@ -15,6 +15,12 @@ PathStr ParamStr(int n);
 // True when the n-th word exists and is no longer than a name can be.
 bool ParamFits(int n);
 
+// Keeps every other run of the tool away from the fixed names of the current
+// directory until ReleaseCurrentDir; a second run waits here meanwhile. Where
+// the host cannot hold a directory, the run goes on all the same.
+void HoldCurrentDir();
+void ReleaseCurrentDir();
+
 // The current directory of the current drive: drive letter, colon, backslash,
 // then the path. Empty when the host cannot tell.
 PathStr CurrentDir();

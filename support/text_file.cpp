@@ -12,6 +12,9 @@ static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) 
   f.count = 0;
 }
 
+// The one text file written is the run log, a file of the tool's own.
+static uint16_t CreateLog(const char* name, HostHandle* handle) { return Host.createOwn(name, false, handle); }
+
 // The empty name stands for standard input on an open and standard output
 // on a create.
 static void OpenText(TextFile& f, const PathStr& name, bool writing) {
@@ -21,7 +24,7 @@ static void OpenText(TextFile& f, const PathStr& name, bool writing) {
     return;
   }
   HostHandle handle = -1;
-  if (OpenByName(name, writing ? Host.create : Host.openRead, handle)) Attach(f, handle, false, writing);
+  if (OpenByName(name, writing ? CreateLog : Host.openRead, handle)) Attach(f, handle, false, writing);
 }
 
 void TextOpenRead(TextFile& f, const PathStr& name) { OpenText(f, name, false); }

@@ -22,6 +22,7 @@ struct TextFile {
 };
 
 void TextOpenRead(TextFile& f, const PathStr& name);
+// A file of the tool's own under a fixed name (the run log).
 void TextCreate(TextFile& f, const PathStr& name);
 
 // Reads up to the next CR, Ctrl-Z or the end of the text, keeps the first 255

@@ -57,6 +57,8 @@ void LayOutCase(const Case& c, const std::string& where) {
     Spit((dir / f.name).string(), f.bytes);
     if (f.mode >= 0) chmod((dir / f.name).c_str(), static_cast<mode_t>(f.mode));
   }
+  for (const auto& [name, to] : c.symlinks) fs::create_symlink(to, dir / name);
+  for (const auto& [name, of] : c.hardLinks) fs::create_hard_link(dir / of, dir / name);
   // Files expected outside the case's directory (on another file system).
   for (const auto& [name, bytes] : c.expected)
     if (!name.empty() && name[0] == '/') fs::remove(name);
@@ -86,6 +88,12 @@ void CheckCase(const Case& c, const std::string& where, const std::map<std::stri
     EXPECT_TRUE(SameBytes(it->second, bytes)) << "file " << name;
   }
   for (const std::string& f : c.fifos) EXPECT_TRUE(fs::is_fifo(dir / f)) << f << " is no longer a FIFO";
+  for (const auto& [name, to] : c.symlinks)
+    EXPECT_TRUE(fs::is_symlink(dir / name) && fs::read_symlink(dir / name) == to) << name << " is no longer a link to " << to;
+  for (const auto& [name, of] : c.hardLinks) {
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(dir / name, dir / of, ec)) << name << " is no longer a link of " << of;
+  }
   for (const std::string& name : c.absent) {
     checked.insert(name);
     EXPECT_FALSE(fs::exists(dir / name)) << name << " should not exist";

@@ -147,6 +147,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     else if (key == "fault") c.fault = value;
     else if (key == "trace") c.trace = value;
     else if (key == "volume") c.volume = value;
+    else if (key == "env") c.env = Words(value);
     else if (key == "status") c.status = std::stoi(value);
     else if (key == "timeout") c.timeoutSeconds = std::stoi(value);
     else if (key == "fsize") c.fileSizeLimit = std::stol(value);
@@ -183,6 +184,12 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     } else if (kind == "fifo") {
       c.fifos.push_back(name);
       if (!s.lines.empty()) c.fifoWrites[name] = bytes;
+    } else if (kind == "symlink" || kind == "link") {
+      if (s.lines.empty()) {
+        error = "a link needs what it points to";
+        return false;
+      }
+      (kind == "symlink" ? c.symlinks : c.hardLinks)[name] = Unescape(s.lines[0]);
     } else if (kind == "absent") {
       c.absent.insert(name);
     } else if (kind == "expect" && name == "console" && s.words[1] == "console") {

@@ -21,6 +21,7 @@ struct Case {
   std::string fault;
   std::string trace;   // "FILE op": the fault binary's trace of one op, into FILE
   std::string volume;  // the volume query's scripted answer
+  std::vector<std::string> env;  // NAME=VALUE entries for the run
   std::string skipUnless;  // a path that must exist for the case to run
   std::string dos;         // "yes", or why the case cannot hold on DOS
   std::string from;        // a folder of the repository whose files are laid out too
@@ -29,6 +30,8 @@ struct Case {
   long fileSizeLimit = -1;  // bytes; -1 for none
   std::vector<std::string> dirs;
   std::vector<std::string> fifos;
+  std::map<std::string, std::string> symlinks;   // name, and what it points to
+  std::map<std::string, std::string> hardLinks;  // name, and the case's file it is a link of
   std::map<std::string, std::string> fifoWrites;  // what a writer puts into a FIFO during the run
   std::vector<CaseFile> files;
   std::map<std::string, std::string> expected;

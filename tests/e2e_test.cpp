@@ -51,6 +51,7 @@ ToolRun RunCase(const Case& c, const std::string& dir) {
   if (!c.fault.empty()) call.env.push_back("PELMORAN_FAULT=" + c.fault);
   if (c.run == "fault-nolfn") call.env.push_back("PELMORAN_NOLFN=1");
   if (!c.volume.empty()) call.env.push_back("PELMORAN_VOLUME=" + c.volume);
+  call.env.insert(call.env.end(), c.env.begin(), c.env.end());
   if (!c.trace.empty()) {
     std::stringstream words(c.trace);
     std::string file, op;

@@ -1,6 +1,7 @@
 // pelmoran-fault: the tool over a host table whose calls can be made to fail.
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
-//   op    open, openRead, create, read, write, close, remove, size, lfn or any
+//   op    open, openRead, create, createOwn, read, write, close, removeOwn,
+//         size, holdDirectory, releaseDirectory, lfn or any
 //   name  a file name (for lfn the function, as 7156), or * for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
@@ -8,6 +9,8 @@
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to one op.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
+// PELMORAN_DELETE_FIRST=1 makes the service's rename one that cannot replace
+// a target, as on DOS, so that the old target is deleted before it.
 // PELMORAN_VOLUME="flags name" makes the volume query succeed with those
 // flags (hex) and that file-system name (none for an empty one).
 #include <errno.h>
@@ -83,6 +86,13 @@ uint16_t Open(const char* name, HostHandle* h) { return Opened("open", Real.open
 uint16_t OpenRead(const char* name, HostHandle* h) { return Opened("openRead", Real.openRead, name, h); }
 uint16_t Create(const char* name, HostHandle* h) { return Opened("create", Real.create, name, h); }
 
+uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* h) {
+  if (Ask("createOwn", name) != Fault::kNone) return EIO;
+  uint16_t code = Real.createOwn(name, ownerOnly, h);
+  if (code == 0) Names[*h] = name;
+  return code;
+}
+
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   Fault fault = Ask("read", NameOf(handle));
   if (fault == Fault::kError) return EIO;
@@ -102,9 +112,21 @@ uint16_t Close(HostHandle handle) {
   return fault != Fault::kNone ? EIO : code;
 }
 
-uint16_t Remove(const char* name) {
-  if (Ask("remove", name) != Fault::kNone) return EIO;
-  return Real.remove(name);
+uint16_t RemoveOwn(const char* name) {
+  if (Ask("removeOwn", name) != Fault::kNone) return EIO;
+  return Real.removeOwn(name);
+}
+
+// A failed hold leaves the directory unheld, as on a file system without locks.
+uint16_t HoldDirectory() {
+  if (Ask("holdDirectory", ".") != Fault::kNone) return ENOLCK;
+  return Real.holdDirectory();
+}
+
+uint16_t ReleaseDirectory() {
+  Fault fault = Ask("releaseDirectory", ".");
+  uint16_t code = Real.releaseDirectory();  // let go for real all the same
+  return fault != Fault::kNone ? EIO : code;
 }
 
 uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
@@ -160,6 +182,8 @@ int main(int argc, char** argv) {
   if (const char* nolfn = getenv("PELMORAN_NOLFN"); nolfn != nullptr && strcmp(nolfn, "1") == 0)
     RealLfn = NoLfn;
   if (const char* plans = getenv("PELMORAN_FAULT")) ReadPlans(plans);
+  if (const char* first = getenv("PELMORAN_DELETE_FIRST"); first != nullptr && strcmp(first, "1") == 0)
+    Host.renameReplaces = false;
   if (const char* trace = getenv("PELMORAN_TRACE")) Trace = fopen(trace, "a");
   if (const char* ops = getenv("PELMORAN_TRACE_OPS")) TraceOps = ops;
   if (const char* volume = getenv("PELMORAN_VOLUME")) {
@@ -175,7 +199,10 @@ int main(int argc, char** argv) {
   Host.read = Read;
   Host.write = Write;
   Host.close = Close;
-  Host.remove = Remove;
+  Host.createOwn = CreateOwn;
+  Host.removeOwn = RemoveOwn;
+  Host.holdDirectory = HoldDirectory;
+  Host.releaseDirectory = ReleaseDirectory;
   Host.size = Size;
   Host.lfnCall = Lfn;
   RunMain();

@@ -28,7 +28,7 @@ enum class Reaction { kNone, kSilent, kError, kNoScript };
 // through the host is looked at before it is trusted.
 struct Rule {
   const char* op;
-  const char* on;  // script, log, console, stdin, source, output, or an LFN function
+  const char* on;  // script, log, console, stdin, source, output, directory, or an LFN function
   Reaction error;
   Reaction shortTransfer;
 };
@@ -41,15 +41,18 @@ constexpr Rule kRules[] = {
     {"write", "console", Reaction::kSilent, Reaction::kSilent},
     {"write", "log", Reaction::kSilent, Reaction::kSilent},
     {"write", "output", Reaction::kError, Reaction::kError},
-    {"create", "log", Reaction::kSilent, Reaction::kNone},
+    {"createOwn", "log", Reaction::kSilent, Reaction::kNone},
     {"create", "output", Reaction::kError, Reaction::kNone},
+    {"createOwn", "output", Reaction::kError, Reaction::kNone},
     {"open", "source", Reaction::kError, Reaction::kNone},
     {"size", "source", Reaction::kSilent, Reaction::kNone},
     {"close", "script", Reaction::kSilent, Reaction::kNone},
     {"close", "log", Reaction::kSilent, Reaction::kNone},
     {"close", "source", Reaction::kSilent, Reaction::kNone},
     {"close", "output", Reaction::kSilent, Reaction::kNone},
-    {"remove", "log", Reaction::kSilent, Reaction::kNone},
+    {"removeOwn", "log", Reaction::kSilent, Reaction::kNone},
+    {"holdDirectory", "directory", Reaction::kSilent, Reaction::kNone},
+    {"releaseDirectory", "directory", Reaction::kSilent, Reaction::kNone},
     {"lfn", "71A0", Reaction::kSilent, Reaction::kNone},
     {"lfn", "7160", Reaction::kError, Reaction::kNone},
     {"lfn", "7141", Reaction::kSilent, Reaction::kNone},
@@ -126,6 +129,7 @@ std::string Subject(const std::string& op, const std::string& name) {
   if (name == "TROB.LOG") return "log";
   if (name == "<stdout>") return "console";
   if (name == "<stdin>") return "stdin";
+  if (name == ".") return "directory";
   if (op == "open" || op == "read" || op == "size") return "source";
   return "output";
 }
@@ -224,8 +228,8 @@ void Sweep(const Script& script, Tally& tally) {
       const bool wantError = reaction == Reaction::kError || !script.clean;
       EXPECT_EQ(errorVerdict, wantError) << what << "\n" << run.console;
 
-      const bool logLinesLost = (op == "write" || op == "create") && name == "TROB.LOG";
-      if (logKept && !logLinesLost && !(op == "remove" && name == "TROB.LOG")) {
+      const bool logLinesLost = (op == "write" || op == "createOwn") && name == "TROB.LOG";
+      if (logKept && !logLinesLost && !(op == "removeOwn" && name == "TROB.LOG")) {
         EXPECT_TRUE(EndsWith(files.at("TROB.LOG"), "\r\n\r\nDokonceno, ale s chybami.\r\n")) << what;
       }
 
