@@ -1,19 +1,21 @@
 // The long-file-name service on POSIX, for the file system that holds the
 // current directory. The host keeps no 8.3 aliases, so a short path is the
 // name itself. Deletes and renames act on regular files only, and never on a
-// read-only one: a device, a directory, a FIFO or a socket is left alone.
+// read-only one: a device, a directory, a FIFO or a socket is left alone. A
+// rename replaces its target in one step, so the old target stays until the
+// new file is in place.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <string>
-
 #include "support/host.h"
+#include "support/host_posix.h"
 
 namespace {
 
@@ -102,15 +104,43 @@ void Delete(LfnRegs& regs) {
   Succeed(regs);
 }
 
+// Scratch room of the rename, one call at a time.
+char LinkPath[PATH_MAX];
+char LinkText[PATH_MAX];
+char TempPath[PATH_MAX];
+char Block[65536];
+
+// Follows the symbolic links that the name ends in, as an open would, to the
+// name of the file itself, which need not exist; *st describes it when
+// *exists. Returns 0, else a code.
+uint16_t FollowLinks(const char* name, struct stat* st, bool* exists) {
+  constexpr int kMaxLinks = 40;
+  if (strlen(name) >= sizeof LinkPath) return kPathNotFound;
+  strcpy(LinkPath, name);
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    *exists = lstat(LinkPath, st) == 0;
+    if (!*exists) return errno == ENOENT ? 0 : DosCode(errno);
+    if (!S_ISLNK(st->st_mode)) return 0;
+    ssize_t n = readlink(LinkPath, LinkText, sizeof LinkText - 1);
+    if (n < 0) return DosCode(errno);
+    LinkText[n] = 0;
+    // A relative link is read from the folder that holds it.
+    char* slash = strrchr(LinkPath, '/');
+    size_t folder = LinkText[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - LinkPath) + 1;
+    if (folder + static_cast<size_t>(n) >= sizeof LinkPath) return kPathNotFound;
+    memcpy(LinkPath + folder, LinkText, static_cast<size_t>(n) + 1);
+  }
+  return kAccessDenied;
+}
+
 bool CopyFile(int from, int to) {
-  static char block[65536];
   for (;;) {
-    ssize_t got = read(from, block, sizeof block);
+    ssize_t got = read(from, Block, sizeof Block);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
     for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(to, block + done, static_cast<size_t>(got - done));
+      ssize_t put = write(to, Block + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
       done += put;
@@ -118,44 +148,69 @@ bool CopyFile(int from, int to) {
   }
 }
 
+// The owner and group where the tool may set them, else the group alone.
+bool SetOwner(int fd, const struct stat& old) {
+  return fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+// The file at the target's name gets the old target's permission bits, owner
+// and group, or the bits of a file made anew. Like a write in place, it keeps
+// no set-user-ID, set-group-ID or sticky bit.
+bool TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldExists) {
+  if (oldExists && (from.st_uid != old.st_uid || from.st_gid != old.st_gid)) SetOwner(fd, old);
+  const mode_t mode = oldExists ? old.st_mode & 0777 : PosixNewFileMode();
+  return fchmod(fd, mode) == 0;
+}
+
 // Across file systems: a copy beside the new name, moved over it in one step,
-// so that a failed copy leaves nothing at the new name and the old file as it was.
-uint16_t MoveAcross(const char* oldName, const char* newName) {
-  std::string target = newName;
-  size_t slash = target.rfind('/');
-  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                     ".pelmoran-XXXXXX";
-  int from = open(oldName, O_RDONLY | O_CLOEXEC);
-  if (from < 0) return DosCode(errno);
-  int to = mkstemp(temp.data());
-  if (to < 0) {
-    int error = errno;
-    close(from);
-    return DosCode(error);
-  }
-  struct stat st;
-  bool copied = fstat(from, &st) == 0 && fchmod(to, st.st_mode & 07777) == 0 && CopyFile(from, to);
-  close(from);
+// so that a failed copy leaves nothing at the new name and the old file as it
+// was. The copy is removed again whenever a step fails.
+uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, const char* newName,
+                    const struct stat& old, bool oldExists) {
+  constexpr char kTemp[] = ".pelmoran-XXXXXX";
+  const char* slash = strrchr(newName, '/');
+  size_t folder = slash == nullptr ? 0 : static_cast<size_t>(slash - newName) + 1;
+  if (folder + sizeof kTemp > sizeof TempPath) return kPathNotFound;
+  memcpy(TempPath, newName, folder);
+  memcpy(TempPath + folder, kTemp, sizeof kTemp);
+  int to = mkostemp(TempPath, O_CLOEXEC);
+  if (to < 0) return DosCode(errno);
+  bool copied = TakeOver(to, fromStat, old, oldExists) && CopyFile(from, to);
   copied = close(to) == 0 && copied;
-  if (!copied || rename(temp.c_str(), newName) != 0) {
-    unlink(temp.c_str());
+  if (!copied || rename(TempPath, newName) != 0) {
+    unlink(TempPath);
     return kAccessDenied;
   }
   unlink(oldName);
   return 0;
 }
 
+// Only the file the run made under the old name is moved, and only to a name
+// that holds nothing, or a regular file that is not read-only. A target that
+// is a symbolic link is written through it, as an open would: the file it
+// points to is replaced and the link stays. The new file keeps the old one's
+// permission bits, and its owner and group where the tool may set them.
 void Rename(LfnRegs& regs) {
   const char* oldName = regs.dsDx;
-  const char* newName = regs.esDi;
-  if (uint16_t code = Movable(oldName, false)) return Fail(regs, code);
-  struct stat st;
-  if (lstat(newName, &st) == 0) {
-    if (uint16_t code = Movable(newName, true)) return Fail(regs, code);
-  }
-  if (rename(oldName, newName) == 0) return Succeed(regs);
-  if (errno != EXDEV) return Fail(regs, DosCode(errno));
-  if (uint16_t code = MoveAcross(oldName, newName)) return Fail(regs, code);
+  struct stat old;
+  bool oldExists = false;
+  if (uint16_t code = FollowLinks(regs.esDi, &old, &oldExists)) return Fail(regs, code);
+  if (oldExists && (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+    return Fail(regs, kAccessDenied);
+  const char* newName = LinkPath;
+
+  int from = open(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return Fail(regs, DosCode(errno));
+  struct stat fromStat;
+  uint16_t code = 0;
+  if (fstat(from, &fromStat) != 0 || !PosixOwnFile(oldName, fromStat))
+    code = kAccessDenied;
+  else if (!TakeOver(from, fromStat, old, oldExists))
+    code = kAccessDenied;
+  else if (rename(oldName, newName) != 0)
+    code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : DosCode(errno);
+  close(from);
+  if (code != 0) return Fail(regs, code);
   Succeed(regs);
 }
 

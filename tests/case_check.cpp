@@ -55,7 +55,12 @@ void LayOutCase(const Case& c, const std::string& where) {
   for (const CaseFile& f : c.files) {
     fs::create_directories((dir / f.name).parent_path());
     Spit((dir / f.name).string(), f.bytes);
-    if (f.mode >= 0) chmod((dir / f.name).c_str(), static_cast<mode_t>(f.mode));
+    if (f.attributes.uid >= 0) {
+      ASSERT_EQ(chown((dir / f.name).c_str(), static_cast<uid_t>(f.attributes.uid),
+                      static_cast<gid_t>(f.attributes.gid)),
+                0);
+    }
+    if (f.attributes.mode >= 0) chmod((dir / f.name).c_str(), static_cast<mode_t>(f.attributes.mode));
   }
   for (const auto& [name, to] : c.symlinks) fs::create_symlink(to, dir / name);
   for (const auto& [name, of] : c.hardLinks) fs::create_hard_link(dir / of, dir / name);
@@ -86,6 +91,16 @@ void CheckCase(const Case& c, const std::string& where, const std::map<std::stri
       continue;
     }
     EXPECT_TRUE(SameBytes(it->second, bytes)) << "file " << name;
+    auto attributes = c.expectedAttributes.find(name);
+    struct stat st;
+    if (attributes == c.expectedAttributes.end() || stat((dir / name).c_str(), &st) != 0) continue;
+    if (attributes->second.mode >= 0) {
+      EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(attributes->second.mode)) << "mode of " << name;
+    }
+    if (attributes->second.uid >= 0) {
+      EXPECT_EQ(st.st_uid, static_cast<uid_t>(attributes->second.uid)) << "owner of " << name;
+      EXPECT_EQ(st.st_gid, static_cast<gid_t>(attributes->second.gid)) << "group of " << name;
+    }
   }
   for (const std::string& f : c.fifos) EXPECT_TRUE(fs::is_fifo(dir / f)) << f << " is no longer a FIFO";
   for (const auto& [name, to] : c.symlinks)
@@ -98,6 +113,8 @@ void CheckCase(const Case& c, const std::string& where, const std::map<std::stri
     checked.insert(name);
     EXPECT_FALSE(fs::exists(dir / name)) << name << " should not exist";
   }
+  // What a symbolic link points to is checked under the file's own name.
+  for (const auto& [name, to] : c.symlinks) checked.insert(name);
   for (const auto& [name, bytes] : after) {
     if (checked.count(name) != 0) continue;
     auto it = before.find(name);

@@ -58,7 +58,7 @@ struct Section {
   std::vector<std::string> lines;
 };
 
-std::string Build(const Section& s, const Case& c, int& mode, std::string& error) {
+std::string Build(const Section& s, const Case& c, FileAttributes& attributes, std::string& error) {
   std::string eol = "\r\n";
   bool noeol = false;
   long repeat = -1;
@@ -69,7 +69,11 @@ std::string Build(const Section& s, const Case& c, int& mode, std::string& error
     else if (m == "cr") eol = "\r";
     else if (m == "bytes") eol = "", noeol = true;
     else if (m == "noeol") noeol = true;
-    else if (m.rfind("mode=", 0) == 0) mode = std::stoi(m.substr(5), nullptr, 8);
+    else if (m.rfind("mode=", 0) == 0) attributes.mode = std::stoi(m.substr(5), nullptr, 8);
+    else if (m.rfind("owner=", 0) == 0) {
+      attributes.uid = std::stol(m.substr(6));
+      attributes.gid = std::stol(m.substr(m.find(':') + 1));
+    }
     else if (m.rfind("repeat=", 0) == 0) repeat = std::stol(m.substr(7));
     else error = "unknown modifier " + m;
   }
@@ -174,11 +178,11 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     }
     const std::string& kind = s.words[0];
     const std::string name = Unescape(s.words[1]);
-    int mode = -1;
-    std::string bytes = Build(s, c, mode, error);
+    FileAttributes attributes;
+    std::string bytes = Build(s, c, attributes, error);
     if (!error.empty()) return false;
     if (kind == "file") {
-      c.files.push_back({name, bytes, mode});
+      c.files.push_back({name, bytes, attributes});
     } else if (kind == "dir") {
       c.dirs.push_back(name);
     } else if (kind == "fifo") {
@@ -197,6 +201,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
       c.hasConsole = true;
     } else if (kind == "expect") {
       c.expected[name] = bytes;
+      if (attributes.mode >= 0 || attributes.uid >= 0) c.expectedAttributes[name] = attributes;
     } else {
       error = "unknown section " + kind;
       return false;

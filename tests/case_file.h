@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+// Permission bits and owner of a file, where a section sets them.
+struct FileAttributes {
+  int mode = -1;
+  long uid = -1, gid = -1;
+};
+
 struct CaseFile {
   std::string name;
   std::string bytes;
-  int mode = -1;
+  FileAttributes attributes;
 };
 
 struct Case {
@@ -22,7 +28,7 @@ struct Case {
   std::string trace;   // "FILE op": the fault binary's trace of one op, into FILE
   std::string volume;  // the volume query's scripted answer
   std::vector<std::string> env;  // NAME=VALUE entries for the run
-  std::string skipUnless;  // a path that must exist for the case to run
+  std::string skipUnless;  // a path that must exist for the case to run, or root
   std::string dos;         // "yes", or why the case cannot hold on DOS
   std::string from;        // a folder of the repository whose files are laid out too
   int status = 0;
@@ -35,6 +41,7 @@ struct Case {
   std::map<std::string, std::string> fifoWrites;  // what a writer puts into a FIFO during the run
   std::vector<CaseFile> files;
   std::map<std::string, std::string> expected;
+  std::map<std::string, FileAttributes> expectedAttributes;
   std::set<std::string> absent;
   std::string console;
   bool hasConsole = false;

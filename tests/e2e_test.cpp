@@ -80,7 +80,9 @@ TEST_P(EndToEnd, Case) {
   Case c;
   std::string error;
   ASSERT_TRUE(ParseCase(Slurp(casePath), c, error)) << casePath << ": " << error;
-  if (!c.skipUnless.empty() && !fs::exists(c.skipUnless)) GTEST_SKIP() << "needs " << c.skipUnless;
+  if (c.skipUnless == "root" && geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another owner";
+  if (!c.skipUnless.empty() && c.skipUnless != "root" && !fs::exists(c.skipUnless))
+    GTEST_SKIP() << "needs " << c.skipUnless;
 
   const std::string dir = (fs::path(PELMORAN_BINARY_DIR) / "e2e-work" / GetParam()).string();
   LayOutCase(c, dir);

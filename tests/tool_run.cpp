@@ -87,6 +87,7 @@ ToolRun RunTool(const ToolCall& call) {
     envp.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
     signal(SIGXFSZ, SIG_DFL);
+    umask(022);  // new files get 0644
     rlimit stack = {ToolCall::kStackLimit, ToolCall::kStackLimit};
     if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
     if (call.fileSizeLimit >= 0) {
