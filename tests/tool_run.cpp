@@ -45,7 +45,9 @@ void FreshDir(const std::string& dir) {
   fs::create_directories(dir);
 }
 
-ToolRun RunTool(const ToolCall& call) {
+ToolProcess StartTool(const ToolCall& call) {
+  ToolProcess process;
+  process.call = call;
   std::vector<std::string> args = {call.binary};
   args.insert(args.end(), call.args.begin(), call.args.end());
   // The call's entries replace those of the same name.
@@ -57,22 +59,30 @@ ToolRun RunTool(const ToolCall& call) {
   for (const std::string& entry : call.env) entries[entry.substr(0, entry.find('='))] = entry;
   std::vector<std::string> env;
   for (const auto& [name, entry] : entries) env.push_back(entry);
+  // Everything the child needs is made before the fork.
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
-  const std::string consoleFile = call.dir + ".console";
-  const std::string errorFile = call.dir + ".errors";
+  process.consoleFile = call.dir + ".console" + call.tag;
+  process.errorFile = call.dir + ".errors" + call.tag;
   int stdinFd = open(call.stdinPath.c_str(), O_RDONLY);
   int stdoutFd = -1;
   if (call.stdoutMode == "closed") {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
+    if (pipe(pipeFds) != 0) return process;
     close(pipeFds[0]);  // no reader at all: every console write meets a closed pipe
     stdoutFd = pipeFds[1];
   } else if (call.stdoutMode == "full") {
     stdoutFd = open("/dev/full", O_WRONLY);
   } else {
-    stdoutFd = open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    stdoutFd = open(process.consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  int stderrFd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int stderrFd = open(process.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const rlimit stack = {ToolCall::kStackLimit, ToolCall::kStackLimit};
+  const rlimit size = {static_cast<rlim_t>(call.fileSizeLimit), static_cast<rlim_t>(call.fileSizeLimit)};
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -80,20 +90,11 @@ ToolRun RunTool(const ToolCall& call) {
     dup2(stdinFd, 0);
     dup2(stdoutFd, 1);
     dup2(stderrFd, 2);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
     signal(SIGXFSZ, SIG_DFL);
     umask(022);  // new files get 0644
-    rlimit stack = {ToolCall::kStackLimit, ToolCall::kStackLimit};
     if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
-    if (call.fileSizeLimit >= 0) {
-      rlimit size = {static_cast<rlim_t>(call.fileSizeLimit), static_cast<rlim_t>(call.fileSizeLimit)};
-      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
-    }
+    if (call.fileSizeLimit >= 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
     if (argv[0][0] == '/')
       execve(argv[0], argv.data(), envp.data());
     else
@@ -103,23 +104,35 @@ ToolRun RunTool(const ToolCall& call) {
   close(stdinFd);
   close(stdoutFd);
   close(stderrFd);
+  process.pid = pid;
+  process.started = std::chrono::steady_clock::now();
+  return process;
+}
 
+ToolRun WaitTool(ToolProcess& process) {
   ToolRun run;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(call.timeoutSeconds);
+  if (process.pid <= 0) return run;
+  auto deadline = process.started + std::chrono::seconds(process.call.timeoutSeconds);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  while (waitpid(process.pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      kill(process.pid, SIGKILL);
+      waitpid(process.pid, &status, 0);
       run.timedOut = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  process.pid = -1;
   if (!run.timedOut) run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (call.stdoutMode == "file") run.console = Slurp(consoleFile);
-  run.errors = Slurp(errorFile);
-  fs::remove(consoleFile);
-  fs::remove(errorFile);
+  if (process.call.stdoutMode == "file") run.console = Slurp(process.consoleFile);
+  run.errors = Slurp(process.errorFile);
+  fs::remove(process.consoleFile);
+  fs::remove(process.errorFile);
   return run;
+}
+
+ToolRun RunTool(const ToolCall& call) {
+  ToolProcess process = StartTool(call);
+  return WaitTool(process);
 }

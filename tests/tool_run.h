@@ -2,6 +2,9 @@
 // and the fault sweep.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@ struct ToolCall {
   std::string stdoutMode = "file";  // file, closed (a pipe without a reader) or full
   int timeoutSeconds = 60;
   long fileSizeLimit = -1;  // bytes, as ulimit -f sets it; -1 for none
+  std::string tag;          // tells apart the console files of runs in one directory
   // Every run has a small stack, so that no large buffer may live on it.
   static constexpr long kStackLimit = 64 * 1024;
 };
@@ -25,6 +29,17 @@ struct ToolRun {
   std::string console;  // standard output, when it went to a file
   std::string errors;   // standard error: empty unless something went badly wrong
 };
+
+// A run that goes on while the caller starts others.
+struct ToolProcess {
+  ToolCall call;
+  pid_t pid = -1;
+  std::chrono::steady_clock::time_point started;
+  std::string consoleFile, errorFile;
+};
+
+ToolProcess StartTool(const ToolCall& call);
+ToolRun WaitTool(ToolProcess& process);
 
 ToolRun RunTool(const ToolCall& call);
 

@@ -1,0 +1,207 @@
+// Runs in a directory that others share: several runs at once, as make -j
+// starts them, and runs killed at the worst moment. Each run's bytes are
+// compared with those of the same script run alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTool = PELMORAN_BINARY_DIR "/pelmoran";
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// Script k writes forty targets of its own and one that every script writes;
+// the last script also meets a missing source, so its log is kept.
+std::string StressScript(int k) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) {
+    lines.push_back("T" + std::to_string(k) + "_" + std::to_string(i) + ".TXT = %run " + std::to_string(k) +
+                    ", command " + std::to_string(i) + "%, PART.TXT, %" + std::string(50 + i, 'a' + k) + "%");
+    if (i == 20) lines.push_back("ALL.TXT = %written by run " + std::to_string(k) + "%, PART.TXT");
+  }
+  if (k == 3) lines.push_back("BAD.TXT = %before%, MISSING.TXT, %after%");
+  return Crlf(lines);
+}
+
+struct Outcome {
+  ToolRun run;
+  std::map<std::string, std::string> files;
+};
+
+void LayOutStress(const std::string& dir, int scripts) {
+  FreshDir(dir);
+  Spit(dir + "/PART.TXT", std::string(3000, 'p') + "\r\n");
+  for (int k = 0; k < scripts; ++k) Spit(dir + "/S" + std::to_string(k) + ".TXT", StressScript(k));
+}
+
+ToolCall StressCall(const std::string& dir, int k) {
+  ToolCall call;
+  call.binary = kTool;
+  call.args = {"S" + std::to_string(k) + ".TXT"};
+  call.dir = dir;
+  call.tag = std::to_string(k);
+  return call;
+}
+
+TEST(SharedDirectory, RunsAtOnceNeverMix) {
+  constexpr int kScripts = 4;
+  constexpr int kRounds = 8;
+  const std::string work = fs::path(PELMORAN_BINARY_DIR) / "shared-work";
+
+  // Each script alone: the bytes that every run at once must give as well.
+  std::vector<Outcome> alone(kScripts);
+  for (int k = 0; k < kScripts; ++k) {
+    const std::string dir = work + "/alone" + std::to_string(k);
+    LayOutStress(dir, kScripts);
+    alone[k].run = RunTool(StressCall(dir, k));
+    alone[k].files = FilesIn(dir);
+    ASSERT_EQ(alone[k].run.errors, "");
+    ASSERT_EQ(alone[k].files.count("TROB.LOG"), k == 3 ? 1u : 0u);
+    RemoveDir(dir);
+  }
+
+  const std::string dir = work + "/together";
+  for (int round = 0; round < kRounds; ++round) {
+    LayOutStress(dir, kScripts);
+    const auto inputs = FilesIn(dir);
+    std::vector<ToolProcess> runs;
+    for (int k = 0; k < kScripts; ++k) runs.push_back(StartTool(StressCall(dir, k)));
+    std::vector<ToolRun> done;
+    for (ToolProcess& run : runs) done.push_back(WaitTool(run));
+    const auto files = FilesIn(dir);
+
+    const std::string where = "round " + std::to_string(round);
+    for (int k = 0; k < kScripts; ++k) {
+      ASSERT_FALSE(done[k].timedOut) << where;
+      EXPECT_EQ(done[k].status, 0) << where;
+      EXPECT_EQ(done[k].errors, "") << where;
+      EXPECT_EQ(done[k].console, alone[k].run.console) << "the verdict of run " << k << ", " << where;
+    }
+    for (const auto& [name, bytes] : files) {
+      if (inputs.count(name) != 0) {
+        EXPECT_EQ(bytes, inputs.at(name)) << name << " changed, " << where;
+        continue;
+      }
+      // A target of one run holds that run's bytes; the shared target and a
+      // kept log hold those of one whole run.
+      bool whole = false;
+      for (int k = 0; k < kScripts; ++k) {
+        auto it = alone[k].files.find(name);
+        whole = whole || (it != alone[k].files.end() && it->second == bytes);
+      }
+      EXPECT_TRUE(whole) << name << " holds bytes of no single run, " << where;
+    }
+    for (int k = 0; k < kScripts; ++k) {
+      for (const auto& [name, bytes] : alone[k].files) {
+        EXPECT_TRUE(name == "TROB.LOG" || files.count(name) == 1) << name << " is missing, " << where;
+      }
+    }
+  }
+  RemoveDir(work);
+}
+
+// strace stops the run with SIGKILL at the call a dry run has found.
+bool StraceWorks() {
+  return system("strace -o /dev/null -e trace=none true >/dev/null 2>&1") == 0;
+}
+
+ToolCall Straced(const std::string& dir, const std::vector<std::string>& options) {
+  ToolCall call;
+  call.binary = "strace";
+  call.args = options;
+  call.args.insert(call.args.end(), {"--", kTool, "S.TXT"});
+  call.dir = dir;
+  return call;
+}
+
+// The number of the write, among all writes of the run, that is the n-th
+// into the file whose name begins with prefix, from a trace of openat and
+// write; 0 when the trace has none.
+long NthWriteInto(const std::string& trace, const std::string& prefix, int n) {
+  std::stringstream in(trace);
+  std::string fd;
+  long writes = 0;
+  int into = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("openat(", 0) == 0 && line.find("\"" + prefix) != std::string::npos) {
+      fd = line.substr(line.rfind("= ") + 2);
+    } else if (line.rfind("write(", 0) == 0) {
+      ++writes;
+      if (!fd.empty() && line.rfind("write(" + fd + ",", 0) == 0 && ++into == n) return writes;
+    }
+  }
+  return 0;
+}
+
+TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace a program here";
+  const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "shared-work" / "killed";
+  const std::string big(300000, 'n');
+  const std::string otherDir = "/dev/shm/pelmoran-killed-" + std::to_string(getpid());
+  const std::string other = otherDir + "/OUT.TXT";
+  struct stat here, there;
+  const bool across = stat("/dev/shm", &there) == 0 && stat(PELMORAN_BINARY_DIR, &here) == 0 &&
+                      here.st_dev != there.st_dev;
+
+  struct Moment {
+    const char* what;
+    std::string target;
+    std::vector<std::string> strace;  // empty: find the write from a dry run
+  };
+  std::vector<Moment> moments = {
+      {"at the rename", "OUT.TXT", {"-e", "trace=rename", "-e", "inject=rename:signal=KILL"}}};
+  if (across) moments.push_back({"during a copy across file systems", other, {}});
+
+  for (Moment& moment : moments) {
+    auto layOut = [&] {
+      FreshDir(dir);
+      FreshDir(otherDir);
+      Spit(dir + "/S.TXT", Crlf({moment.target + " = BIG.TXT"}));
+      Spit(dir + "/BIG.TXT", big);
+      Spit(moment.target[0] == '/' ? moment.target : dir + "/" + moment.target, "old");
+    };
+    if (moment.strace.empty()) {
+      layOut();
+      const std::string trace = dir + ".trace";
+      ToolRun dry = RunTool(Straced(dir, {"-o", trace, "-e", "trace=openat,write", "-e", "signal=none"}));
+      ASSERT_EQ(dry.status, 0);
+      ASSERT_EQ(Slurp(moment.target), big) << "the dry run moves the output";
+      const long n = NthWriteInto(Slurp(trace), otherDir + "/.pelmoran-", 2);
+      fs::remove(trace);
+      ASSERT_GT(n, 0) << "the copy beside the target is not in the trace";
+      moment.strace = {"-e", "trace=write", "-e", "inject=write:signal=KILL:when=" + std::to_string(n)};
+    }
+    layOut();
+    std::vector<std::string> options = {"-o", "/dev/null"};
+    options.insert(options.end(), moment.strace.begin(), moment.strace.end());
+    ToolRun killed = RunTool(Straced(dir, options));
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << moment.what;
+    const std::string path = moment.target[0] == '/' ? moment.target : dir + "/" + moment.target;
+    if (!fs::exists(path)) {
+      ADD_FAILURE() << "nothing at the target's name, killed " << moment.what;
+      continue;
+    }
+    const std::string left = Slurp(path);
+    EXPECT_TRUE(left == "old" || left == big) << "the target holds neither the old nor the new bytes, killed "
+                                              << moment.what;
+  }
+  RemoveDir(dir);
+  RemoveDir(otherDir);
+}
+
+}  // namespace
