@@ -77,6 +77,7 @@ TEST_P(DosCases, Case) {
   ToolCall call;
   call.binary = "timeout";
   call.args = {"-k", "5", "60", "dosbox", "-conf", (work / "dosbox.conf").string()};
+  call.stackLimit = -1;
   call.env = {"HOME=" + (work / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   call.dir = work.string();
   ToolRun run = RunTool(call);

@@ -126,6 +126,7 @@ ToolCall Straced(const std::string& dir, const std::vector<std::string>& options
   call.args = options;
   call.args.insert(call.args.end(), {"--", kTool, "S.TXT"});
   call.dir = dir;
+  call.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
   return call;
 }
 

@@ -81,7 +81,7 @@ ToolProcess StartTool(const ToolCall& call) {
     stdoutFd = open(process.consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   int stderrFd = open(process.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const rlimit stack = {ToolCall::kStackLimit, ToolCall::kStackLimit};
+  const rlimit stack = {static_cast<rlim_t>(call.stackLimit), static_cast<rlim_t>(call.stackLimit)};
   const rlimit size = {static_cast<rlim_t>(call.fileSizeLimit), static_cast<rlim_t>(call.fileSizeLimit)};
 
   pid_t pid = fork();
@@ -93,7 +93,7 @@ ToolProcess StartTool(const ToolCall& call) {
     signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
     signal(SIGXFSZ, SIG_DFL);
     umask(022);  // new files get 0644
-    if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
+    if (call.stackLimit >= 0 && setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
     if (call.fileSizeLimit >= 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
     if (argv[0][0] == '/')
       execve(argv[0], argv.data(), envp.data());

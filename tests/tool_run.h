@@ -19,8 +19,9 @@ struct ToolCall {
   int timeoutSeconds = 60;
   long fileSizeLimit = -1;  // bytes, as ulimit -f sets it; -1 for none
   std::string tag;          // tells apart the console files of runs in one directory
-  // Every run has a small stack, so that no large buffer may live on it.
-  static constexpr long kStackLimit = 64 * 1024;
+  // The tool runs with a small stack, so that no large buffer may live on it;
+  // -1 leaves the stack as it is, for a program that is not the tool.
+  long stackLimit = 64 * 1024;
 };
 
 struct ToolRun {

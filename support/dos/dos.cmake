@@ -19,9 +19,9 @@ foreach(source ${dos_sources})
   set(object ${PROJECT_BINARY_DIR}/dos/${object}.o)
   add_custom_command(OUTPUT ${object}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dos
-    COMMAND ${PELMORAN_DOS_CXX} ${dos_flags} -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
+    COMMAND ${PELMORAN_DOS_CXX} ${dos_flags} -MD -MF ${object}.d -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
     DEPENDS ${PROJECT_SOURCE_DIR}/${source}
-    IMPLICIT_DEPENDS CXX ${PROJECT_SOURCE_DIR}/${source}
+    DEPFILE ${object}.d
     COMMENT "DOS: ${source}")
   list(APPEND dos_objects ${object})
 endforeach()
