@@ -1,7 +1,9 @@
 // Runs in a directory that others share: several runs at once, as make -j
 // starts them, and runs killed at the worst moment. Each run's bytes are
 // compared with those of the same script run alone.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -113,6 +115,37 @@ TEST(SharedDirectory, RunsAtOnceNeverMix) {
     }
   }
   RemoveDir(work);
+}
+
+TEST(SharedDirectory, ARunWaitingForEnterHoldsUpNoOther) {
+  const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "shared-work" / "waiting";
+  FreshDir(dir);
+  Spit(dir + "/FAILS.TXT", Crlf({"OUT1.TXT = MISSING.TXT"}));
+  Spit(dir + "/GOOD.TXT", Crlf({"OUT2.TXT = %fine%"}));
+  // The first run's standard input stays open, so it waits at its prompt.
+  const std::string keyboard = dir + ".keyboard";
+  fs::remove(keyboard);
+  ASSERT_EQ(mkfifo(keyboard.c_str(), 0600), 0);
+  int held = open(keyboard.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ToolCall waiting = StressCall(dir, 0);
+  waiting.args = {"FAILS.TXT"};
+  waiting.stdinPath = keyboard;
+  ToolProcess first = StartTool(waiting);
+  // Once its log is kept, the first run has reached its verdict.
+  for (int i = 0; i < 5000 && Slurp(dir + "/TROB.LOG").find("Dokonceno") == std::string::npos; ++i) usleep(1000);
+  ToolCall second = StressCall(dir, 1);
+  second.args = {"GOOD.TXT"};
+  second.timeoutSeconds = 10;
+  ToolRun quick = RunTool(second);
+  EXPECT_FALSE(quick.timedOut) << "the second run waited for the first one's Enter";
+  EXPECT_EQ(Slurp(dir + "/OUT2.TXT"), "fine");
+  EXPECT_EQ(waitpid(first.pid, nullptr, WNOHANG), 0) << "the first run no longer waits for Enter";
+  close(held);
+  ToolRun ended = WaitTool(first);
+  EXPECT_EQ(ended.status, 0);
+  fs::remove(keyboard);
+  RemoveDir(dir);
 }
 
 // strace stops the run with SIGKILL at the call a dry run has found.
