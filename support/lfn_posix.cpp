@@ -192,7 +192,7 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
 // permission bits, and its owner and group where the tool may set them.
 void Rename(LfnRegs& regs) {
   const char* oldName = regs.dsDx;
-  struct stat old;
+  struct stat old = {};
   bool oldExists = false;
   if (uint16_t code = FollowLinks(regs.esDi, &old, &oldExists)) return Fail(regs, code);
   if (oldExists && (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
@@ -202,13 +202,14 @@ void Rename(LfnRegs& regs) {
   int from = open(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (from < 0) return Fail(regs, DosCode(errno));
   struct stat fromStat;
-  uint16_t code = 0;
-  if (fstat(from, &fromStat) != 0 || !PosixOwnFile(oldName, fromStat))
-    code = kAccessDenied;
-  else if (!TakeOver(from, fromStat, old, oldExists))
-    code = kAccessDenied;
-  else if (rename(oldName, newName) != 0)
-    code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : DosCode(errno);
+  uint16_t code = kAccessDenied;
+  if (fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) && TakeOver(from, fromStat, old, oldExists)) {
+    code = 0;
+    if (rename(oldName, newName) != 0)
+      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : DosCode(errno);
+    // An output that stays under the old name stays the run's own.
+    if (code != 0) TakeOver(from, old, fromStat, true);
+  }
   close(from);
   if (code != 0) return Fail(regs, code);
   Succeed(regs);
