@@ -222,7 +222,8 @@ std::vector<std::string> CaseNames(const std::string& folder, bool dosOnly) {
       std::ifstream in(entry.path(), std::ios::binary);
       Case c;
       std::string error;
-      if (!ParseCase(std::string(std::istreambuf_iterator<char>(in), {}), c, error) || c.dos != "yes") continue;
+      if (!ParseCase(std::string(std::istreambuf_iterator<char>(in), {}), c, error)) continue;
+      if (c.dos != "yes" && c.dos != "only") continue;
     }
     names.push_back(entry.path().filename().string());
   }

@@ -29,7 +29,7 @@ struct Case {
   std::string volume;  // the volume query's scripted answer
   std::vector<std::string> env;  // NAME=VALUE entries for the run
   std::string skipUnless;  // a path that must exist for the case to run, or root
-  std::string dos;         // "yes", or why the case cannot hold on DOS
+  std::string dos;         // "yes", "only" (on DOS alone), or why the case cannot hold on DOS
   std::string from;        // a folder of the repository whose files are laid out too
   int status = 0;
   int timeoutSeconds = 60;
@@ -52,7 +52,8 @@ bool ParseCase(const std::string& text, Case& c, std::string& error);
 // The console texts that every run shows, as the macros of the format give them.
 std::string ConsoleMacro(const std::string& name, const std::string& run);
 
-// The case files of a folder, sorted; with dosOnly, those marked "dos: yes".
+// The case files of a folder, sorted; with dosOnly, those marked "dos: yes"
+// or "dos: only".
 std::vector<std::string> CaseNames(const std::string& folder, bool dosOnly);
 
 // A test's name for a case file: its name without ".case", other bytes than

@@ -1,9 +1,10 @@
-// The end-to-end cases marked "dos: yes", carried out by PELMORAN.COM under
-// DOSBox: the case's files in a folder mounted as C:, the program started by
-// a batch file from D: with standard input from an empty file and standard
-// output into a file, its exit code taken with ERRORLEVEL. The results go to
-// the same checks as the cases of the POSIX programs. The cases are skipped
-// when PELMORAN.COM (cmake --build build --target dos) or dosbox is missing,
+// The end-to-end cases marked "dos: yes" or "dos: only", carried out by
+// PELMORAN.COM: the normal-mode cases under DOSBox, the long-name cases under
+// DOSBox-X with the long-file-name API. The case's files are the emulator's
+// C:, the program is started by a batch file with standard input from an
+// empty file and standard output into a file, and its exit code is taken with
+// ERRORLEVEL. The results go to the same checks as the cases of the POSIX
+// programs. A case is skipped when its emulator or PELMORAN.COM is missing,
 // unless PELMORAN_DOS_REQUIRED is set.
 #include <cstdlib>
 #include <filesystem>
@@ -44,16 +45,77 @@ std::string Config(const std::string& c, const std::string& d) {
          "[autoexec]\nmount c \"" + c + "\"\nmount d \"" + d + "\"\ncall d:\\RUN.BAT\nexit\n";
 }
 
+// The emulator with the long-file-name API, installed by npm into the build
+// folder: npm install --prefix build/dos-emulator emulators@8.4.2
+const std::string kEmulator = PELMORAN_BINARY_DIR "/dos-emulator/node_modules/emulators";
+
+bool NodeFound() { return system("node --version >/dev/null 2>&1") == 0; }
+
+// The batch file: the program with its arguments, standard input from an
+// empty file and standard output into a file, then its exit code. DOSBox's
+// shell opens a redirection even under an IF that is false, so the status
+// file is written only after the jumps.
+std::string Batch(const Case& c, const std::string& harness) {
+  std::string command = harness + "PELMORAN.COM";
+  for (const std::string& arg : c.args) command += " " + arg;
+  return Crlf({"@echo off", "c:", command + " < " + harness + "STDIN.IN > " + harness + "CONSOLE.OUT",
+               "if errorlevel 1 goto failed", "echo 0 > " + harness + "STATUS.TXT", "goto end", ":failed",
+               "echo 1 > " + harness + "STATUS.TXT", ":end"});
+}
+
+// Normal mode: DOSBox 0.74, which has no long-file-name API, with the case's
+// folder mounted as C: and the harness as D:.
+ToolRun RunUnderDosbox(const Case& c, const fs::path& work, const std::string& drive, const std::string& harness) {
+  Spit(harness + "/RUN.BAT", Batch(c, "d:\\"));
+  Spit((work / "dosbox.conf").string(), Config(drive, harness));
+  fs::create_directories(work / "home");
+  ToolCall call;
+  call.binary = "timeout";
+  call.args = {"-k", "5", "60", "dosbox", "-conf", (work / "dosbox.conf").string()};
+  call.stackLimit = -1;
+  call.env = {"HOME=" + (work / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  call.dir = work.string();
+  return RunTool(call);
+}
+
+// Long-name mode: DOSBox-X as DOS 7.10 under node, with the harness in a
+// folder of C: that the runner leaves out when it reads C: back. The emulator
+// itself now and then stops with a RuntimeError of its WebAssembly code
+// before the batch file is done; the runner then has changed nothing, and the
+// run is started again, a few times at most.
+ToolRun RunUnderEmulator(const Case& c, const fs::path& work, const std::string& drive, const std::string& harness) {
+  constexpr int kAttempts = 5;
+  Spit(harness + "/RUN.BAT", Batch(c, "PELHARN\\"));
+  ToolCall call;
+  call.binary = "timeout";
+  call.args = {"-k", "5", "90", "node", PELMORAN_SOURCE_DIR "/tests/dos_emulator.js", kEmulator, drive, harness, "true"};
+  call.stackLimit = -1;
+  call.dir = work.string();
+  call.timeoutSeconds = 100;
+  ToolRun run;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    run = RunTool(call);
+    if (run.status == 0 || run.errors.find("RuntimeError") == std::string::npos) break;
+  }
+  return run;
+}
+
 class DosCases : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DosCases, Case) {
-  if (!fs::exists(kImage) || !DosboxFound()) {
-    if (getenv("PELMORAN_DOS_REQUIRED") != nullptr) FAIL() << "PELMORAN.COM or dosbox is missing";
-    GTEST_SKIP() << "needs PELMORAN.COM and dosbox";
-  }
   Case c;
   std::string error;
   ASSERT_TRUE(ParseCase(Slurp(std::string(PELMORAN_CASES_DIR) + "/" + GetParam()), c, error)) << error;
+  const bool longNames = c.run == "lfn";
+  std::string missing;
+  if (!fs::exists(kImage)) missing = "PELMORAN.COM (cmake --build build --target dos)";
+  else if (!longNames && !DosboxFound()) missing = "dosbox";
+  else if (longNames && !NodeFound()) missing = "node";
+  else if (longNames && !fs::exists(kEmulator + "/dist/emulators.js")) missing = "the npm package emulators in build/dos-emulator";
+  if (!missing.empty()) {
+    if (getenv("PELMORAN_DOS_REQUIRED") != nullptr) FAIL() << "missing: " << missing;
+    GTEST_SKIP() << "needs " << missing;
+  }
 
   const fs::path work = fs::path(PELMORAN_BINARY_DIR) / "dos-work" / GetParam();
   const std::string drive = (work / "c").string(), harness = (work / "d").string();
@@ -62,26 +124,10 @@ TEST_P(DosCases, Case) {
   if (HasFatalFailure()) return;
   const auto before = FilesIn(drive);
   fs::create_directories(harness);
-  fs::create_directories(work / "home");
   fs::copy_file(kImage, harness + "/PELMORAN.COM");
   Spit(harness + "/STDIN.IN", c.stdinFile.empty() ? "" : Slurp(drive + "/" + c.stdinFile));
-  std::string command = "d:\\PELMORAN.COM";
-  for (const std::string& arg : c.args) command += " " + arg;
-  // DOSBox's shell opens a redirection even under an IF that is false, so the
-  // status file is written only after the jumps.
-  Spit(harness + "/RUN.BAT", Crlf({"@echo off", "c:", command + " < d:\\STDIN.IN > d:\\CONSOLE.OUT",
-                                  "if errorlevel 1 goto failed", "echo 0 > d:\\STATUS.TXT", "goto end",
-                                  ":failed", "echo 1 > d:\\STATUS.TXT", ":end"}));
-  Spit((work / "dosbox.conf").string(), Config(drive, harness));
-
-  ToolCall call;
-  call.binary = "timeout";
-  call.args = {"-k", "5", "60", "dosbox", "-conf", (work / "dosbox.conf").string()};
-  call.stackLimit = -1;
-  call.env = {"HOME=" + (work / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  call.dir = work.string();
-  ToolRun run = RunTool(call);
-  ASSERT_EQ(run.status, 0) << "dosbox did not end well: " << run.errors;
+  ToolRun run = longNames ? RunUnderEmulator(c, work, drive, harness) : RunUnderDosbox(c, work, drive, harness);
+  ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
   const std::string status = Slurp(harness + "/STATUS.TXT");
   ASSERT_FALSE(status.empty()) << "the batch file did not finish";
   CheckCase(c, drive, before, status[0] == '0' ? 0 : 1, Slurp(harness + "/CONSOLE.OUT"));

@@ -80,6 +80,7 @@ TEST_P(EndToEnd, Case) {
   Case c;
   std::string error;
   ASSERT_TRUE(ParseCase(Slurp(casePath), c, error)) << casePath << ": " << error;
+  if (c.dos == "only") GTEST_SKIP() << "the case holds on DOS alone";
   if (c.skipUnless == "root" && geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another owner";
   if (!c.skipUnless.empty() && c.skipUnless != "root" && !fs::exists(c.skipUnless))
     GTEST_SKIP() << "needs " << c.skipUnless;
