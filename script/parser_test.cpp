@@ -12,8 +12,11 @@
 
 namespace {
 
+// Through a vector: GCC 12 at -O3 takes a temporary string's inline buffer
+// for the whole source of the copy and reports a bound that does not exist.
 void SetLine(const std::string& s) {
-  AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
+  const std::vector<uint8_t> bytes(s.begin(), s.end());
+  AssignBytes(ScriptLine, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -83,13 +86,21 @@ TEST(ParseSourceItem, LongValuesAreCutAndTheirBytesRemoved) {
 }
 
 TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
-  std::string list;
-  for (int i = 0; i < 35; ++i) list += "f" + std::to_string(i) + ", v" + std::to_string(i) + "=" + std::to_string(i) + "%, ";
-  SetLine("T(" + list.substr(0, 200) + ")");
+  // A line is 255 bytes, so fill the tables over the limit with one-byte names.
+  std::string mixed = "T(";
+  for (int i = 0; i < 31; ++i) {
+    mixed += static_cast<char>('A' + i % 26);
+    mixed += ',';
+    mixed += static_cast<char>('a' + i % 26);
+    mixed += "=1%,";
+  }
+  SetLine(mixed + ")");
   PathStr name;
   ASSERT_TRUE(ParseSourceItem(name));
-  EXPECT_LE(FlagParams.count, kParamSlots);
-  // A line is 255 bytes, so fill the tables over the limit with one-byte names.
+  EXPECT_EQ(FlagParams.count, kParamSlots);
+  EXPECT_EQ(ValueParams.count, kParamSlots);
+  EXPECT_EQ(S(FlagParams.names[29]), "D");
+  EXPECT_EQ(S(ValueParams.entries[29].name), "d");
   std::string many = "T(";
   for (int i = 0; i < 40; ++i) many += static_cast<char>('A' + i % 26), many += ',';
   SetLine(many + ")");

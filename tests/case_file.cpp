@@ -59,7 +59,7 @@ struct Section {
 };
 
 std::string Build(const Section& s, const Case& c, FileAttributes& attributes, std::string& error) {
-  std::string eol = "\r\n";
+  const char* eol = "\r\n";
   bool noeol = false;
   long repeat = -1;
   for (size_t i = 2; i < s.words.size(); ++i) {

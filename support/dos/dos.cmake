@@ -9,7 +9,7 @@ set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fn
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pie -fno-pic -fno-stack-protector
     -fcf-protection=none -fno-threadsafe-statics -fno-use-cxa-atexit -fno-delete-null-pointer-checks
     -fno-jump-tables -mno-sse -mno-mmx -mno-80387 -mpreferred-stack-boundary=2 -ffunction-sections
-    -fdata-sections -nostdlib -nostdinc++ -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}
+    -fdata-sections -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -isystem ${PROJECT_SOURCE_DIR}/support/dos/include)
 
 set(dos_sources ${PELMORAN_SYSTEM_SOURCES} support/host_dos.cpp support/dos/memory_dos.cpp)
