@@ -25,7 +25,7 @@ bool OpenSource() {
     // The short path replaces the name; a source without one does not exist.
     char shortPath[256];  // a whole name of 255 bytes and its zero byte
     bool whole = ToCName(SourceName, SourceCName);
-    if (!whole || LfnShortName(SourceCName.text, shortPath) != 0) {
+    if (!whole || LfnShortName(SourceCName.text, shortPath, sizeof shortPath) != 0) {
       LogError(Message(kMissingBefore, SourceName, kMissingAfter));
       return false;
     }

@@ -111,25 +111,23 @@ uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* lengt
 uint16_t Tail(char* buffer, uint16_t capacity, uint16_t* length) { return Text("S.TXT", buffer, capacity, length); }
 uint16_t Dir(char* buffer, uint16_t capacity, uint16_t* length) { return Text("C:\\", buffer, capacity, length); }
 
-void Service(LfnRegs& regs) {
-  const uint16_t function = regs.ax;
-  regs.carry = true;
-  regs.ax = ENOENT;
-  if (function == 0x7160) {
-    if (regs.dsSi[0] == 0 || Files.count(regs.dsSi) == 0) return;
-    strcpy(regs.esDi, regs.dsSi);
-    regs.carry = false;
-  } else if (function == 0x7141) {
-    regs.carry = Files.erase(regs.dsDx) == 0;
-  } else if (function == 0x7156) {
-    if (Files.count(regs.dsDx) == 0 || !Plain(regs.esDi)) return;
-    std::string moved = Files[regs.dsDx];
-    Files.erase(regs.dsDx);
-    Files[regs.esDi] = moved;
-    regs.carry = false;
-  } else {
-    regs.ax = 0x7100;
-  }
+uint16_t VolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
+
+uint16_t ShortName(const char* name, char* result, uint16_t capacity) {
+  if (name[0] == 0 || Files.count(name) == 0) return ENOENT;
+  if (strlen(name) >= capacity) return ENAMETOOLONG;
+  strcpy(result, name);
+  return 0;
+}
+
+uint16_t Delete(const char* name) { return Files.erase(name) != 0 ? 0 : ENOENT; }
+
+uint16_t Rename(const char* from, const char* to) {
+  if (Files.count(from) == 0 || !Plain(to)) return ENOENT;
+  std::string moved = Files[from];
+  Files.erase(from);
+  Files[to] = moved;
+  return 0;
 }
 
 uint16_t NoLock() { return 0; }
@@ -152,7 +150,10 @@ HostTable Host = {
     .currentDir = Dir,
     .holdDirectory = NoLock,
     .releaseDirectory = NoLock,
-    .lfnCall = Service,
+    .lfnVolumeInfo = VolumeInfo,
+    .lfnShortName = ShortName,
+    .lfnDelete = Delete,
+    .lfnRename = Rename,
     .renameReplaces = true,
     .exit = Exit,
     .standardInput = kStdin,

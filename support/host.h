@@ -7,16 +7,8 @@
 
 using HostHandle = int32_t;
 
-// The register set of one call of the system's long-file-name service. The
-// 16-bit registers carry values; the pointer slots stand for the segment:offset
-// pairs DS:DX, DS:SI and ES:DI.
-struct LfnRegs {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
-  const char* dsDx = nullptr;
-  const char* dsSi = nullptr;
-  char* esDi = nullptr;
-  bool carry = false;
-};
+// What a long-file-name service answers when the system has none of them.
+constexpr uint16_t kLfnMissing = 0x7100;
 
 // Every call that can fail returns 0 for success, else a non-zero error code.
 // Names are zero-terminated.
@@ -48,10 +40,20 @@ struct HostTable {
   // directory until releaseDirectory, waiting while another run holds them.
   uint16_t (*holdDirectory)();
   uint16_t (*releaseDirectory)();
-  // The system's long-file-name service: INT 21h with AX = 71xxh.
-  void (*lfnCall)(LfnRegs& regs);
-  // True when the service's rename replaces an existing target in one step,
-  // so that the old target need not be deleted before it.
+  // The long-file-name services. Each answers 0, else the system's code of
+  // what failed, or kLfnMissing; long names reach the system only through them.
+  // The file-system name of the volume whose root is given, zero-terminated in
+  // at most fsNameSize bytes, its flags and the longest name and path it takes;
+  // the three values are stored whether the call succeeds or not.
+  uint16_t (*lfnVolumeInfo)(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
+                            uint16_t* maxNameLength, uint16_t* maxPathLength);
+  // The short path of an existing file, zero-terminated in at most capacity bytes.
+  uint16_t (*lfnShortName)(const char* longName, char* result, uint16_t capacity);
+  uint16_t (*lfnDelete)(const char* name);
+  // The file gets the new, long name.
+  uint16_t (*lfnRename)(const char* oldName, const char* newName);
+  // True when lfnRename replaces an existing target in one step, so that the
+  // old target need not be deleted before it.
   bool renameReplaces;
   void (*exit)(int status);
   HostHandle standardInput;

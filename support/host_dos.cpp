@@ -1,6 +1,6 @@
 // The host table on DOS, over INT 21h, with the start-up of PELMORAN.COM.
-// The long-file-name service is the real INT 21h: on a system without it the
-// functions come back with carry set and the tool runs in normal mode.
+// The long-file-name services are the real INT 21h functions: on a system
+// without them they come back with carry set and the tool runs in normal mode.
 #include "run/driver.h"
 #include "support/dos/int21.h"
 #include "support/host.h"
@@ -156,21 +156,58 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
   return 0;
 }
 
-void LfnCall(LfnRegs& regs) {
+// The long-file-name functions of INT 21h (AX = 71xxh). Carry is set before
+// the call, so a DOS without them, which returns without touching it, has
+// failed; with AX left at 0 that reads as the services missing.
+uint16_t LfnResult(bool carry, const DosRegs& r) {
+  if (!carry) return 0;
+  return r.ax != 0 ? r.ax : kLfnMissing;
+}
+
+uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
+                       uint16_t* maxNameLength, uint16_t* maxPathLength) {
   DosRegs r;
-  r.ax = regs.ax;
-  r.bx = regs.bx;
-  r.cx = regs.cx;
-  r.dx = regs.dsDx != nullptr ? Offset(regs.dsDx) : regs.dx;
-  r.si = regs.dsSi != nullptr ? Offset(regs.dsSi) : regs.si;
-  r.di = regs.esDi != nullptr ? Offset(regs.esDi) : regs.di;
-  regs.carry = Int21(r);
-  regs.ax = r.ax;
-  regs.bx = r.bx;
-  regs.cx = r.cx;
-  regs.dx = r.dx;
-  regs.si = r.si;
-  regs.di = r.di;
+  r.ax = 0x71A0;
+  r.dx = Offset(rootName);
+  r.di = Offset(fsName);
+  r.cx = fsNameSize;
+  const bool carry = Int21(r);
+  *flags = r.bx;
+  *maxNameLength = r.cx;
+  *maxPathLength = r.dx;
+  return LfnResult(carry, r);
+}
+
+// A short path on DOS is at most 67 bytes and its zero byte.
+uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity) {
+  constexpr uint16_t kShortPathRoom = 68;
+  constexpr uint16_t kPathNotFound = 3;
+  if (capacity < kShortPathRoom) return kPathNotFound;
+  DosRegs r;
+  r.ax = 0x7160;
+  r.cx = 0x0001;  // CL = 1: the short path
+  r.si = Offset(longName);
+  r.di = Offset(result);
+  const bool carry = Int21(r);
+  return LfnResult(carry, r);
+}
+
+uint16_t LfnDelete(const char* name) {
+  DosRegs r;
+  r.ax = 0x7141;
+  r.dx = Offset(name);
+  r.si = 0;  // no wildcards, search attributes ignored
+  const bool carry = Int21(r);
+  return LfnResult(carry, r);
+}
+
+uint16_t LfnRename(const char* oldName, const char* newName) {
+  DosRegs r;
+  r.ax = 0x7156;
+  r.dx = Offset(oldName);
+  r.di = Offset(newName);
+  const bool carry = Int21(r);
+  return LfnResult(carry, r);
 }
 
 void Exit(int status) {
@@ -200,7 +237,10 @@ HostTable Host = {
     .currentDir = CurrentDir,
     .holdDirectory = NoDirectoryLock,
     .releaseDirectory = NoDirectoryLock,
-    .lfnCall = LfnCall,
+    .lfnVolumeInfo = LfnVolumeInfo,
+    .lfnShortName = LfnShortName,
+    .lfnDelete = LfnDelete,
+    .lfnRename = LfnRename,
     .renameReplaces = false,  // DOS refuses to rename onto an existing file
     .exit = Exit,
     .standardInput = 0,

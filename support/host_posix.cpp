@@ -16,8 +16,6 @@
 
 #include "support/host.h"
 
-void LfnServiceOfHost(LfnRegs& regs);
-
 namespace {
 
 int gArgc = 0;
@@ -269,7 +267,10 @@ HostTable Host = {
     .currentDir = CurrentDir,
     .holdDirectory = HoldDirectory,
     .releaseDirectory = ReleaseDirectory,
-    .lfnCall = LfnServiceOfHost,
+    .lfnVolumeInfo = PosixLfnVolumeInfo,
+    .lfnShortName = PosixLfnShortName,
+    .lfnDelete = PosixLfnDelete,
+    .lfnRename = PosixLfnRename,
     .renameReplaces = true,
     .exit = Exit,
     .standardInput = STDIN_FILENO,

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 // Keeps the command line and the umask, and ignores SIGPIPE and SIGXFSZ, so
 // that a closed console pipe or a file-size limit fails a write instead of
 // ending the run.
@@ -16,3 +18,11 @@ bool PosixOwnFile(const char* name, const struct stat& st);
 
 // The permission bits a file gets when it is made anew: 0666 under the umask.
 mode_t PosixNewFileMode();
+
+// The long-file-name services of the program: those of the file system that
+// holds the current directory (lfn_posix.cpp), or none (lfn_none.cpp).
+uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
+                            uint16_t* maxNameLength, uint16_t* maxPathLength);
+uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity);
+uint16_t PosixLfnDelete(const char* name);
+uint16_t PosixLfnRename(const char* oldName, const char* newName);

@@ -24,53 +24,17 @@ PathStr FromCName(const char* name) {
   return s;
 }
 
-// Carry is set before the call: a service that returns without clearing it
-// has failed, even when it left 0 in AX, which would read as success.
-static uint16_t Call(LfnRegs& regs) {
-  constexpr uint16_t kNoFunction = 0x7100;
-  regs.carry = true;
-  Host.lfnCall(regs);
-  if (!regs.carry) return 0;
-  return regs.ax != 0 ? regs.ax : kNoFunction;
-}
-
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,
                        uint16_t& maxNameLength, uint16_t& maxPathLength) {
-  LfnRegs regs;
-  regs.ax = 0x71A0;
-  regs.dsDx = rootName;
-  regs.esDi = fsName;
-  regs.cx = fsNameSize;
-  uint16_t result = Call(regs);
-  flags = regs.bx;
-  maxNameLength = regs.cx;
-  maxPathLength = regs.dx;
-  return result;
+  return Host.lfnVolumeInfo(rootName, fsName, fsNameSize, &flags, &maxNameLength, &maxPathLength);
 }
 
-uint16_t LfnShortName(const char* longName, char* result) {
-  LfnRegs regs;
-  regs.ax = 0x7160;
-  regs.cx = 0x0001;
-  regs.dsSi = longName;
-  regs.esDi = result;
-  return Call(regs);
+uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity) {
+  return Host.lfnShortName(longName, result, capacity);
 }
 
-uint16_t LfnRename(const char* oldName, const char* newName) {
-  LfnRegs regs;
-  regs.ax = 0x7156;
-  regs.dsDx = oldName;
-  regs.esDi = const_cast<char*>(newName);
-  return Call(regs);
-}
+uint16_t LfnRename(const char* oldName, const char* newName) { return Host.lfnRename(oldName, newName); }
 
 bool LfnRenameReplaces() { return Host.renameReplaces; }
 
-uint16_t LfnDelete(const char* name) {
-  LfnRegs regs;
-  regs.ax = 0x7141;
-  regs.dsDx = name;
-  regs.si = 0x0000;
-  return Call(regs);
-}
+uint16_t LfnDelete(const char* name) { return Host.lfnDelete(name); }

@@ -27,10 +27,11 @@ bool ToCName(const PathStr& name, CName& out);
 // The bytes before the first zero byte.
 PathStr FromCName(const char* name);
 
-// Each returns 0 for success, else the service's error code.
+// Each returns 0 for success, else the service's error code (kLfnMissing
+// on a system without the services).
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,
                        uint16_t& maxNameLength, uint16_t& maxPathLength);
-uint16_t LfnShortName(const char* longName, char* result);
+uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t LfnRename(const char* oldName, const char* newName);
 uint16_t LfnDelete(const char* name);
 

@@ -1,8 +1,12 @@
-// The long-file-name service of a system that has none: every function comes
-// back with carry set and AX = 7100h.
+// The long-file-name services of a system that has none: every one of them
+// answers that it is missing.
 #include "support/host.h"
+#include "support/host_posix.h"
 
-void LfnServiceOfHost(LfnRegs& regs) {
-  regs.ax = 0x7100;
-  regs.carry = true;
-}
+uint16_t PosixLfnVolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
+
+uint16_t PosixLfnShortName(const char*, char*, uint16_t) { return kLfnMissing; }
+
+uint16_t PosixLfnDelete(const char*) { return kLfnMissing; }
+
+uint16_t PosixLfnRename(const char*, const char*) { return kLfnMissing; }

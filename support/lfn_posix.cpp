@@ -1,4 +1,4 @@
-// The long-file-name service on POSIX, for the file system that holds the
+// The long-file-name services on POSIX, for the file system that holds the
 // current directory. The host keeps no 8.3 aliases, so a short path is the
 // name itself. Deletes and renames act on regular files only, and never on a
 // read-only one: a device, a directory, a FIFO or a socket is left alone. A
@@ -22,7 +22,6 @@ namespace {
 constexpr uint16_t kFileNotFound = 2;
 constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kNoSuchFunction = 0x7100;
 constexpr uint16_t kLongNames = 0x4000;
 constexpr uint16_t kCaseSensitive = 0x0001;
 constexpr uint16_t kCasePreserved = 0x0002;
@@ -32,13 +31,6 @@ uint16_t DosCode(int error) {
   if (error == ENOTDIR) return kPathNotFound;
   return kAccessDenied;
 }
-
-void Fail(LfnRegs& regs, uint16_t code) {
-  regs.ax = code;
-  regs.carry = true;
-}
-
-void Succeed(LfnRegs& regs) { regs.carry = false; }
 
 const char* FileSystemName(long type) {
   switch (static_cast<unsigned long>(type)) {
@@ -57,33 +49,31 @@ const char* FileSystemName(long type) {
   }
 }
 
-void VolumeInfo(LfnRegs& regs) {
+uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
+                    uint16_t* maxPathLength) {
   struct statfs fs;
-  if (statfs(".", &fs) != 0) return Fail(regs, DosCode(errno));
+  if (statfs(".", &fs) != 0) return DosCode(errno);
   const char* name = FileSystemName(static_cast<long>(fs.f_type));
-  size_t room = regs.cx;
-  if (regs.esDi != nullptr && room > 0) {
+  if (fsName != nullptr && fsNameSize > 0) {
     size_t n = strlen(name);
-    if (n >= room) n = room - 1;
-    memcpy(regs.esDi, name, n);
-    regs.esDi[n] = 0;
+    if (n >= fsNameSize) n = fsNameSize - 1;
+    memcpy(fsName, name, n);
+    fsName[n] = 0;
   }
   const long maxName = fs.f_namelen > 255 ? 255 : static_cast<long>(fs.f_namelen);
-  regs.bx = static_cast<uint16_t>(kCaseSensitive | kCasePreserved | (maxName > 12 ? kLongNames : 0));
-  regs.cx = static_cast<uint16_t>(maxName);
-  regs.dx = PATH_MAX;
-  Succeed(regs);
+  *flags = static_cast<uint16_t>(kCaseSensitive | kCasePreserved | (maxName > 12 ? kLongNames : 0));
+  *maxNameLength = static_cast<uint16_t>(maxName);
+  *maxPathLength = PATH_MAX;
+  return 0;
 }
 
-void ShortName(LfnRegs& regs) {
-  if ((regs.cx & 0xFF) != 0x01) return Fail(regs, kNoSuchFunction);
+uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
   struct stat st;
-  if (regs.dsSi[0] == 0 || stat(regs.dsSi, &st) != 0) return Fail(regs, kFileNotFound);
-  // The callers provide room for a whole name of 255 bytes and its zero byte.
-  size_t n = strnlen(regs.dsSi, 255);
-  memcpy(regs.esDi, regs.dsSi, n);
-  regs.esDi[n] = 0;
-  Succeed(regs);
+  if (longName[0] == 0 || stat(longName, &st) != 0) return kFileNotFound;
+  size_t n = strlen(longName);
+  if (n >= capacity) return kPathNotFound;
+  memcpy(result, longName, n + 1);
+  return 0;
 }
 
 // What may be moved: a regular file, or a symbolic link, which is a name and
@@ -97,11 +87,10 @@ uint16_t Movable(const char* name, bool replacing) {
   return 0;
 }
 
-void Delete(LfnRegs& regs) {
-  if (regs.si != 0) return Fail(regs, kNoSuchFunction);
-  if (uint16_t code = Movable(regs.dsDx, true)) return Fail(regs, code);
-  if (unlink(regs.dsDx) != 0) return Fail(regs, DosCode(errno));
-  Succeed(regs);
+uint16_t Delete(const char* name) {
+  if (uint16_t code = Movable(name, true)) return code;
+  if (unlink(name) != 0) return DosCode(errno);
+  return 0;
 }
 
 // Scratch room of the rename, one call at a time.
@@ -190,17 +179,16 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
 // is a symbolic link is written through it, as an open would: the file it
 // points to is replaced and the link stays. The new file keeps the old one's
 // permission bits, and its owner and group where the tool may set them.
-void Rename(LfnRegs& regs) {
-  const char* oldName = regs.dsDx;
+uint16_t Rename(const char* oldName, const char* target) {
   struct stat old = {};
   bool oldExists = false;
-  if (uint16_t code = FollowLinks(regs.esDi, &old, &oldExists)) return Fail(regs, code);
+  if (uint16_t code = FollowLinks(target, &old, &oldExists)) return code;
   if (oldExists && (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-    return Fail(regs, kAccessDenied);
+    return kAccessDenied;
   const char* newName = LinkPath;
 
   int from = open(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (from < 0) return Fail(regs, DosCode(errno));
+  if (from < 0) return DosCode(errno);
   struct stat fromStat;
   uint16_t code = kAccessDenied;
   if (fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) && TakeOver(from, fromStat, old, oldExists)) {
@@ -211,18 +199,20 @@ void Rename(LfnRegs& regs) {
     if (code != 0) TakeOver(from, old, fromStat, true);
   }
   close(from);
-  if (code != 0) return Fail(regs, code);
-  Succeed(regs);
+  return code;
 }
 
 }  // namespace
 
-void LfnServiceOfHost(LfnRegs& regs) {
-  switch (regs.ax) {
-    case 0x71A0: return VolumeInfo(regs);
-    case 0x7160: return ShortName(regs);
-    case 0x7141: return Delete(regs);
-    case 0x7156: return Rename(regs);
-    default: return Fail(regs, kNoSuchFunction);
-  }
+uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
+                            uint16_t* maxNameLength, uint16_t* maxPathLength) {
+  return VolumeInfo(rootName, fsName, fsNameSize, flags, maxNameLength, maxPathLength);
 }
+
+uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity) {
+  return ShortName(longName, result, capacity);
+}
+
+uint16_t PosixLfnDelete(const char* name) { return Delete(name); }
+
+uint16_t PosixLfnRename(const char* oldName, const char* newName) { return Rename(oldName, newName); }

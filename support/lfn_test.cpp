@@ -1,5 +1,6 @@
-// The long-file-name wrappers over a scripted service: the registers they
-// load and how they read the carry flag.
+// The long-file-name wrappers over scripted services: what the services
+// answer, and the volume's values after a failed query, reach the caller
+// unchanged.
 #include "support/lfn.h"
 
 #include <string>
@@ -9,80 +10,52 @@
 
 namespace {
 
-LfnRegs Seen;      // the registers of the last call, as the service got them
-LfnRegs Answer;    // what the service returns in them
-bool ClearCarry;   // whether the service clears the carry flag
-
-void Scripted(LfnRegs& regs) {
-  Seen = regs;
-  regs.ax = Answer.ax;
-  regs.bx = Answer.bx;
-  regs.cx = Answer.cx;
-  regs.dx = Answer.dx;
-  if (ClearCarry) regs.carry = false;
-}
+std::string Seen;  // the names the services were called with
 
 class Lfn : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Host.lfnCall;
-    Host.lfnCall = Scripted;
-    Answer = LfnRegs{};
-    ClearCarry = false;
+    saved_ = Host;
+    Seen.clear();
   }
-  void TearDown() override { Host.lfnCall = saved_; }
-  void (*saved_)(LfnRegs&);
+  void TearDown() override { Host = saved_; }
+  HostTable saved_;
 };
 
-TEST_F(Lfn, CarryLeftSetIsAFailureWithTheCodeInAx) {
-  Answer.ax = 0x7100;
-  EXPECT_EQ(LfnDelete("A.TXT"), 0x7100);
-  EXPECT_TRUE(Seen.carry) << "carry is set before the call";
-  Answer.ax = 0;
-  EXPECT_NE(LfnRename("A", "B"), 0) << "a call that returns without clearing carry has failed";
-}
-
-TEST_F(Lfn, SuccessIsZeroWhateverAxHolds) {
-  ClearCarry = true;
-  Answer.ax = 0x1234;
+TEST_F(Lfn, TheServicesAnswerAndNamesPassThrough) {
+  Host.lfnShortName = [](const char* name, char* result, uint16_t capacity) -> uint16_t {
+    Seen += std::string(name) + "/" + std::to_string(capacity) + ";";
+    result[0] = 0;
+    return 2;
+  };
+  Host.lfnRename = [](const char* from, const char* to) -> uint16_t {
+    Seen += std::string(from) + ">" + to + ";";
+    return 0;
+  };
+  Host.lfnDelete = [](const char* name) -> uint16_t {
+    Seen += std::string("-") + name + ";";
+    return kLfnMissing;
+  };
   char result[256];
-  EXPECT_EQ(LfnShortName("LONG NAME.TXT", result), 0);
-  EXPECT_EQ(LfnRename("A", "B"), 0);
-  EXPECT_EQ(LfnDelete("A"), 0);
+  EXPECT_EQ(LfnShortName("LONG NAME.TXT", result, sizeof result), 2);
+  EXPECT_EQ(LfnRename("VYSTUP.$$$", "A LONG.TXT"), 0);
+  EXPECT_EQ(LfnDelete("GONE"), kLfnMissing);
+  EXPECT_EQ(Seen, "LONG NAME.TXT/256;VYSTUP.$$$>A LONG.TXT;-GONE;");
 }
 
-TEST_F(Lfn, RegistersOfEachService) {
-  char fsName[255];
-  char result[256];
-  uint16_t flags, maxName, maxPath;
-  LfnVolumeInfo("C:\\", fsName, 255, flags, maxName, maxPath);
-  EXPECT_EQ(Seen.ax, 0x71A0);
-  EXPECT_STREQ(Seen.dsDx, "C:\\");
-  EXPECT_EQ(Seen.esDi, fsName);
-  EXPECT_EQ(Seen.cx, 255);
-  LfnShortName("LONG.TXT", result);
-  EXPECT_EQ(Seen.ax, 0x7160);
-  EXPECT_EQ(Seen.cx, 0x0001);
-  EXPECT_STREQ(Seen.dsSi, "LONG.TXT");
-  EXPECT_EQ(Seen.esDi, result);
-  LfnRename("OLD", "NEW");
-  EXPECT_EQ(Seen.ax, 0x7156);
-  EXPECT_STREQ(Seen.dsDx, "OLD");
-  EXPECT_STREQ(Seen.esDi, "NEW");
-  LfnDelete("GONE");
-  EXPECT_EQ(Seen.ax, 0x7141);
-  EXPECT_STREQ(Seen.dsDx, "GONE");
-  EXPECT_EQ(Seen.si, 0);
-}
-
-TEST_F(Lfn, VolumeInfoStoresItsOutValuesAfterAFailureToo) {
-  Answer.ax = 1;
-  Answer.bx = 0x4003;
-  Answer.cx = 255;
-  Answer.dx = 260;
+TEST_F(Lfn, VolumeInfoGivesItsValuesAfterAFailureToo) {
+  Host.lfnVolumeInfo = [](const char* root, char*, uint16_t size, uint16_t* flags, uint16_t* maxName,
+                          uint16_t* maxPath) -> uint16_t {
+    Seen = std::string(root) + "/" + std::to_string(size);
+    *flags = 0x4003;
+    *maxName = 255;
+    *maxPath = 260;
+    return 1;
+  };
   char fsName[255] = {};
   uint16_t flags = 0, maxName = 0, maxPath = 0;
   EXPECT_EQ(LfnVolumeInfo("C:\\", fsName, 255, flags, maxName, maxPath), 1);
+  EXPECT_EQ(Seen, "C:\\/255");
   EXPECT_EQ(flags, 0x4003);
   EXPECT_EQ(maxName, 255);
   EXPECT_EQ(maxPath, 260);

@@ -1,13 +1,14 @@
 // pelmoran-fault: the tool over a host table whose calls can be made to fail.
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
 //   op    open, openRead, create, createOwn, read, write, close, removeOwn,
-//         size, holdDirectory, releaseDirectory, lfn or any
-//   name  a file name (for lfn the function, as 7156), or * for every one
+//         size, holdDirectory, releaseDirectory, lfnVolumeInfo,
+//         lfnShortName, lfnDelete, lfnRename or any
+//   name  a file name (for lfnRename the new one), or * for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
 //         (rounded up, so that a short read never reads as the end)
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
-// PELMORAN_TRACE_OPS, when set, limits it to one op.
+// PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with it.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
 // PELMORAN_DELETE_FIRST=1 makes the service's rename one that cannot replace
 // a target, as on DOS, so that the old target is deleted before it.
@@ -44,6 +45,7 @@ std::vector<Plan> Plans;
 std::map<HostHandle, std::string> Names;
 FILE* Trace = nullptr;
 std::string TraceOps;
+bool NoLongNames = false;  // the volume query answers that the services are missing
 bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
@@ -51,7 +53,7 @@ std::string VolumeName;
 enum class Fault { kNone, kError, kShort };
 
 Fault Ask(const char* op, const std::string& name) {
-  if (Trace != nullptr && (TraceOps.empty() || TraceOps == op)) {
+  if (Trace != nullptr && std::string(op).rfind(TraceOps, 0) == 0) {
     fprintf(Trace, "%s %s\n", op, name.c_str());
     fflush(Trace);
   }
@@ -134,28 +136,34 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   return Real.size(handle, size, hasSize);
 }
 
-void NoLfn(LfnRegs& regs) {
-  regs.ax = 0x7100;
-  regs.carry = true;
+// A failed long-name service answers access denied, as DOS does.
+constexpr uint16_t kLfnDenied = 5;
+
+uint16_t LfnVolumeInfo(const char* root, char* fsName, uint16_t size, uint16_t* flags, uint16_t* maxName,
+                       uint16_t* maxPath) {
+  if (Ask("lfnVolumeInfo", root) != Fault::kNone) return kLfnDenied;
+  if (NoLongNames) return kLfnMissing;
+  if (ScriptedVolume) {
+    snprintf(fsName, size, "%s", VolumeName.c_str());
+    *flags = VolumeFlags;
+    return 0;
+  }
+  return Real.lfnVolumeInfo(root, fsName, size, flags, maxName, maxPath);
 }
 
-void (*RealLfn)(LfnRegs&) = nullptr;
+uint16_t LfnShortName(const char* name, char* result, uint16_t capacity) {
+  if (Ask("lfnShortName", name) != Fault::kNone) return kLfnDenied;
+  return Real.lfnShortName(name, result, capacity);
+}
 
-void Lfn(LfnRegs& regs) {
-  char function[8];
-  snprintf(function, sizeof function, "%04X", regs.ax);
-  if (Ask("lfn", function) != Fault::kNone) {
-    regs.ax = 5;
-    regs.carry = true;
-    return;
-  }
-  if (regs.ax == 0x71A0 && ScriptedVolume) {
-    snprintf(regs.esDi, regs.cx, "%s", VolumeName.c_str());
-    regs.bx = VolumeFlags;
-    regs.carry = false;
-    return;
-  }
-  RealLfn(regs);
+uint16_t LfnDelete(const char* name) {
+  if (Ask("lfnDelete", name) != Fault::kNone) return kLfnDenied;
+  return Real.lfnDelete(name);
+}
+
+uint16_t LfnRename(const char* from, const char* to) {
+  if (Ask("lfnRename", to) != Fault::kNone) return kLfnDenied;
+  return Real.lfnRename(from, to);
 }
 
 void ReadPlans(const char* text) {
@@ -178,9 +186,8 @@ void ReadPlans(const char* text) {
 int main(int argc, char** argv) {
   PosixHostStart(argc, argv);
   Real = Host;
-  RealLfn = Host.lfnCall;
   if (const char* nolfn = getenv("PELMORAN_NOLFN"); nolfn != nullptr && strcmp(nolfn, "1") == 0)
-    RealLfn = NoLfn;
+    NoLongNames = true;
   if (const char* plans = getenv("PELMORAN_FAULT")) ReadPlans(plans);
   if (const char* first = getenv("PELMORAN_DELETE_FIRST"); first != nullptr && strcmp(first, "1") == 0)
     Host.renameReplaces = false;
@@ -204,6 +211,9 @@ int main(int argc, char** argv) {
   Host.holdDirectory = HoldDirectory;
   Host.releaseDirectory = ReleaseDirectory;
   Host.size = Size;
-  Host.lfnCall = Lfn;
+  Host.lfnVolumeInfo = LfnVolumeInfo;
+  Host.lfnShortName = LfnShortName;
+  Host.lfnDelete = LfnDelete;
+  Host.lfnRename = LfnRename;
   RunMain();
 }

@@ -28,7 +28,7 @@ enum class Reaction { kNone, kSilent, kError, kNoScript };
 // through the host is looked at before it is trusted.
 struct Rule {
   const char* op;
-  const char* on;  // script, log, console, stdin, source, output, directory, or an LFN function
+  const char* on;  // script, log, console, stdin, source, output, directory, or a long-name service
   Reaction error;
   Reaction shortTransfer;
 };
@@ -53,10 +53,10 @@ constexpr Rule kRules[] = {
     {"removeOwn", "log", Reaction::kSilent, Reaction::kNone},
     {"holdDirectory", "directory", Reaction::kSilent, Reaction::kNone},
     {"releaseDirectory", "directory", Reaction::kSilent, Reaction::kNone},
-    {"lfn", "71A0", Reaction::kSilent, Reaction::kNone},
-    {"lfn", "7160", Reaction::kError, Reaction::kNone},
-    {"lfn", "7141", Reaction::kSilent, Reaction::kNone},
-    {"lfn", "7156", Reaction::kError, Reaction::kNone},
+    {"lfnVolumeInfo", "service", Reaction::kSilent, Reaction::kNone},
+    {"lfnShortName", "service", Reaction::kError, Reaction::kNone},
+    {"lfnDelete", "service", Reaction::kSilent, Reaction::kNone},
+    {"lfnRename", "service", Reaction::kError, Reaction::kNone},
 };
 
 struct Script {
@@ -124,7 +124,7 @@ std::vector<std::pair<std::string, std::string>> ReadTrace(const std::string& pa
 }
 
 std::string Subject(const std::string& op, const std::string& name) {
-  if (op == "lfn") return name;
+  if (op.rfind("lfn", 0) == 0) return "service";
   if (name == "S.TXT") return "script";
   if (name == "TROB.LOG") return "log";
   if (name == "<stdout>") return "console";
