@@ -2,7 +2,7 @@
 
 #include "compose/output.h"
 #include "compose/source.h"
-#include "run/log.h"
+#include "support/log.h"
 #include "support/byte_file.h"
 #include "support/console.h"
 #include "support/io_status.h"

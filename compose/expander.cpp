@@ -2,7 +2,7 @@
 
 #include "compose/buffers.h"
 #include "compose/source.h"
-#include "run/log.h"
+#include "support/log.h"
 #include "script/parser.h"
 #include "support/byte_file.h"
 

@@ -15,9 +15,9 @@
 #include "compose/source.h"
 #include "gtest/gtest.h"
 #include "tests/text_helpers.h"
-#include "run/log.h"
+#include "support/log.h"
 #include "script/parser.h"
-#include "support/host.h"
+#include "host/host.h"
 #include "support/io_status.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "compose/output.h"
 
-#include "run/log.h"
+#include "support/log.h"
 #include "support/console.h"
 #include "support/io_status.h"
 #include "support/lfn.h"

@@ -2,7 +2,7 @@
 
 #include "compose/buffers.h"
 #include "compose/output.h"
-#include "run/log.h"
+#include "support/log.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
 

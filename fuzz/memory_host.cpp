@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "support/host.h"
+#include "host/host.h"
 
 namespace {
 

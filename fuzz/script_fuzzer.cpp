@@ -8,7 +8,7 @@
 #include "compose/buffers.h"
 #include "fuzz/memory_host.h"
 #include "run/driver.h"
-#include "run/log.h"
+#include "support/log.h"
 #include "script/reader.h"
 #include "support/io_status.h"
 #include "support/lfn.h"

@@ -12,7 +12,7 @@
 #include "compose/output.h"
 #include "compose/source.h"
 #include "fuzz/memory_host.h"
-#include "run/log.h"
+#include "support/log.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/io_status.h"

@@ -1,6 +1,6 @@
 #include "script/parser.h"
 
-#include "run/log.h"
+#include "support/log.h"
 #include "script/reader.h"
 
 FlagTable FlagParams;

@@ -1,6 +1,6 @@
 #include "script/reader.h"
 
-#include "run/log.h"
+#include "support/log.h"
 #include "support/io_status.h"
 
 TextFile ScriptFile;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "support/host.h"
+#include "host/host.h"
 #include "support/text.h"
 
 struct ByteFile {

@@ -1,6 +1,6 @@
 #include "support/console.h"
 
-#include "support/host.h"
+#include "host/host.h"
 #include "support/io_status.h"
 
 // The text goes out in one write, so the console shows it before anything

@@ -1,7 +1,7 @@
 // Names as the host takes them, and the one operation on a bare name.
 #pragma once
 
-#include "support/host.h"
+#include "host/host.h"
 #include "support/text.h"
 
 // The name as zero-terminated text, whole: names are never cut. False when the

@@ -11,7 +11,7 @@
 #include "gtest/gtest.h"
 #include "tests/text_helpers.h"
 #include "support/byte_file.h"
-#include "support/host.h"
+#include "host/host.h"
 #include "support/io_status.h"
 #include "support/text_file.h"
 

@@ -1,6 +1,6 @@
 #include "support/lfn.h"
 
-#include "support/host.h"
+#include "host/host.h"
 
 bool LongNameMode = false;
 CName SourceCName;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "support/host.h"
+#include "host/host.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/process.h"
 
-#include "support/host.h"
+#include "host/host.h"
 
 namespace {
 

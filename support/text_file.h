@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "support/host.h"
+#include "host/host.h"
 #include "support/text.h"
 
 constexpr int kTextBufferSize = 2048;

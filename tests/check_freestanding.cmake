@@ -3,11 +3,12 @@ cmake_minimum_required(VERSION 3.25)
 # freestanding headers: no other include, no floating point.
 file(GLOB_RECURSE sources ${ROOT}/run/*.cpp ${ROOT}/run/*.h ${ROOT}/script/*.cpp ${ROOT}/script/*.h
      ${ROOT}/compose/*.cpp ${ROOT}/compose/*.h ${ROOT}/support/*.cpp ${ROOT}/support/*.h)
+list(APPEND sources ${ROOT}/host/host.h)  # the table's declaration; the hosts' own files may use their platform
 set(allowed "<cstddef>" "<cstdint>")
 set(failed "")
 foreach(source ${sources})
   get_filename_component(name ${source} NAME)
-  if(name MATCHES "_test\\.cpp$" OR name MATCHES "_posix\\.(cpp|h)$" OR name MATCHES "_dos\\.(cpp|h)$")
+  if(name MATCHES "_test\\.cpp$")
     continue()
   endif()
   file(STRINGS ${source} includes REGEX "^#include <")

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "run/driver.h"
-#include "support/host.h"
-#include "support/host_posix.h"
+#include "host/host.h"
+#include "host/posix/host.h"
 
 namespace {
 

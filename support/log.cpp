@@ -1,4 +1,4 @@
-#include "run/log.h"
+#include "support/log.h"
 
 #include "support/io_status.h"
 

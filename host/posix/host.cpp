@@ -2,7 +2,7 @@
 // without write permission bits read-only for every user (root included), no
 // size for pipes and devices, the current directory shown as drive C:, the
 // fixed names kept from links and from other runs in the same directory.
-#include "support/host_posix.h"
+#include "host/posix/host.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/host.h"
+#include "host/host.h"
 
 namespace {
 

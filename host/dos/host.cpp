@@ -1,38 +1,11 @@
-// The host table on DOS, over INT 21h, with the start-up of PELMORAN.COM.
-// The long-file-name services are the real INT 21h functions: on a system
-// without them they come back with carry set and the tool runs in normal mode.
-#include "run/driver.h"
-#include "support/dos/int21.h"
-#include "support/host.h"
+// The host table on DOS, over INT 21h. The long-file-name services are the
+// real INT 21h functions: on a system without them they come back with carry
+// set and the tool runs in normal mode.
+#include "host/dos/int21.h"
+#include "host/host.h"
 
-extern "C" {
-extern const uint8_t __psp_tail[];
-extern uint8_t __bss_start[];
-extern uint8_t __bss_end[];
-using Init = void (*)();
-extern Init __init_array_start[];
-extern Init __init_array_end[];
-int main();
-}
-
-// A .COM starts at 100h with every segment register on the PSP. The stack
-// pointer's upper half is cleared for the 32-bit code, the bss zeroed, and
-// the program never returns: RunMain ends the process.
-asm(R"(
-  .section .text.entry,"ax",@progbits
-  .globl _start
-_start:
-  movzwl %sp, %esp
-  cld
-  movw $__bss_start, %di
-  movw $__bss_end, %cx
-  subw %di, %cx
-  xorb %al, %al
-  rep stosb
-  calll main
-  movw $0x4c00, %ax
-  int $0x21
-)");
+// The command tail in the PSP, at offset 80h: its length, then its text.
+extern "C" const uint8_t __psp_tail[];
 
 namespace {
 
@@ -246,8 +219,3 @@ HostTable Host = {
     .standardInput = 0,
     .standardOutput = 1,
 };
-
-int main() {
-  for (Init* init = __init_array_start; init != __init_array_end; ++init) (*init)();
-  RunMain();
-}

@@ -14,8 +14,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include "support/host.h"
-#include "support/host_posix.h"
+#include "host/host.h"
+#include "host/posix/host.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ bool PosixOwnFile(const char* name, const struct stat& st);
 mode_t PosixNewFileMode();
 
 // The long-file-name services of the program: those of the file system that
-// holds the current directory (lfn_posix.cpp), or none (lfn_none.cpp).
+// holds the current directory (lfn.cpp), or none (lfn_none.cpp).
 uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
                             uint16_t* maxNameLength, uint16_t* maxPathLength);
 uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity);

@@ -1,6 +1,6 @@
 // The process entry on POSIX.
+#include "host/posix/host.h"
 #include "run/driver.h"
-#include "support/host_posix.h"
 
 int main(int argc, char** argv) {
   PosixHostStart(argc, argv);

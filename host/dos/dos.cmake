@@ -10,9 +10,9 @@ set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fn
     -fcf-protection=none -fno-threadsafe-statics -fno-use-cxa-atexit -fno-delete-null-pointer-checks
     -fno-jump-tables -mno-sse -mno-mmx -mno-80387 -mpreferred-stack-boundary=2 -ffunction-sections
     -fdata-sections -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
-    -isystem ${PROJECT_SOURCE_DIR}/support/dos/include)
+    -isystem ${PROJECT_SOURCE_DIR}/host/dos/include)
 
-set(dos_sources ${PELMORAN_SYSTEM_SOURCES} support/host_dos.cpp support/dos/memory_dos.cpp)
+set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/dos/memory.cpp)
 set(dos_objects "")
 foreach(source ${dos_sources})
   string(REPLACE "/" "_" object ${source})
@@ -26,13 +26,13 @@ foreach(source ${dos_sources})
   list(APPEND dos_objects ${object})
 endforeach()
 
-set(dos_script ${PROJECT_SOURCE_DIR}/support/dos/dos.ld)
+set(dos_script ${PROJECT_SOURCE_DIR}/main/dos.ld)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/PELMORAN.COM
   COMMAND ${PELMORAN_DOS_LD} -m elf_i386 -nostdlib -static --gc-sections --no-warn-rwx-segments -T ${dos_script}
           -Map=${PROJECT_BINARY_DIR}/dos/PELMORAN.map -o ${PROJECT_BINARY_DIR}/dos/PELMORAN.elf ${dos_objects}
   COMMAND ${PELMORAN_DOS_OBJCOPY} -O binary ${PROJECT_BINARY_DIR}/dos/PELMORAN.elf ${PROJECT_BINARY_DIR}/PELMORAN.COM
   COMMAND ${CMAKE_COMMAND} -DIMAGE=${PROJECT_BINARY_DIR}/PELMORAN.COM -DELF=${PROJECT_BINARY_DIR}/dos/PELMORAN.elf
-          -P ${PROJECT_SOURCE_DIR}/support/dos/report_size.cmake
+          -P ${PROJECT_SOURCE_DIR}/host/dos/report_size.cmake
   DEPENDS ${dos_objects} ${dos_script}
   COMMENT "DOS: linking PELMORAN.COM")
 add_custom_target(dos DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM)

@@ -1,7 +1,7 @@
 // The long-file-name services of a system that has none: every one of them
 // answers that it is missing.
-#include "support/host.h"
-#include "support/host_posix.h"
+#include "host/host.h"
+#include "host/posix/host.h"
 
 uint16_t PosixLfnVolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
 
