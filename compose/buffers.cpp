@@ -2,10 +2,10 @@
 
 #include "compose/output.h"
 #include "compose/source.h"
-#include "support/log.h"
 #include "support/byte_file.h"
 #include "support/console.h"
 #include "support/io_status.h"
+#include "support/log.h"
 
 SourceBuffer InBuffer;
 OutputBuffer OutBuffer;

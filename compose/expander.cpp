@@ -2,9 +2,9 @@
 
 #include "compose/buffers.h"
 #include "compose/source.h"
-#include "support/log.h"
 #include "script/parser.h"
 #include "support/byte_file.h"
+#include "support/log.h"
 
 namespace {
 
@@ -174,6 +174,11 @@ struct SeenMarker {
 SeenMarker Seen[kSeenMarkers];  // emptied at the start of every expansion
 int NextSeen = 0;
 
+void ForgetSeenMarkers() {
+  for (SeenMarker& seen : Seen) seen.len = 0;
+  NextSeen = 0;
+}
+
 void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart, int partLen) {
   if (len > kSeenLength) return;
   SeenMarker& seen = Seen[NextSeen];
@@ -241,11 +246,19 @@ bool ExpandWholeMarker() {
 
 }  // namespace
 
+void ResetExpander() {
+  OutBuffer.count = 0;
+  InBuffer.count = 0;
+  InBuffer.pos = 0;
+  SourceReadFailed = false;
+  ForgetSeenMarkers();
+}
+
 void ExpandTemplate() {
   OutBuffer.count = 0;
   InBuffer.count = 0;
   SourceReadFailed = false;
-  for (SeenMarker& seen : Seen) seen.len = 0;
+  ForgetSeenMarkers();
   State state = State::kText;
   ShortName name;
   bool found = false;

@@ -6,3 +6,6 @@
 // Expands the source into the output and flushes before it returns; the
 // source stays open.
 void ExpandTemplate();
+
+// Empties both buffers and the markers remembered; part of ResetRun.
+void ResetExpander();

@@ -14,11 +14,12 @@
 #include "compose/output.h"
 #include "compose/source.h"
 #include "gtest/gtest.h"
-#include "tests/text_helpers.h"
-#include "support/log.h"
-#include "script/parser.h"
 #include "host/host.h"
+#include "run/reset.h"
+#include "script/parser.h"
 #include "support/io_status.h"
+#include "support/log.h"
+#include "tests/text_helpers.h"
 
 namespace {
 
@@ -53,18 +54,17 @@ class Expander : public ::testing::Test {
   }
 
   Result Expand(const std::string& tpl, const std::vector<std::string>& flags = {"brief"},
-                const std::vector<std::pair<std::string, std::string>>& values = {{"who", "Eva"}}) {
+                const std::vector<std::pair<std::string, std::string>>& values = {{"who", "Eva"}},
+                const std::string& outputName = "") {
     std::ofstream(source_, std::ios::binary) << tpl;
-    FlagParams.count = 0;
+    ResetRun();
+    OutputName = B<255>(outputName);
     for (const std::string& f : flags) FlagParams.names[FlagParams.count++] = B<30>(f);
-    ValueParams.count = 0;
     for (const auto& [name, value] : values) {
       ValueEntry& e = ValueParams.entries[ValueParams.count++];
       e.name = B<30>(name);
       e.value = B<251>(value);
     }
-    ErrorFlag = false;
-    IoStatus = 0;
     TextCreate(RunLog, B<255>(log_));
     SourceName = B<255>("T.TPL");
     ByteOpen(SourceFile, B<255>(source_));
@@ -201,8 +201,7 @@ TEST_F(Expander, AFailedWriteIsShownOnTheConsoleOncePerFlush) {
     }
     return Saved.write(h, b, n, done);
   };
-  OutputName = B<255>("OUT.TXT");
-  Result got = Expand(std::string(8000, 'x'));
+  Result got = Expand(std::string(8000, 'x'), {"brief"}, {{"who", "Eva"}}, "OUT.TXT");
   EXPECT_EQ(got.output, "");
   EXPECT_EQ(got.log, "");
   EXPECT_TRUE(got.error);

@@ -1,9 +1,9 @@
 #include "compose/output.h"
 
-#include "support/log.h"
 #include "support/console.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
+#include "support/log.h"
 
 ByteFile OutputFile;
 PathStr OutputName;
@@ -42,6 +42,13 @@ void MoveToTarget() {
 }
 
 }  // namespace
+
+void ResetOutput() {
+  OutputFile = ByteFile{};
+  OutputName.len = 0;
+  Target.len = 0;
+  TargetWhole = true;
+}
 
 bool OpenOutput(const PathStr& target) {
   if (LongNameMode) {

@@ -26,3 +26,6 @@ void FinishOutput();
 
 // Notes a failed close in the log: a note with a leading blank, no error.
 void NoteCloseFailure(const PathStr& name);
+
+// No output open, no name, no target; part of ResetRun.
+void ResetOutput();

@@ -2,9 +2,9 @@
 
 #include "compose/buffers.h"
 #include "compose/output.h"
-#include "support/log.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
+#include "support/log.h"
 
 ByteFile SourceFile;
 PathStr SourceName;

@@ -136,7 +136,7 @@ void Exit(int status) { exit(status); }
 
 }  // namespace
 
-HostTable Host = {
+const HostTable MemoryHost = {
     .open = Open,
     .openRead = Open,
     .create = Create,
@@ -165,6 +165,7 @@ std::map<std::string, std::string>& MemoryFiles() { return Files; }
 std::vector<int>& MemoryWrites(const std::string& name) { return Writes[name]; }
 
 void MemoryHostReset() {
+  Host = MemoryHost;
   Files.clear();
   Writes.clear();
   Handles.clear();

@@ -1,5 +1,6 @@
-// An in-memory host for the fuzz targets: every file lives in a map, so no
-// input can touch the machine's files. Standard input is empty, standard
+// An in-memory host for the fuzz targets and the micro-benchmarks, installed
+// in the host table at run time: every file lives in a map, so no input can
+// touch the machine's files. Standard input is empty, standard
 // output is dropped, and long-file-name calls work on the same map.
 #pragma once
 
@@ -12,7 +13,8 @@ std::map<std::string, std::string>& MemoryFiles();
 // The sizes of the writes to the file of that name, in order.
 std::vector<int>& MemoryWrites(const std::string& name);
 
-// Installs the host table and empties the files and the write log.
+// Installs the in-memory host in the host table and empties the files and
+// the write log.
 void MemoryHostReset();
 
 // The number of files still open, standard handles not counted.

@@ -8,23 +8,22 @@
 #include "compose/buffers.h"
 #include "fuzz/memory_host.h"
 #include "run/driver.h"
-#include "support/log.h"
+#include "run/reset.h"
 #include "script/reader.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
+#include "support/log.h"
 
 namespace {
 
 void Run(const std::string& script, bool longNames) {
+  ResetRun();
   MemoryHostReset();
   auto& files = MemoryFiles();
   files["S.TXT"] = script;
   files["A.TXT"] = "plain text\r\n";
   files["T.TPL"] = "(%who%) (%brief:yes%%no%) ((%x%) %%) (%";
   files["BIG.BIN"] = std::string(5000, '\x1A');
-  IoStatus = 0;
-  ErrorFlag = false;
-  InverseMode = false;
   LongNameMode = longNames;
   TextOpenRead(ScriptFile, Str("S.TXT"));
   IoResult();

@@ -12,10 +12,11 @@
 #include "compose/output.h"
 #include "compose/source.h"
 #include "fuzz/memory_host.h"
-#include "support/log.h"
+#include "run/reset.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/io_status.h"
+#include "support/log.h"
 
 namespace {
 
@@ -115,13 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string list(reinterpret_cast<const char*>(data + 1), listLength);
   std::string tpl(reinterpret_cast<const char*>(data + 1 + listLength), size - 1 - listLength);
 
+  ResetRun();
   MemoryHostReset();
-  IoStatus = 0;
-  ErrorFlag = false;
   std::string line = "(" + list;
   AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
-  FlagParams.count = 0;
-  ValueParams.count = 0;
   ParseParameterList();
 
   MemoryFiles()["T.TPL"] = tpl;

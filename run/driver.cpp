@@ -3,14 +3,15 @@
 #include "run/driver.h"
 
 #include "compose/command.h"
-#include "support/log.h"
+#include "host/host.h"
+#include "run/reset.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/console.h"
 #include "support/file_names.h"
-#include "host/host.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
+#include "support/log.h"
 #include "support/process.h"
 
 namespace {
@@ -122,8 +123,7 @@ void RunMain() {
   ConWriteLn(kTitleLine);
   ConWriteLn(kCreditLine);
   ConWriteLn();
-  ErrorFlag = false;
-  InverseMode = false;
+  ResetRun();
   ProbeLongNames();
 
   if (ParamCount() == 0) {

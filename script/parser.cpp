@@ -1,7 +1,7 @@
 #include "script/parser.h"
 
-#include "support/log.h"
 #include "script/reader.h"
+#include "support/log.h"
 
 FlagTable FlagParams;
 ValueTable ValueParams;

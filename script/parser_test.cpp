@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/text_helpers.h"
 #include "script/reader.h"
+#include "tests/text_helpers.h"
 
 namespace {
 

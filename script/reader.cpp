@@ -1,7 +1,7 @@
 #include "script/reader.h"
 
-#include "support/log.h"
 #include "support/io_status.h"
+#include "support/log.h"
 
 TextFile ScriptFile;
 PathStr ScriptLine;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/text_helpers.h"
-#include "support/byte_file.h"
 #include "host/host.h"
+#include "run/reset.h"
+#include "support/byte_file.h"
 #include "support/io_status.h"
 #include "support/text_file.h"
+#include "tests/text_helpers.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class Files : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Host;
-    IoStatus = 0;
+    ResetRun();
     path_ = ::testing::TempDir() + "pelmoran_files_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
             std::to_string(getpid());

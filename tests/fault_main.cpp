@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "run/driver.h"
 #include "host/host.h"
 #include "host/posix/host.h"
+#include "run/driver.h"
 
 namespace {
 
