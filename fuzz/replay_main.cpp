@@ -16,18 +16,29 @@ static void Replay(const fs::path& path) {
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+// Every path named must exist, and a folder must hold an input: a corpus or
+// a regression folder that went missing would otherwise pass unseen.
 int main(int argc, char** argv) {
   int count = 0;
   for (int i = 1; i < argc; ++i) {
-    if (!fs::exists(argv[i])) continue;
-    if (fs::is_directory(argv[i])) {
-      for (auto& entry : fs::directory_iterator(argv[i]))
-        if (entry.is_regular_file() && entry.path().extension() != ".md") Replay(entry.path()), ++count;
-    } else {
+    if (!fs::exists(argv[i])) {
+      fprintf(stderr, "no such corpus: %s\n", argv[i]);
+      return 1;
+    }
+    if (!fs::is_directory(argv[i])) {
       Replay(argv[i]);
       ++count;
+      continue;
     }
+    int inFolder = 0;
+    for (auto& entry : fs::directory_iterator(argv[i]))
+      if (entry.is_regular_file() && entry.path().extension() != ".md") Replay(entry.path()), ++inFolder;
+    if (inFolder == 0) {
+      fprintf(stderr, "no input in %s\n", argv[i]);
+      return 1;
+    }
+    count += inFolder;
   }
   printf("replayed %d inputs\n", count);
-  return 0;
+  return count > 0 ? 0 : 1;
 }

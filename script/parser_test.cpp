@@ -42,6 +42,7 @@ TEST(ParseSourceItem, FillsTheTables) {
       {"H.TPL(brief, who=Eva%)", "H.TPL", true, {"brief"}, {{"who", "Eva"}}, ""},
       {"T(who = Eva %)", "T", true, {}, {{"who", "Eva "}}, ""},
       {"T(x=1%, x=2%)", "T", true, {}, {{"x", "1"}, {"x", "2"}}, ""},
+      {"T.TPL(x=1%a)", "T.TPL", true, {}, {{"x", "1"}}, ""},
       {"T(a b)", "T", true, {"a"}, {}, ""},
       {"T(x=abc), B.TXT", "T", true, {}, {{"x", "abc), B.TXT"}}, ""},
       {"T(a, x=1%, a)", "T", true, {"a", "a"}, {{"x", "1"}}, ""},

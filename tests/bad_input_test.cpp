@@ -120,15 +120,22 @@ TEST_F(BadInput, ATemplateOf50MegabytesWithoutMarkers) {
 }
 
 TEST_F(BadInput, ATemplateOfOpeningPairsOnly) {
-  std::string tpl;
-  for (int i = 0; i < 100'000; ++i) tpl += "(%";
-  Put("PAIRS.TPL", tpl);
-  Put("S.TXT", "OUT.TXT = PAIRS.TPL(x=1%)\r\nODD.TXT = PAIRS.TPL(x=1%), %!%\r\n");
-  Put("PAIRS.TPL", tpl + "(");
+  std::string pairs;
+  for (int i = 0; i < 100'000; ++i) pairs += "(%";
+  Put("PAIRS.TPL", pairs);
+  Put("ODD.TPL", pairs + "(");
+  Put("S.TXT", "OUT.TXT = PAIRS.TPL(x=1%)\r\nODD.TXT = ODD.TPL(x=1%), %!%\r\n");
   ToolRun run = Run(false);
-  ASSERT_TRUE(Exists("OUT.TXT"));
-  // Each "(%(%" is a marker named "(" that yields nothing, then a text "%".
-  EXPECT_EQ(Get("ODD.TXT"), Get("OUT.TXT") + "!");
+  // Every three pairs are a marker named "(" whose closing byte is the next
+  // "(", which yields nothing, and a text "%". The last pair is cut off right
+  // after "(%", and the odd "(" inside the name: both are reported.
+  const std::string percents(33'333, '%');
+  EXPECT_EQ(Get("OUT.TXT"), percents);
+  EXPECT_EQ(Get("ODD.TXT"), percents + "!");
+  EXPECT_FALSE(Clean(run));
+  const std::string log = Get("TROB.LOG");
+  EXPECT_NE(log.find("** Neocekavany konec souboru PAIRS.TPL."), std::string::npos) << log;
+  EXPECT_NE(log.find("** Neocekavany konec souboru ODD.TPL."), std::string::npos) << log;
 }
 
 TEST_F(BadInput, MoreThanThirtyParametersOfEachKind) {
