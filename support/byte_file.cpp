@@ -21,12 +21,10 @@ static uint16_t CreatePrivate(const char* name, HostHandle* handle) { return Hos
 static void OpenWith(ByteFile& f, const PathStr& name, bool reading,
                      uint16_t (*how)(const char*, HostHandle*)) {
   f.open = false;
-  if (name.Empty()) {
-    Attach(f, reading ? Host.standardInput : Host.standardOutput, true, reading);
-    return;
-  }
   HostHandle handle = -1;
-  if (OpenByName(name, how, handle)) Attach(f, handle, false, reading);
+  bool standard = false;
+  if (OpenByName(name, how, reading ? Host.standardInput : Host.standardOutput, handle, standard))
+    Attach(f, handle, standard, reading);
 }
 
 void ByteCreate(ByteFile& f, const PathStr& name) { OpenWith(f, name, false, Host.create); }

@@ -2,31 +2,46 @@
 
 #include "support/io_status.h"
 
-bool HostName(const PathStr& name, char (&out)[256]) {
+bool ToCName(const PathStr& name, CName& out) {
+  bool whole = true;
   for (int i = 0; i < name.len; ++i) {
-    if (name.text[i] == 0) return false;
-    out[i] = static_cast<char>(name.text[i]);
+    out.text[i] = static_cast<char>(name.text[i]);
+    if (name.text[i] == 0) whole = false;
   }
-  out[name.len] = 0;
-  return true;
+  out.text[name.len] = 0;
+  return whole;
 }
 
-bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle& handle) {
-  char host[256];
-  if (!HostName(name, host)) {
+PathStr FromCName(const char* name) {
+  PathStr s;
+  int n = 0;
+  while (n < PathStr::kCapacity && name[n] != 0) ++n;
+  AssignBytes(s, reinterpret_cast<const uint8_t*>(name), n);
+  return s;
+}
+
+bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle standardHandle,
+                HostHandle& handle, bool& standard) {
+  standard = name.Empty();
+  if (standard) {
+    handle = standardHandle;
+    return true;
+  }
+  CName host;
+  if (!ToCName(name, host)) {
     NoteIo(kIoNameRefused);
     return false;
   }
-  uint16_t code = how(host, &handle);
+  uint16_t code = how(host.text, &handle);
   NoteIo(code);
   return code == 0;
 }
 
 void EraseOwnFile(const PathStr& name) {
-  char host[256];
-  if (!HostName(name, host)) {
+  CName host;
+  if (!ToCName(name, host)) {
     NoteIo(kIoNameRefused);
     return;
   }
-  NoteIo(Host.removeOwn(host));
+  NoteIo(Host.removeOwn(host.text));
 }

@@ -4,13 +4,25 @@
 #include "host/host.h"
 #include "support/text.h"
 
-// The name as zero-terminated text, whole: names are never cut. False when the
-// name holds a NUL byte, which the host cannot take whole.
-bool HostName(const PathStr& name, char (&out)[256]);
+// A name as text and one zero byte, as the host and its long-file-name
+// services take it.
+struct CName {
+  char text[256];
+};
+
+// Copies the text and appends the zero byte, whole: names are never cut, and
+// a 255-byte name fills all 256. False when the text holds a NUL byte, so that
+// the host would see only a part of the name.
+bool ToCName(const PathStr& name, CName& out);
+
+// The bytes before the first zero byte.
+PathStr FromCName(const char* name);
 
 // Opens or creates the named file through the host call given; false after
-// the failure went to the last I/O status.
-bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle& handle);
+// the failure went to the last I/O status. The empty name stands for the
+// standard handle given, which is taken as it is: *standard tells.
+bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle standardHandle,
+                HostHandle& handle, bool& standard);
 
 // Deletes a file of the tool's own, only while the name still holds the file
 // the run made under it; a failure goes to the last I/O status.

@@ -4,12 +4,8 @@
 
 #include <cstdint>
 
+#include "support/file_names.h"
 #include "support/text.h"
-
-// A name as text and one zero byte, handed to the long-file-name services.
-struct CName {
-  char text[256];
-};
 
 // Decided once by the start-up probe, before the script is opened.
 extern bool LongNameMode;
@@ -18,14 +14,6 @@ extern bool LongNameMode;
 // current command's target name (empty for the whole run in normal mode).
 extern CName SourceCName;
 extern CName TargetCName;
-
-// Copies the text and appends the zero byte; a 255-byte name fills all 256.
-// False when the text holds a NUL byte, so that the services would see only a
-// part of the name.
-bool ToCName(const PathStr& name, CName& out);
-
-// The bytes before the first zero byte.
-PathStr FromCName(const char* name);
 
 // Each returns 0 for success, else the service's error code (kLfnMissing
 // on a system without the services).

@@ -19,12 +19,11 @@ static uint16_t CreateLog(const char* name, HostHandle* handle) { return Host.cr
 // on a create.
 static void OpenText(TextFile& f, const PathStr& name, bool writing) {
   f.open = false;
-  if (name.Empty()) {
-    Attach(f, writing ? Host.standardOutput : Host.standardInput, true, writing);
-    return;
-  }
   HostHandle handle = -1;
-  if (OpenByName(name, writing ? CreateLog : Host.openRead, handle)) Attach(f, handle, false, writing);
+  bool standard = false;
+  if (OpenByName(name, writing ? CreateLog : Host.openRead, writing ? Host.standardOutput : Host.standardInput,
+                 handle, standard))
+    Attach(f, handle, standard, writing);
 }
 
 void TextOpenRead(TextFile& f, const PathStr& name) { OpenText(f, name, false); }

@@ -14,6 +14,7 @@
 #include "gtest/gtest.h"
 #include "tests/case_check.h"
 #include "tests/case_file.h"
+#include "tests/text_helpers.h"
 #include "tests/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,6 @@ bool DosboxFound() {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
     if (fs::exists(std::string(dir) + "/dosbox")) return true;
   return false;
-}
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
 }
 
 // Every device DOSBox would emulate is off; a fixed cycle count is the

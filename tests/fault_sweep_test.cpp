@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/text_helpers.h"
 #include "tests/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -65,12 +66,6 @@ struct Script {
   std::vector<std::pair<std::string, std::string>> files;
   bool clean;  // the run without a fault ends with the clean verdict
 };
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 std::string Template() {
   std::string t;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/text_helpers.h"
 #include "tests/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -20,12 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = PELMORAN_BINARY_DIR "/pelmoran";
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
 
 // Script k writes forty targets of its own and one that every script writes;
 // the last script also meets a missing source, so its log is kept.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/text.h"
 
@@ -15,4 +16,11 @@ BoundedStr<Cap> B(const std::string& s) {
 template <int Cap>
 std::string S(const BoundedStr<Cap>& b) {
   return std::string(reinterpret_cast<const char*>(b.text), b.len);
+}
+
+// The lines of a DOS text file, each ended by CR LF.
+inline std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
 }

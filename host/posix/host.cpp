@@ -41,12 +41,10 @@ uint16_t Code(int error) {
   return code != 0 ? code : EIO;
 }
 
-bool NoWriteBits(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
-
 // An existing file without a single write permission bit.
 bool ReadOnly(const char* name) {
   struct stat st;
-  return stat(name, &st) == 0 && NoWriteBits(st);
+  return stat(name, &st) == 0 && PosixReadOnly(st);
 }
 
 OwnFile* FindOwn(const char* name) {
@@ -107,7 +105,7 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   slot->used = false;
   struct stat st;
   if (lstat(name, &st) == 0) {
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || NoWriteBits(st)) return EACCES;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) return EACCES;
     if (::unlink(name) != 0 && errno != ENOENT) return Code(errno);
   } else if (errno != ENOENT) {
     return Code(errno);
@@ -137,20 +135,9 @@ uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
 
 // Writes all n bytes; a failure after some bytes went out is a short write.
 uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
-  const char* from = static_cast<const char*>(buffer);
-  uint16_t written = 0;
-  while (written < n) {
-    ssize_t r = ::write(handle, from + written, n - written);
-    if (r > 0) {
-      written = static_cast<uint16_t>(written + r);
-      continue;
-    }
-    if (r < 0 && errno == EINTR) continue;
-    if (written > 0 || r == 0) break;
-    *done = 0;
-    return Code(errno);
-  }
-  *done = written;
+  const size_t written = PosixWriteAll(handle, buffer, n);
+  *done = static_cast<uint16_t>(written);
+  if (written == 0 && n > 0 && errno != 0) return Code(errno);
   return 0;
 }
 
@@ -165,7 +152,7 @@ uint16_t RemoveOwn(const char* name) {
   if (own == nullptr) return ENOENT;
   struct stat st;
   if (lstat(name, &st) != 0) return Code(errno);
-  if (!PosixOwnFile(name, st) || NoWriteBits(st)) return EACCES;
+  if (!PosixOwnFile(name, st) || PosixReadOnly(st)) return EACCES;
   if (::unlink(name) != 0) return Code(errno);
   own->used = false;
   return 0;
@@ -244,6 +231,25 @@ uint16_t ReleaseDirectory() {
 [[noreturn]] void Exit(int status) { ::exit(status); }
 
 }  // namespace
+
+bool PosixReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
+  const char* from = static_cast<const char*>(buffer);
+  size_t written = 0;
+  errno = 0;
+  while (written < n) {
+    ssize_t r = ::write(fd, from + written, n - written);
+    if (r > 0) {
+      written += static_cast<size_t>(r);
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0) errno = 0;  // the file took nothing more, and nothing failed: a short write
+    break;
+  }
+  return written;
+}
 
 bool PosixOwnFile(const char* name, const struct stat& st) {
   const OwnFile* own = FindOwn(name);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Keeps the command line and the umask, and ignores SIGPIPE and SIGXFSZ, so
@@ -15,6 +16,15 @@ void PosixHostStart(int argc, char** argv);
 // True when the name still holds the regular, single-linked file that the
 // run made under it with createOwn.
 bool PosixOwnFile(const char* name, const struct stat& st);
+
+// A file without a single write permission bit: read-only for every user,
+// root included, as the read-only attribute is on DOS.
+bool PosixReadOnly(const struct stat& st);
+
+// Writes n bytes, going on after a signal and after a partial write; returns
+// how many went out. When fewer did, errno holds the failure, or 0 when the
+// file took no more bytes without one.
+size_t PosixWriteAll(int fd, const void* buffer, size_t n);
 
 // The permission bits a file gets when it is made anew: 0666 under the umask.
 mode_t PosixNewFileMode();

@@ -83,7 +83,7 @@ uint16_t Movable(const char* name, bool replacing) {
   if (lstat(name, &st) != 0) return DosCode(errno);
   if (S_ISLNK(st.st_mode)) return 0;
   if (!S_ISREG(st.st_mode)) return kAccessDenied;
-  if (replacing && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
+  if (replacing && PosixReadOnly(st)) return kAccessDenied;
   return 0;
 }
 
@@ -128,12 +128,7 @@ bool CopyFile(int from, int to) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(to, Block + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      done += put;
-    }
+    if (PosixWriteAll(to, Block, static_cast<size_t>(got)) != static_cast<size_t>(got)) return false;
   }
 }
 
@@ -183,7 +178,7 @@ uint16_t Rename(const char* oldName, const char* target) {
   struct stat old = {};
   bool oldExists = false;
   if (uint16_t code = FollowLinks(target, &old, &oldExists)) return code;
-  if (oldExists && (!S_ISREG(old.st_mode) || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+  if (oldExists && (!S_ISREG(old.st_mode) || PosixReadOnly(old)))
     return kAccessDenied;
   const char* newName = LinkPath;
 
