@@ -7,6 +7,13 @@
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
 //         (rounded up, so that a short read never reads as the end)
+// Beneath the host table, the POSIX host's own system calls: op sys.open,
+// sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat, sys.unlink,
+// sys.rename, sys.fchmod, sys.fchown, sys.flock, sys.mkostemp, sys.readlink,
+// sys.statfs or sys.getcwd, name a path (for a descriptor the path it was
+// opened under), how error (EIO), eintr (EINTR before the call is made) or
+// partial (a write of half its bytes). "any" matches the host table's ops
+// alone; PELMORAN_TRACE_SYS=1 traces the system calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with it.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
@@ -28,6 +35,7 @@
 
 #include "host/host.h"
 #include "host/posix/host.h"
+#include "host/posix/syscalls.h"
 #include "run/driver.h"
 
 namespace {
@@ -37,6 +45,8 @@ struct Plan {
   long n = 0;
   bool onwards = false;
   bool shortTransfer = false;
+  bool interrupted = false;  // eintr
+  bool partial = false;
   long seen = 0;
 };
 
@@ -50,20 +60,30 @@ bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
-enum class Fault { kNone, kError, kShort };
+enum class Fault { kNone, kError, kShort, kInterrupted, kPartial };
+
+bool TraceSys = false;
+bool InTrace = false;  // the trace's own writes are no calls of the tool
 
 Fault Ask(const char* op, const std::string& name) {
-  if (Trace != nullptr && std::string(op).rfind(TraceOps, 0) == 0) {
+  const bool sys = std::string(op).rfind("sys.", 0) == 0;
+  if (Trace != nullptr && (!sys || TraceSys) && std::string(op).rfind(TraceOps, 0) == 0) {
+    InTrace = true;
     fprintf(Trace, "%s %s\n", op, name.c_str());
     fflush(Trace);
+    InTrace = false;
   }
   Fault fault = Fault::kNone;
   for (Plan& plan : Plans) {
-    if (plan.op != "any" && plan.op != op) continue;
+    if (plan.op == "any" ? sys : plan.op != op) continue;
     if (plan.name != "*" && plan.name != name) continue;
     ++plan.seen;
-    if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n))
-      fault = plan.shortTransfer ? Fault::kShort : Fault::kError;
+    if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n)) {
+      fault = plan.interrupted ? Fault::kInterrupted
+              : plan.partial   ? Fault::kPartial
+              : plan.shortTransfer ? Fault::kShort
+                                   : Fault::kError;
+    }
   }
   return fault;
 }
@@ -166,6 +186,102 @@ uint16_t LfnRename(const char* from, const char* to) {
   return Real.lfnRename(from, to);
 }
 
+// The POSIX host's system calls, each asked first.
+PosixSyscalls RealSys;
+std::map<int, std::string> SysNames;
+
+std::string SysName(int fd) {
+  auto it = SysNames.find(fd);
+  return it != SysNames.end() ? it->second : NameOf(fd);
+}
+
+// Fails the call as asked: -1 with errno set, or 0 when it goes ahead.
+int Refused(const char* op, const std::string& name) {
+  if (InTrace) return 0;
+  Fault fault = Ask(op, name);
+  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
+  if (fault == Fault::kError) return errno = EIO, -1;
+  return 0;
+}
+
+int SysOpen(const char* name, int flags, mode_t mode) {
+  if (Refused("sys.open", name) != 0) return -1;
+  int fd = RealSys.open(name, flags, mode);
+  if (fd >= 0) SysNames[fd] = name;
+  return fd;
+}
+
+ssize_t SysRead(int fd, void* buffer, size_t n) {
+  return Refused("sys.read", SysName(fd)) != 0 ? -1 : RealSys.read(fd, buffer, n);
+}
+
+ssize_t SysWrite(int fd, const void* buffer, size_t n) {
+  if (InTrace) return RealSys.write(fd, buffer, n);
+  Fault fault = Ask("sys.write", SysName(fd));
+  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
+  if (fault == Fault::kError) return errno = EIO, -1;
+  return RealSys.write(fd, buffer, fault == Fault::kPartial && n > 1 ? n / 2 : n);
+}
+
+// A faked failure of close still closes, as the system's close does.
+int SysClose(int fd) {
+  std::string name = SysName(fd);
+  SysNames.erase(fd);
+  int refused = Refused("sys.close", name);
+  int closed = RealSys.close(fd);
+  return refused != 0 ? -1 : closed;
+}
+
+int SysStat(const char* name, struct stat* st) { return Refused("sys.stat", name) ? -1 : RealSys.stat(name, st); }
+int SysLstat(const char* name, struct stat* st) {
+  return Refused("sys.lstat", name) ? -1 : RealSys.lstat(name, st);
+}
+int SysFstat(int fd, struct stat* st) { return Refused("sys.fstat", SysName(fd)) ? -1 : RealSys.fstat(fd, st); }
+int SysUnlink(const char* name) { return Refused("sys.unlink", name) ? -1 : RealSys.unlink(name); }
+int SysRename(const char* from, const char* to) {
+  return Refused("sys.rename", to) ? -1 : RealSys.rename(from, to);
+}
+int SysFchmod(int fd, mode_t mode) { return Refused("sys.fchmod", SysName(fd)) ? -1 : RealSys.fchmod(fd, mode); }
+int SysFchown(int fd, uid_t owner, gid_t group) {
+  return Refused("sys.fchown", SysName(fd)) ? -1 : RealSys.fchown(fd, owner, group);
+}
+int SysFlock(int fd, int how) { return Refused("sys.flock", SysName(fd)) ? -1 : RealSys.flock(fd, how); }
+int SysMkostemp(char* pattern, int flags) {
+  if (Refused("sys.mkostemp", pattern) != 0) return -1;
+  int fd = RealSys.mkostemp(pattern, flags);
+  if (fd >= 0) SysNames[fd] = pattern;
+  return fd;
+}
+ssize_t SysReadlink(const char* name, char* buffer, size_t n) {
+  return Refused("sys.readlink", name) ? -1 : RealSys.readlink(name, buffer, n);
+}
+int SysStatfs(const char* name, struct statfs* fs) {
+  return Refused("sys.statfs", name) ? -1 : RealSys.statfs(name, fs);
+}
+char* SysGetcwd(char* buffer, size_t n) { return Refused("sys.getcwd", ".") ? nullptr : RealSys.getcwd(buffer, n); }
+
+void InstallSyscalls() {
+  RealSys = Sys;
+  Sys = PosixSyscalls{
+      .open = SysOpen,
+      .read = SysRead,
+      .write = SysWrite,
+      .close = SysClose,
+      .stat = SysStat,
+      .lstat = SysLstat,
+      .fstat = SysFstat,
+      .unlink = SysUnlink,
+      .rename = SysRename,
+      .fchmod = SysFchmod,
+      .fchown = SysFchown,
+      .flock = SysFlock,
+      .mkostemp = SysMkostemp,
+      .readlink = SysReadlink,
+      .statfs = SysStatfs,
+      .getcwd = SysGetcwd,
+  };
+}
+
 void ReadPlans(const char* text) {
   std::stringstream all(text);
   std::string one;
@@ -177,6 +293,8 @@ void ReadPlans(const char* text) {
     plan.onwards = !n.empty() && n.back() == '+';
     plan.n = strtol(n.c_str(), nullptr, 10);
     plan.shortTransfer = how == "short";
+    plan.interrupted = how == "eintr";
+    plan.partial = how == "partial";
     Plans.push_back(plan);
   }
 }
@@ -193,6 +311,8 @@ int main(int argc, char** argv) {
     Host.renameReplaces = false;
   if (const char* trace = getenv("PELMORAN_TRACE")) Trace = fopen(trace, "a");
   if (const char* ops = getenv("PELMORAN_TRACE_OPS")) TraceOps = ops;
+  if (const char* sys = getenv("PELMORAN_TRACE_SYS"); sys != nullptr && strcmp(sys, "1") == 0) TraceSys = true;
+  InstallSyscalls();
   if (const char* volume = getenv("PELMORAN_VOLUME")) {
     std::stringstream words(volume);
     std::string flags;

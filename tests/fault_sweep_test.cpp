@@ -4,6 +4,7 @@
 // status 0, nothing on standard error, its verdict, the error verdict exactly
 // when the failure is one it reports, outputs that hold what the items that
 // worked produced, untouched sources, and a kept log that ends properly.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -257,6 +258,131 @@ void Sweep(const Script& script, Tally& tally) {
   }
   RemoveDir(work);
   std::remove(trace.c_str());
+}
+
+// The k-th call of the same op, for the trace entry at index i.
+long Occurrence(const std::vector<std::pair<std::string, std::string>>& ops, size_t i) {
+  long k = 0;
+  for (size_t j = 0; j <= i; ++j) k += ops[j].first == ops[i].first ? 1 : 0;
+  return k;
+}
+
+ToolCall SysCall(const std::string& work, bool longNames) {
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran-fault";
+  call.args = {"S.TXT"};
+  call.dir = work;
+  if (!longNames) call.env.push_back("PELMORAN_NOLFN=1");
+  return call;
+}
+
+std::vector<std::pair<std::string, std::string>> TraceSys(ToolCall call, const std::string& trace, ToolRun& run) {
+  std::remove(trace.c_str());
+  call.env.insert(call.env.end(), {"PELMORAN_TRACE=" + trace, "PELMORAN_TRACE_SYS=1", "PELMORAN_TRACE_OPS=sys."});
+  run = RunTool(call);
+  auto ops = ReadTrace(trace);
+  std::remove(trace.c_str());
+  return ops;
+}
+
+// Beneath the host table: a signal that breaks off a call the host retries,
+// and a write that takes half of its bytes, change nothing of a run.
+TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
+  const std::set<std::string> retried = {"sys.open", "sys.read", "sys.write", "sys.close", "sys.flock"};
+  int runs = 0;
+  for (const Script& script : Scripts()) {
+    if (!script.clean) continue;
+    const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("sys-" + script.name);
+    auto layOut = [&] {
+      FreshDir(work);
+      for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
+    };
+    layOut();
+    ToolRun base;
+    const auto ops = TraceSys(SysCall(work, script.longNames), work + ".trace", base);
+    const auto baseFiles = FilesIn(work);
+    ASSERT_FALSE(ops.empty());
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (retried.count(ops[i].first) == 0) continue;
+      for (const char* how : {"eintr", "partial"}) {
+        if (std::string(how) == "partial" && ops[i].first != "sys.write") continue;
+        const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " " + how;
+        const std::string what = plan + " (" + ops[i].second + ") in " + script.name;
+        layOut();
+        ToolCall call = SysCall(work, script.longNames);
+        call.env.push_back("PELMORAN_FAULT=" + plan);
+        ToolRun run = RunTool(call);
+        ++runs;
+        ASSERT_FALSE(run.timedOut) << what;
+        EXPECT_EQ(run.status, 0) << what;
+        EXPECT_EQ(run.errors, "") << what;
+        EXPECT_EQ(run.console, base.console) << what;
+        EXPECT_TRUE(FilesIn(work) == baseFiles) << "the files differ, " << what;
+        if (HasFailure()) return;
+      }
+    }
+    RemoveDir(work);
+  }
+  printf("system-call sweep: %d runs, each as clean as the run without a fault\n", runs);
+}
+
+// Each step of a rename across file systems fails in turn: the old target
+// stays, the output stays as VYSTUP.$$$, the failed rename is reported, and
+// the copy made beside the target is gone.
+TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
+  const std::string other = "/dev/shm/pelmoran-sweep-" + std::to_string(getpid());
+  struct stat here, there;
+  if (stat("/dev/shm", &there) != 0 || stat(PELMORAN_BINARY_DIR, &here) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+  const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / "across";
+  const std::string target = other + "/X.TXT";
+  const std::string raw = Raw() + Raw();
+  auto layOut = [&] {
+    FreshDir(work);
+    FreshDir(other);
+    Spit(work + "/S.TXT", Crlf({target + " = RAW.BIN"}));
+    Spit(work + "/RAW.BIN", raw);
+    Spit(target, "old");
+  };
+  layOut();
+  ToolRun base;
+  const auto ops = TraceSys(SysCall(work, true), work + ".trace", base);
+  ASSERT_EQ(Slurp(target), raw);
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (first == 0 && ops[i] == std::make_pair(std::string("sys.lstat"), target)) first = i;
+    if (ops[i] == std::make_pair(std::string("sys.unlink"), std::string("VYSTUP.$$$"))) last = i;
+  }
+  ASSERT_TRUE(first > 0 && last > first) << "the rename is not in the trace";
+  const std::string failed = "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na " + target + ".";
+  int runs = 0;
+  for (size_t i = first; i <= last; ++i) {
+    const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
+    const std::string what = plan + " (" + ops[i].second + ")";
+    layOut();
+    ToolCall call = SysCall(work, true);
+    call.env.push_back("PELMORAN_FAULT=" + plan);
+    ToolRun run = RunTool(call);
+    ++runs;
+    ASSERT_FALSE(run.timedOut) << what;
+    EXPECT_EQ(run.status, 0) << what;
+    EXPECT_EQ(run.errors, "") << what;
+    for (auto& entry : fs::directory_iterator(other))
+      EXPECT_EQ(entry.path().filename(), "X.TXT") << entry.path() << " left behind, " << what;
+    if (i == last) {
+      // The new output is in place; only VYSTUP.$$$ could not be deleted.
+      EXPECT_EQ(Slurp(target), raw) << what;
+      EXPECT_EQ(run.console, base.console) << what;
+      continue;
+    }
+    EXPECT_EQ(Slurp(target), "old") << what;
+    EXPECT_EQ(Slurp(work + "/VYSTUP.$$$"), raw) << what;
+    EXPECT_NE(Slurp(work + "/TROB.LOG").find(failed), std::string::npos) << what;
+    if (HasFailure()) break;
+  }
+  RemoveDir(work);
+  RemoveDir(other);
+  printf("rename sweep: %d steps failed in turn\n", runs);
 }
 
 TEST(FaultSweep, EveryOperationFailsInTurn) {

@@ -3,6 +3,7 @@
 // size for pipes and devices, the current directory shown as drive C:, the
 // fixed names kept from links and from other runs in the same directory.
 #include "host/posix/host.h"
+#include "host/posix/syscalls.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -44,7 +45,7 @@ uint16_t Code(int error) {
 // An existing file without a single write permission bit.
 bool ReadOnly(const char* name) {
   struct stat st;
-  return stat(name, &st) == 0 && PosixReadOnly(st);
+  return Sys.stat(name, &st) == 0 && PosixReadOnly(st);
 }
 
 OwnFile* FindOwn(const char* name) {
@@ -62,14 +63,10 @@ OwnFile* SlotFor(const char* name) {
 }
 
 uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode = 0666) {
-  for (;;) {
-    int fd = ::open(name, flags | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      *handle = fd;
-      return 0;
-    }
-    if (errno != EINTR) return Code(errno);
-  }
+  int fd = PosixOpen(name, flags, mode);
+  if (fd < 0) return Code(errno);
+  *handle = fd;
+  return 0;
 }
 
 // A directory opens for reading on POSIX; the file services of the system
@@ -77,8 +74,8 @@ uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode =
 uint16_t OpenRead(const char* name, HostHandle* handle) {
   uint16_t code = OpenWith(name, O_RDONLY, handle);
   struct stat st;
-  if (code == 0 && fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(*handle);
+  if (code == 0 && Sys.fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    Sys.close(*handle);
     return EISDIR;
   }
   return code;
@@ -104,15 +101,15 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   if (slot == nullptr || strlen(name) >= sizeof slot->name) return ENFILE;
   slot->used = false;
   struct stat st;
-  if (lstat(name, &st) == 0) {
+  if (Sys.lstat(name, &st) == 0) {
     if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) return EACCES;
-    if (::unlink(name) != 0 && errno != ENOENT) return Code(errno);
+    if (Sys.unlink(name) != 0 && errno != ENOENT) return Code(errno);
   } else if (errno != ENOENT) {
     return Code(errno);
   }
   const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
   if (uint16_t code = OpenWith(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, handle, mode)) return code;
-  if (fstat(*handle, &st) == 0) {
+  if (Sys.fstat(*handle, &st) == 0) {
     memcpy(slot->name, name, strlen(name) + 1);
     slot->device = st.st_dev;
     slot->inode = st.st_ino;
@@ -124,7 +121,7 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   *got = 0;
   for (;;) {
-    ssize_t r = ::read(handle, buffer, n);
+    ssize_t r = Sys.read(handle, buffer, n);
     if (r >= 0) {
       *got = static_cast<uint16_t>(r);
       return 0;
@@ -143,7 +140,7 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
 
 uint16_t Close(HostHandle handle) {
   // The descriptor is gone after close, also when close reports EINTR.
-  if (::close(handle) != 0 && errno != EINTR) return Code(errno);
+  if (Sys.close(handle) != 0 && errno != EINTR) return Code(errno);
   return 0;
 }
 
@@ -151,9 +148,9 @@ uint16_t RemoveOwn(const char* name) {
   OwnFile* own = FindOwn(name);
   if (own == nullptr) return ENOENT;
   struct stat st;
-  if (lstat(name, &st) != 0) return Code(errno);
+  if (Sys.lstat(name, &st) != 0) return Code(errno);
   if (!PosixOwnFile(name, st) || PosixReadOnly(st)) return EACCES;
-  if (::unlink(name) != 0) return Code(errno);
+  if (Sys.unlink(name) != 0) return Code(errno);
   own->used = false;
   return 0;
 }
@@ -162,7 +159,7 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   struct stat st;
   *size = 0;
   *hasSize = false;
-  if (fstat(handle, &st) != 0) return Code(errno);
+  if (Sys.fstat(handle, &st) != 0) return Code(errno);
   if (S_ISREG(st.st_mode)) {
     *size = static_cast<uint64_t>(st.st_size);
     *hasSize = true;
@@ -194,7 +191,7 @@ uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
 
 uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
   static char path[PATH_MAX];
-  if (getcwd(path, sizeof path) == nullptr) return Code(errno);
+  if (Sys.getcwd(path, sizeof path) == nullptr) return Code(errno);
   buffer[0] = 'C';
   buffer[1] = ':';
   buffer[2] = '\\';
@@ -210,10 +207,10 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
 uint16_t HoldDirectory() {
   int fd = -1;
   if (uint16_t code = OpenWith(".", O_RDONLY | O_DIRECTORY, &fd)) return code;
-  while (flock(fd, LOCK_EX) != 0) {
+  while (Sys.flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     int error = errno;
-    ::close(fd);
+    Sys.close(fd);
     return Code(error);
   }
   HeldDirectory = fd;
@@ -232,6 +229,13 @@ uint16_t ReleaseDirectory() {
 
 }  // namespace
 
+int PosixOpen(const char* name, int flags, mode_t mode) {
+  for (;;) {
+    int fd = Sys.open(name, flags | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
 bool PosixReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
@@ -239,7 +243,7 @@ size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
   size_t written = 0;
   errno = 0;
   while (written < n) {
-    ssize_t r = ::write(fd, from + written, n - written);
+    ssize_t r = Sys.write(fd, from + written, n - written);
     if (r > 0) {
       written += static_cast<size_t>(r);
       continue;

@@ -17,6 +17,10 @@ void PosixHostStart(int argc, char** argv);
 // run made under it with createOwn.
 bool PosixOwnFile(const char* name, const struct stat& st);
 
+// Opens a file as every open of the host does: never as the controlling
+// terminal, closed on exec, and again when a signal broke the call off.
+int PosixOpen(const char* name, int flags, mode_t mode);
+
 // A file without a single write permission bit: read-only for every user,
 // root included, as the read-only attribute is on DOS.
 bool PosixReadOnly(const struct stat& st);

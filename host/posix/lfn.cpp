@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "host/posix/host.h"
+#include "host/posix/syscalls.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ const char* FileSystemName(long type) {
 uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
                     uint16_t* maxPathLength) {
   struct statfs fs;
-  if (statfs(".", &fs) != 0) return DosCode(errno);
+  if (Sys.statfs(".", &fs) != 0) return DosCode(errno);
   const char* name = FileSystemName(static_cast<long>(fs.f_type));
   if (fsName != nullptr && fsNameSize > 0) {
     size_t n = strlen(name);
@@ -69,7 +70,7 @@ uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* fl
 
 uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
   struct stat st;
-  if (longName[0] == 0 || stat(longName, &st) != 0) return kFileNotFound;
+  if (longName[0] == 0 || Sys.stat(longName, &st) != 0) return kFileNotFound;
   size_t n = strlen(longName);
   if (n >= capacity) return kPathNotFound;
   memcpy(result, longName, n + 1);
@@ -80,7 +81,7 @@ uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
 // nothing more. What may be deleted or replaced must also not be read-only.
 uint16_t Movable(const char* name, bool replacing) {
   struct stat st;
-  if (lstat(name, &st) != 0) return DosCode(errno);
+  if (Sys.lstat(name, &st) != 0) return DosCode(errno);
   if (S_ISLNK(st.st_mode)) return 0;
   if (!S_ISREG(st.st_mode)) return kAccessDenied;
   if (replacing && PosixReadOnly(st)) return kAccessDenied;
@@ -89,7 +90,7 @@ uint16_t Movable(const char* name, bool replacing) {
 
 uint16_t Delete(const char* name) {
   if (uint16_t code = Movable(name, true)) return code;
-  if (unlink(name) != 0) return DosCode(errno);
+  if (Sys.unlink(name) != 0) return DosCode(errno);
   return 0;
 }
 
@@ -107,10 +108,10 @@ uint16_t FollowLinks(const char* name, struct stat* st, bool* exists) {
   if (strlen(name) >= sizeof LinkPath) return kPathNotFound;
   strcpy(LinkPath, name);
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    *exists = lstat(LinkPath, st) == 0;
+    *exists = Sys.lstat(LinkPath, st) == 0;
     if (!*exists) return errno == ENOENT ? 0 : DosCode(errno);
     if (!S_ISLNK(st->st_mode)) return 0;
-    ssize_t n = readlink(LinkPath, LinkText, sizeof LinkText - 1);
+    ssize_t n = Sys.readlink(LinkPath, LinkText, sizeof LinkText - 1);
     if (n < 0) return DosCode(errno);
     LinkText[n] = 0;
     // A relative link is read from the folder that holds it.
@@ -124,7 +125,7 @@ uint16_t FollowLinks(const char* name, struct stat* st, bool* exists) {
 
 bool CopyFile(int from, int to) {
   for (;;) {
-    ssize_t got = read(from, Block, sizeof Block);
+    ssize_t got = Sys.read(from, Block, sizeof Block);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
@@ -134,7 +135,7 @@ bool CopyFile(int from, int to) {
 
 // The owner and group where the tool may set them, else the group alone.
 bool SetOwner(int fd, const struct stat& old) {
-  return fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+  return Sys.fchown(fd, old.st_uid, old.st_gid) == 0 || Sys.fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
 // The file at the target's name gets the old target's permission bits, owner
@@ -143,7 +144,7 @@ bool SetOwner(int fd, const struct stat& old) {
 bool TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldExists) {
   if (oldExists && (from.st_uid != old.st_uid || from.st_gid != old.st_gid)) SetOwner(fd, old);
   const mode_t mode = oldExists ? old.st_mode & 0777 : PosixNewFileMode();
-  return fchmod(fd, mode) == 0;
+  return Sys.fchmod(fd, mode) == 0;
 }
 
 // Across file systems: a copy beside the new name, moved over it in one step,
@@ -157,15 +158,15 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   if (folder + sizeof kTemp > sizeof TempPath) return kPathNotFound;
   memcpy(TempPath, newName, folder);
   memcpy(TempPath + folder, kTemp, sizeof kTemp);
-  int to = mkostemp(TempPath, O_CLOEXEC);
+  int to = Sys.mkostemp(TempPath, O_CLOEXEC);
   if (to < 0) return DosCode(errno);
   bool copied = TakeOver(to, fromStat, old, oldExists) && CopyFile(from, to);
-  copied = close(to) == 0 && copied;
-  if (!copied || rename(TempPath, newName) != 0) {
-    unlink(TempPath);
+  copied = Sys.close(to) == 0 && copied;
+  if (!copied || Sys.rename(TempPath, newName) != 0) {
+    Sys.unlink(TempPath);
     return kAccessDenied;
   }
-  unlink(oldName);
+  Sys.unlink(oldName);
   return 0;
 }
 
@@ -182,18 +183,18 @@ uint16_t Rename(const char* oldName, const char* target) {
     return kAccessDenied;
   const char* newName = LinkPath;
 
-  int from = open(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int from = PosixOpen(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
   if (from < 0) return DosCode(errno);
   struct stat fromStat;
   uint16_t code = kAccessDenied;
-  if (fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) && TakeOver(from, fromStat, old, oldExists)) {
+  if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) && TakeOver(from, fromStat, old, oldExists)) {
     code = 0;
-    if (rename(oldName, newName) != 0)
+    if (Sys.rename(oldName, newName) != 0)
       code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : DosCode(errno);
     // An output that stays under the old name stays the run's own.
     if (code != 0) TakeOver(from, old, fromStat, true);
   }
-  close(from);
+  Sys.close(from);
   return code;
 }
 

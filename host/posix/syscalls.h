@@ -1,0 +1,31 @@
+// The system calls of the POSIX host, through one table that a test may
+// change, so that the host's own retries and multi-step operations can be
+// made to fail at any step.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/vfs.h>
+
+#include <cstddef>
+
+struct PosixSyscalls {
+  int (*open)(const char* name, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, size_t n);
+  ssize_t (*write)(int fd, const void* buffer, size_t n);
+  int (*close)(int fd);
+  int (*stat)(const char* name, struct stat* st);
+  int (*lstat)(const char* name, struct stat* st);
+  int (*fstat)(int fd, struct stat* st);
+  int (*unlink)(const char* name);
+  int (*rename)(const char* from, const char* to);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*flock)(int fd, int how);
+  int (*mkostemp)(char* pattern, int flags);
+  ssize_t (*readlink)(const char* name, char* buffer, size_t n);
+  int (*statfs)(const char* name, struct statfs* fs);
+  char* (*getcwd)(char* buffer, size_t n);
+};
+
+extern PosixSyscalls Sys;
