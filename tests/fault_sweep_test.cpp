@@ -276,6 +276,17 @@ ToolCall SysCall(const std::string& work, bool longNames) {
   return call;
 }
 
+// A run with one fault planned; it must end as every run does.
+ToolRun RunPlanned(const std::string& work, bool longNames, const std::string& plan, const std::string& what) {
+  ToolCall call = SysCall(work, longNames);
+  call.env.push_back("PELMORAN_FAULT=" + plan);
+  ToolRun run = RunTool(call);
+  EXPECT_FALSE(run.timedOut) << what;
+  EXPECT_EQ(run.status, 0) << what;
+  EXPECT_EQ(run.errors, "") << what;
+  return run;
+}
+
 std::vector<std::pair<std::string, std::string>> TraceSys(ToolCall call, const std::string& trace, ToolRun& run) {
   std::remove(trace.c_str());
   call.env.insert(call.env.end(), {"PELMORAN_TRACE=" + trace, "PELMORAN_TRACE_SYS=1", "PELMORAN_TRACE_OPS=sys."});
@@ -309,13 +320,8 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
         const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " " + how;
         const std::string what = plan + " (" + ops[i].second + ") in " + script.name;
         layOut();
-        ToolCall call = SysCall(work, script.longNames);
-        call.env.push_back("PELMORAN_FAULT=" + plan);
-        ToolRun run = RunTool(call);
+        ToolRun run = RunPlanned(work, script.longNames, plan, what);
         ++runs;
-        ASSERT_FALSE(run.timedOut) << what;
-        EXPECT_EQ(run.status, 0) << what;
-        EXPECT_EQ(run.errors, "") << what;
         EXPECT_EQ(run.console, base.console) << what;
         EXPECT_TRUE(FilesIn(work) == baseFiles) << "the files differ, " << what;
         if (HasFailure()) return;
@@ -360,13 +366,8 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
     const std::string what = plan + " (" + ops[i].second + ")";
     layOut();
-    ToolCall call = SysCall(work, true);
-    call.env.push_back("PELMORAN_FAULT=" + plan);
-    ToolRun run = RunTool(call);
+    ToolRun run = RunPlanned(work, true, plan, what);
     ++runs;
-    ASSERT_FALSE(run.timedOut) << what;
-    EXPECT_EQ(run.status, 0) << what;
-    EXPECT_EQ(run.errors, "") << what;
     for (auto& entry : fs::directory_iterator(other))
       EXPECT_EQ(entry.path().filename(), "X.TXT") << entry.path() << " left behind, " << what;
     if (i == last) {
