@@ -1,6 +1,5 @@
 #include "fuzz/memory_host.h"
 
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -36,13 +35,13 @@ Handle* Find(HostHandle h) {
 bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullptr; }
 
 uint16_t Open(const char* name, HostHandle* h) {
-  if (Files.count(name) == 0) return ENOENT;
+  if (Files.count(name) == 0) return kHostFileNotFound;
   *h = Attach(name);
   return 0;
 }
 
 uint16_t Create(const char* name, HostHandle* h) {
-  if (!Plain(name)) return EACCES;
+  if (!Plain(name)) return kHostAccessDenied;
   Files[name].clear();
   *h = Attach(name);
   return 0;
@@ -54,7 +53,7 @@ uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
   *got = 0;
   if (h == kStdin) return 0;
   Handle* handle = Find(h);
-  if (handle == nullptr) return EBADF;
+  if (handle == nullptr) return kHostBadHandle;
   const std::string& data = Files[handle->name];
   size_t take = handle->pos < data.size() ? data.size() - handle->pos : 0;
   if (take > n) take = n;
@@ -71,9 +70,9 @@ uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
     return 0;
   }
   Handle* handle = Find(h);
-  if (handle == nullptr) return EBADF;
+  if (handle == nullptr) return kHostBadHandle;
   std::string& data = Files[handle->name];
-  if (handle->pos + n > kMaxFileSize) return ENOSPC;
+  if (handle->pos + n > kMaxFileSize) return kHostFailed;
   if (data.size() < handle->pos + n) data.resize(handle->pos + n);
   memcpy(data.data() + handle->pos, buffer, n);
   handle->pos += n;
@@ -84,12 +83,12 @@ uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
 
 uint16_t Close(HostHandle h) {
   Handle* handle = Find(h);
-  if (handle == nullptr) return EBADF;
+  if (handle == nullptr) return kHostBadHandle;
   handle->open = false;
   return 0;
 }
 
-uint16_t RemoveOwn(const char* name) { return Files.erase(name) != 0 ? 0 : ENOENT; }
+uint16_t RemoveOwn(const char* name) { return Files.erase(name) != 0 ? 0 : kHostFileNotFound; }
 
 uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   *size = 0;
@@ -114,16 +113,16 @@ uint16_t Dir(char* buffer, uint16_t capacity, uint16_t* length) { return Text("C
 uint16_t VolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
 
 uint16_t ShortName(const char* name, char* result, uint16_t capacity) {
-  if (name[0] == 0 || Files.count(name) == 0) return ENOENT;
-  if (strlen(name) >= capacity) return ENAMETOOLONG;
+  if (name[0] == 0 || Files.count(name) == 0) return kHostFileNotFound;
+  if (strlen(name) >= capacity) return kHostPathNotFound;
   strcpy(result, name);
   return 0;
 }
 
-uint16_t Delete(const char* name) { return Files.erase(name) != 0 ? 0 : ENOENT; }
+uint16_t Delete(const char* name) { return Files.erase(name) != 0 ? 0 : kHostFileNotFound; }
 
 uint16_t Rename(const char* from, const char* to) {
-  if (Files.count(from) == 0 || !Plain(to)) return ENOENT;
+  if (Files.count(from) == 0 || !Plain(to)) return kHostFileNotFound;
   std::string moved = Files[from];
   Files.erase(from);
   Files[to] = moved;

@@ -7,10 +7,17 @@
 
 using HostHandle = int32_t;
 
+// Every host call answers 0 for success, else a code of one error space: that
+// of the DOS file services. Each host maps its own codes to it at the seam.
+constexpr uint16_t kHostFileNotFound = 2;
+constexpr uint16_t kHostPathNotFound = 3;
+constexpr uint16_t kHostTooManyFiles = 4;
+constexpr uint16_t kHostAccessDenied = 5;
+constexpr uint16_t kHostBadHandle = 6;
+constexpr uint16_t kHostFailed = 31;  // any other failure: an I/O error, a full disk, a limit
 // What a long-file-name service answers when the system has none of them.
 constexpr uint16_t kLfnMissing = 0x7100;
 
-// Every call that can fail returns 0 for success, else a non-zero error code.
 // Names are zero-terminated.
 struct HostTable {
   // An existing file that is not read-only, for reading (sources).

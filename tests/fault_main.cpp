@@ -98,7 +98,7 @@ std::string NameOf(HostHandle handle) {
 
 uint16_t Opened(const char* op, uint16_t (*real)(const char*, HostHandle*), const char* name,
                 HostHandle* handle) {
-  if (Ask(op, name) != Fault::kNone) return EIO;
+  if (Ask(op, name) != Fault::kNone) return kHostFailed;
   uint16_t code = real(name, handle);
   if (code == 0) Names[*handle] = name;
   return code;
@@ -109,7 +109,7 @@ uint16_t OpenRead(const char* name, HostHandle* h) { return Opened("openRead", R
 uint16_t Create(const char* name, HostHandle* h) { return Opened("create", Real.create, name, h); }
 
 uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* h) {
-  if (Ask("createOwn", name) != Fault::kNone) return EIO;
+  if (Ask("createOwn", name) != Fault::kNone) return kHostFailed;
   uint16_t code = Real.createOwn(name, ownerOnly, h);
   if (code == 0) Names[*h] = name;
   return code;
@@ -117,13 +117,13 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* h) {
 
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   Fault fault = Ask("read", NameOf(handle));
-  if (fault == Fault::kError) return EIO;
+  if (fault == Fault::kError) return kHostFailed;
   return Real.read(handle, buffer, fault == Fault::kShort ? (n + 1) / 2 : n, got);
 }
 
 uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
   Fault fault = Ask("write", NameOf(handle));
-  if (fault == Fault::kError) return ENOSPC;
+  if (fault == Fault::kError) return kHostFailed;
   return Real.write(handle, buffer, fault == Fault::kShort ? n / 2 : n, done);
 }
 
@@ -131,33 +131,33 @@ uint16_t Close(HostHandle handle) {
   Fault fault = Ask("close", NameOf(handle));
   Names.erase(handle);
   uint16_t code = Real.close(handle);  // the descriptor is closed for real all the same
-  return fault != Fault::kNone ? EIO : code;
+  return fault != Fault::kNone ? kHostFailed : code;
 }
 
 uint16_t RemoveOwn(const char* name) {
-  if (Ask("removeOwn", name) != Fault::kNone) return EIO;
+  if (Ask("removeOwn", name) != Fault::kNone) return kHostFailed;
   return Real.removeOwn(name);
 }
 
 // A failed hold leaves the directory unheld, as on a file system without locks.
 uint16_t HoldDirectory() {
-  if (Ask("holdDirectory", ".") != Fault::kNone) return ENOLCK;
+  if (Ask("holdDirectory", ".") != Fault::kNone) return kHostFailed;
   return Real.holdDirectory();
 }
 
 uint16_t ReleaseDirectory() {
   Fault fault = Ask("releaseDirectory", ".");
   uint16_t code = Real.releaseDirectory();  // let go for real all the same
-  return fault != Fault::kNone ? EIO : code;
+  return fault != Fault::kNone ? kHostFailed : code;
 }
 
 uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
-  if (Ask("size", NameOf(handle)) != Fault::kNone) return EIO;
+  if (Ask("size", NameOf(handle)) != Fault::kNone) return kHostFailed;
   return Real.size(handle, size, hasSize);
 }
 
 // A failed long-name service answers access denied, as DOS does.
-constexpr uint16_t kLfnDenied = 5;
+constexpr uint16_t kLfnDenied = kHostAccessDenied;
 
 uint16_t LfnVolumeInfo(const char* root, char* fsName, uint16_t size, uint16_t* flags, uint16_t* maxName,
                        uint16_t* maxPath) {

@@ -37,11 +37,6 @@ OwnFile OwnFiles[kOwnFiles];
 // The current directory while the run holds it, else -1.
 int HeldDirectory = -1;
 
-uint16_t Code(int error) {
-  uint16_t code = static_cast<uint16_t>(error);
-  return code != 0 ? code : EIO;
-}
-
 // An existing file without a single write permission bit.
 bool ReadOnly(const char* name) {
   struct stat st;
@@ -64,7 +59,7 @@ OwnFile* SlotFor(const char* name) {
 
 uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode = 0666) {
   int fd = PosixOpen(name, flags, mode);
-  if (fd < 0) return Code(errno);
+  if (fd < 0) return PosixCode(errno);
   *handle = fd;
   return 0;
 }
@@ -76,7 +71,7 @@ uint16_t OpenRead(const char* name, HostHandle* handle) {
   struct stat st;
   if (code == 0 && Sys.fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
     Sys.close(*handle);
-    return EISDIR;
+    return kHostAccessDenied;
   }
   return code;
 }
@@ -84,12 +79,12 @@ uint16_t OpenRead(const char* name, HostHandle* handle) {
 // A read-only file is refused as the system refuses it, and what passes is
 // opened for reading only: a FIFO then ends when its writer closes it.
 uint16_t Open(const char* name, HostHandle* handle) {
-  if (ReadOnly(name)) return EACCES;
+  if (ReadOnly(name)) return kHostAccessDenied;
   return OpenRead(name, handle);
 }
 
 uint16_t Create(const char* name, HostHandle* handle) {
-  if (ReadOnly(name)) return EACCES;
+  if (ReadOnly(name)) return kHostAccessDenied;
   return OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, handle);
 }
 
@@ -98,14 +93,14 @@ uint16_t Create(const char* name, HostHandle* handle) {
 // and O_NOFOLLOW, so that a link planted in between makes the create fail.
 uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   OwnFile* slot = SlotFor(name);
-  if (slot == nullptr || strlen(name) >= sizeof slot->name) return ENFILE;
+  if (slot == nullptr || strlen(name) >= sizeof slot->name) return kHostTooManyFiles;
   slot->used = false;
   struct stat st;
   if (Sys.lstat(name, &st) == 0) {
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) return EACCES;
-    if (Sys.unlink(name) != 0 && errno != ENOENT) return Code(errno);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) return kHostAccessDenied;
+    if (Sys.unlink(name) != 0 && errno != ENOENT) return PosixCode(errno);
   } else if (errno != ENOENT) {
-    return Code(errno);
+    return PosixCode(errno);
   }
   const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
   if (uint16_t code = OpenWith(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, handle, mode)) return code;
@@ -126,7 +121,7 @@ uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
       *got = static_cast<uint16_t>(r);
       return 0;
     }
-    if (errno != EINTR) return Code(errno);
+    if (errno != EINTR) return PosixCode(errno);
   }
 }
 
@@ -134,23 +129,23 @@ uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
 uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
   const size_t written = PosixWriteAll(handle, buffer, n);
   *done = static_cast<uint16_t>(written);
-  if (written == 0 && n > 0 && errno != 0) return Code(errno);
+  if (written == 0 && n > 0 && errno != 0) return PosixCode(errno);
   return 0;
 }
 
 uint16_t Close(HostHandle handle) {
   // The descriptor is gone after close, also when close reports EINTR.
-  if (Sys.close(handle) != 0 && errno != EINTR) return Code(errno);
+  if (Sys.close(handle) != 0 && errno != EINTR) return PosixCode(errno);
   return 0;
 }
 
 uint16_t RemoveOwn(const char* name) {
   OwnFile* own = FindOwn(name);
-  if (own == nullptr) return ENOENT;
+  if (own == nullptr) return kHostFileNotFound;
   struct stat st;
-  if (Sys.lstat(name, &st) != 0) return Code(errno);
-  if (!PosixOwnFile(name, st) || PosixReadOnly(st)) return EACCES;
-  if (Sys.unlink(name) != 0) return Code(errno);
+  if (Sys.lstat(name, &st) != 0) return PosixCode(errno);
+  if (!PosixOwnFile(name, st) || PosixReadOnly(st)) return kHostAccessDenied;
+  if (Sys.unlink(name) != 0) return PosixCode(errno);
   own->used = false;
   return 0;
 }
@@ -159,7 +154,7 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   struct stat st;
   *size = 0;
   *hasSize = false;
-  if (Sys.fstat(handle, &st) != 0) return Code(errno);
+  if (Sys.fstat(handle, &st) != 0) return PosixCode(errno);
   if (S_ISREG(st.st_mode)) {
     *size = static_cast<uint64_t>(st.st_size);
     *hasSize = true;
@@ -191,7 +186,7 @@ uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
 
 uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
   static char path[PATH_MAX];
-  if (Sys.getcwd(path, sizeof path) == nullptr) return Code(errno);
+  if (Sys.getcwd(path, sizeof path) == nullptr) return PosixCode(errno);
   buffer[0] = 'C';
   buffer[1] = ':';
   buffer[2] = '\\';
@@ -211,7 +206,7 @@ uint16_t HoldDirectory() {
     if (errno == EINTR) continue;
     int error = errno;
     Sys.close(fd);
-    return Code(error);
+    return PosixCode(error);
   }
   HeldDirectory = fd;
   return 0;
@@ -219,7 +214,7 @@ uint16_t HoldDirectory() {
 
 // Closing the directory lets go of its lock.
 uint16_t ReleaseDirectory() {
-  if (HeldDirectory < 0) return EBADF;
+  if (HeldDirectory < 0) return kHostBadHandle;
   int fd = HeldDirectory;
   HeldDirectory = -1;
   return Close(fd);
@@ -233,6 +228,18 @@ int PosixOpen(const char* name, int flags, mode_t mode) {
   for (;;) {
     int fd = Sys.open(name, flags | O_NOCTTY | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+uint16_t PosixCode(int error) {
+  switch (error) {
+    case ENOENT: return kHostFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: return kHostPathNotFound;
+    case EMFILE: case ENFILE: return kHostTooManyFiles;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case ELOOP: case EEXIST: case ETXTBSY:
+      return kHostAccessDenied;
+    case EBADF: return kHostBadHandle;
+    default: return kHostFailed;
   }
 }
 

@@ -21,6 +21,9 @@ bool PosixOwnFile(const char* name, const struct stat& st);
 // terminal, closed on exec, and again when a signal broke the call off.
 int PosixOpen(const char* name, int flags, mode_t mode);
 
+// The host's code for an errno value.
+uint16_t PosixCode(int error);
+
 // A file without a single write permission bit: read-only for every user,
 // root included, as the read-only attribute is on DOS.
 bool PosixReadOnly(const struct stat& st);

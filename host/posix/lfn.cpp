@@ -20,18 +20,9 @@
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kLongNames = 0x4000;
 constexpr uint16_t kCaseSensitive = 0x0001;
 constexpr uint16_t kCasePreserved = 0x0002;
-
-uint16_t DosCode(int error) {
-  if (error == ENOENT) return kFileNotFound;
-  if (error == ENOTDIR) return kPathNotFound;
-  return kAccessDenied;
-}
 
 const char* FileSystemName(long type) {
   switch (static_cast<unsigned long>(type)) {
@@ -53,7 +44,7 @@ const char* FileSystemName(long type) {
 uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
                     uint16_t* maxPathLength) {
   struct statfs fs;
-  if (Sys.statfs(".", &fs) != 0) return DosCode(errno);
+  if (Sys.statfs(".", &fs) != 0) return PosixCode(errno);
   const char* name = FileSystemName(static_cast<long>(fs.f_type));
   if (fsName != nullptr && fsNameSize > 0) {
     size_t n = strlen(name);
@@ -70,9 +61,9 @@ uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* fl
 
 uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
   struct stat st;
-  if (longName[0] == 0 || Sys.stat(longName, &st) != 0) return kFileNotFound;
+  if (longName[0] == 0 || Sys.stat(longName, &st) != 0) return kHostFileNotFound;
   size_t n = strlen(longName);
-  if (n >= capacity) return kPathNotFound;
+  if (n >= capacity) return kHostPathNotFound;
   memcpy(result, longName, n + 1);
   return 0;
 }
@@ -81,16 +72,16 @@ uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
 // nothing more. What may be deleted or replaced must also not be read-only.
 uint16_t Movable(const char* name, bool replacing) {
   struct stat st;
-  if (Sys.lstat(name, &st) != 0) return DosCode(errno);
+  if (Sys.lstat(name, &st) != 0) return PosixCode(errno);
   if (S_ISLNK(st.st_mode)) return 0;
-  if (!S_ISREG(st.st_mode)) return kAccessDenied;
-  if (replacing && PosixReadOnly(st)) return kAccessDenied;
+  if (!S_ISREG(st.st_mode)) return kHostAccessDenied;
+  if (replacing && PosixReadOnly(st)) return kHostAccessDenied;
   return 0;
 }
 
 uint16_t Delete(const char* name) {
   if (uint16_t code = Movable(name, true)) return code;
-  if (Sys.unlink(name) != 0) return DosCode(errno);
+  if (Sys.unlink(name) != 0) return PosixCode(errno);
   return 0;
 }
 
@@ -105,22 +96,22 @@ char Block[65536];
 // *exists. Returns 0, else a code.
 uint16_t FollowLinks(const char* name, struct stat* st, bool* exists) {
   constexpr int kMaxLinks = 40;
-  if (strlen(name) >= sizeof LinkPath) return kPathNotFound;
+  if (strlen(name) >= sizeof LinkPath) return kHostPathNotFound;
   strcpy(LinkPath, name);
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     *exists = Sys.lstat(LinkPath, st) == 0;
-    if (!*exists) return errno == ENOENT ? 0 : DosCode(errno);
+    if (!*exists) return errno == ENOENT ? 0 : PosixCode(errno);
     if (!S_ISLNK(st->st_mode)) return 0;
     ssize_t n = Sys.readlink(LinkPath, LinkText, sizeof LinkText - 1);
-    if (n < 0) return DosCode(errno);
+    if (n < 0) return PosixCode(errno);
     LinkText[n] = 0;
     // A relative link is read from the folder that holds it.
     char* slash = strrchr(LinkPath, '/');
     size_t folder = LinkText[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - LinkPath) + 1;
-    if (folder + static_cast<size_t>(n) >= sizeof LinkPath) return kPathNotFound;
+    if (folder + static_cast<size_t>(n) >= sizeof LinkPath) return kHostPathNotFound;
     memcpy(LinkPath + folder, LinkText, static_cast<size_t>(n) + 1);
   }
-  return kAccessDenied;
+  return kHostAccessDenied;
 }
 
 bool CopyFile(int from, int to) {
@@ -155,16 +146,16 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   constexpr char kTemp[] = ".pelmoran-XXXXXX";
   const char* slash = strrchr(newName, '/');
   size_t folder = slash == nullptr ? 0 : static_cast<size_t>(slash - newName) + 1;
-  if (folder + sizeof kTemp > sizeof TempPath) return kPathNotFound;
+  if (folder + sizeof kTemp > sizeof TempPath) return kHostPathNotFound;
   memcpy(TempPath, newName, folder);
   memcpy(TempPath + folder, kTemp, sizeof kTemp);
   int to = Sys.mkostemp(TempPath, O_CLOEXEC);
-  if (to < 0) return DosCode(errno);
+  if (to < 0) return PosixCode(errno);
   bool copied = TakeOver(to, fromStat, old, oldExists) && CopyFile(from, to);
   copied = Sys.close(to) == 0 && copied;
   if (!copied || Sys.rename(TempPath, newName) != 0) {
     Sys.unlink(TempPath);
-    return kAccessDenied;
+    return kHostAccessDenied;
   }
   Sys.unlink(oldName);
   return 0;
@@ -180,17 +171,17 @@ uint16_t Rename(const char* oldName, const char* target) {
   bool oldExists = false;
   if (uint16_t code = FollowLinks(target, &old, &oldExists)) return code;
   if (oldExists && (!S_ISREG(old.st_mode) || PosixReadOnly(old)))
-    return kAccessDenied;
+    return kHostAccessDenied;
   const char* newName = LinkPath;
 
   int from = PosixOpen(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (from < 0) return DosCode(errno);
+  if (from < 0) return PosixCode(errno);
   struct stat fromStat;
-  uint16_t code = kAccessDenied;
+  uint16_t code = kHostAccessDenied;
   if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) && TakeOver(from, fromStat, old, oldExists)) {
     code = 0;
     if (Sys.rename(oldName, newName) != 0)
-      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : DosCode(errno);
+      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : PosixCode(errno);
     // An output that stays under the old name stays the run's own.
     if (code != 0) TakeOver(from, old, fromStat, true);
   }
