@@ -296,10 +296,29 @@ std::vector<std::pair<std::string, std::string>> TraceSys(ToolCall call, const s
   return ops;
 }
 
-// Beneath the host table: a signal that breaks off a call the host retries,
-// and a write that takes half of its bytes, change nothing of a run.
+// Beneath the host table, what the POSIX host does when a signal breaks off
+// one of its system calls (EINTR) or a write takes only a part of its bytes.
+// Each of them leaves the run exactly as it is without the fault.
+struct SysRule {
+  const char* op;
+  const char* reaction;
+};
+
+constexpr SysRule kInterrupted[] = {
+    {"sys.open", "opened again"},
+    {"sys.read", "read again"},
+    {"sys.write", "written again; after a partial write the rest goes on"},
+    {"sys.close", "taken as closed, since the descriptor is gone all the same"},
+    {"sys.flock", "the lock is asked for again"},
+};
+
+const char* Interrupted(const std::string& op) {
+  for (const SysRule& rule : kInterrupted)
+    if (op == rule.op) return rule.reaction;
+  return nullptr;
+}
+
 TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
-  const std::set<std::string> retried = {"sys.open", "sys.read", "sys.write", "sys.close", "sys.flock"};
   int runs = 0;
   for (const Script& script : Scripts()) {
     if (!script.clean) continue;
@@ -314,11 +333,12 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
     const auto baseFiles = FilesIn(work);
     ASSERT_FALSE(ops.empty());
     for (size_t i = 0; i < ops.size(); ++i) {
-      if (retried.count(ops[i].first) == 0) continue;
+      const char* reaction = Interrupted(ops[i].first);
+      if (reaction == nullptr) continue;
       for (const char* how : {"eintr", "partial"}) {
         if (std::string(how) == "partial" && ops[i].first != "sys.write") continue;
         const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " " + how;
-        const std::string what = plan + " (" + ops[i].second + ") in " + script.name;
+        const std::string what = plan + " (" + ops[i].second + ") in " + script.name + ": " + reaction;
         layOut();
         ToolRun run = RunPlanned(work, script.longNames, plan, what);
         ++runs;
@@ -332,9 +352,11 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
   printf("system-call sweep: %d runs, each as clean as the run without a fault\n", runs);
 }
 
-// Each step of a rename across file systems fails in turn: the old target
-// stays, the output stays as VYSTUP.$$$, the failed rename is reported, and
-// the copy made beside the target is gone.
+// Each step of a rename across file systems fails in turn (EIO): the old
+// target stays, the output stays as VYSTUP.$$$, the failed rename is
+// reported, and the copy made beside the target is gone. Only the last step,
+// deleting VYSTUP.$$$ once the new target is in place, is let go: the run is
+// clean and VYSTUP.$$$ stays until the next command replaces it.
 TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
   const std::string other = "/dev/shm/pelmoran-sweep-" + std::to_string(getpid());
   struct stat here, there;
