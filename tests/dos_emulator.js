@@ -1,9 +1,10 @@
 // Runs one DOS case under DOSBox-X compiled to WebAssembly (the npm package
 // "emulators"), which offers the long-file-name API of DOS 7.10:
-//   node dos_emulator.js EMULATORS DRIVE HARNESS LFN
+//   node dos_emulator.js EMULATORS DRIVE HARNESS LFN [CPU]
 // EMULATORS is the package's folder, DRIVE the case's files, laid out as C:,
 // HARNESS the folder with PELMORAN.COM, STDIN.IN and RUN.BAT, which becomes
-// C:\PELHARN; LFN is "true" or "false". When the batch file is done, DRIVE
+// C:\PELHARN; LFN is "true" or "false", CPU the processor to emulate (8086,
+// 286, ...; the emulator's choice when left out). When the batch file is done, DRIVE
 // holds every file of C: as the run left it (long names kept) and HARNESS its
 // CONSOLE.OUT and STATUS.TXT. Exits 0 when the run ended, else 1 with a reason,
 // having changed nothing.
@@ -11,7 +12,7 @@
 const fs = require("fs");
 const path = require("path");
 
-const [emulatorsDir, drive, harness, lfn] = process.argv.slice(2);
+const [emulatorsDir, drive, harness, lfn, cpu = "auto"] = process.argv.slice(2);
 const kHarness = "PELHARN";
 const kDone = "DONE.TXT";
 const kTimeoutMs = 60000;
@@ -36,6 +37,7 @@ autolock=false
 memsize=16
 [cpu]
 cycles=fixed 1000000
+cputype=${cpu}
 [dos]
 ver=7.1
 lfn=${lfn}

@@ -50,9 +50,9 @@ bool NodeFound() { return system("node --version >/dev/null 2>&1") == 0; }
 // empty file and standard output into a file, then its exit code. DOSBox's
 // shell opens a redirection even under an IF that is false, so the status
 // file is written only after the jumps.
-std::string Batch(const Case& c, const std::string& harness) {
-  std::string command = harness + "PELMORAN.COM";
-  for (const std::string& arg : c.args) command += " " + arg;
+std::string Batch(const std::string& program, const std::vector<std::string>& args, const std::string& harness) {
+  std::string command = harness + program;
+  for (const std::string& arg : args) command += " " + arg;
   return Crlf({"@echo off", "c:", command + " < " + harness + "STDIN.IN > " + harness + "CONSOLE.OUT",
                "if errorlevel 1 goto failed", "echo 0 > " + harness + "STATUS.TXT", "goto end", ":failed",
                "echo 1 > " + harness + "STATUS.TXT", ":end"});
@@ -60,8 +60,9 @@ std::string Batch(const Case& c, const std::string& harness) {
 
 // Normal mode: DOSBox 0.74, which has no long-file-name API, with the case's
 // folder mounted as C: and the harness as D:.
-ToolRun RunUnderDosbox(const Case& c, const fs::path& work, const std::string& drive, const std::string& harness) {
-  Spit(harness + "/RUN.BAT", Batch(c, "d:\\"));
+ToolRun RunUnderDosbox(const std::string& program, const std::vector<std::string>& args, const fs::path& work,
+                       const std::string& drive, const std::string& harness) {
+  Spit(harness + "/RUN.BAT", Batch(program, args, "d:\\"));
   Spit((work / "dosbox.conf").string(), Config(drive, harness));
   fs::create_directories(work / "home");
   ToolCall call;
@@ -78,12 +79,14 @@ ToolRun RunUnderDosbox(const Case& c, const fs::path& work, const std::string& d
 // itself now and then stops with a RuntimeError of its WebAssembly code
 // before the batch file is done; the runner then has changed nothing, and the
 // run is started again, a few times at most.
-ToolRun RunUnderEmulator(const Case& c, const fs::path& work, const std::string& drive, const std::string& harness) {
+ToolRun RunUnderEmulator(const std::vector<std::string>& args, const fs::path& work, const std::string& drive,
+                         const std::string& harness, const std::string& cpu = "auto") {
   constexpr int kAttempts = 5;
-  Spit(harness + "/RUN.BAT", Batch(c, "PELHARN\\"));
+  Spit(harness + "/RUN.BAT", Batch("PELMORAN.COM", args, "PELHARN\\"));
   ToolCall call;
   call.binary = "timeout";
-  call.args = {"-k", "5", "90", "node", PELMORAN_SOURCE_DIR "/tests/dos_emulator.js", kEmulator, drive, harness, "true"};
+  call.args = {"-k", "5", "90", "node", PELMORAN_SOURCE_DIR "/tests/dos_emulator.js", kEmulator, drive, harness, "true",
+               cpu};
   call.stackLimit = -1;
   call.dir = work.string();
   call.timeoutSeconds = 100;
@@ -121,12 +124,76 @@ TEST_P(DosCases, Case) {
   fs::create_directories(harness);
   fs::copy_file(kImage, harness + "/PELMORAN.COM");
   Spit(harness + "/STDIN.IN", c.stdinFile.empty() ? "" : Slurp(drive + "/" + c.stdinFile));
-  ToolRun run = longNames ? RunUnderEmulator(c, work, drive, harness) : RunUnderDosbox(c, work, drive, harness);
+  ToolRun run = longNames ? RunUnderEmulator(c.args, work, drive, harness)
+                          : RunUnderDosbox("PELMORAN.COM", c.args, work, drive, harness);
   ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
   const std::string status = Slurp(harness + "/STATUS.TXT");
   ASSERT_FALSE(status.empty()) << "the batch file did not finish";
   CheckCase(c, drive, before, status[0] == '0' ? 0 : 1, Slurp(harness + "/CONSOLE.OUT"));
   if (!HasFailure()) RemoveDir(work.string());
+}
+
+// The program's refusals at start-up: a drive holding one script, a run of
+// the harness, and the console it gave. Nothing on the drive may change.
+class DosStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = fs::path(PELMORAN_BINARY_DIR) / "dos-work" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    drive_ = (work_ / "c").string();
+    harness_ = (work_ / "d").string();
+    FreshDir(work_.string());
+    fs::create_directories(drive_);
+    fs::create_directories(harness_);
+    Spit(drive_ + "/S.TXT", Crlf({"OUT.TXT = %x%"}));
+    Spit(harness_ + "/STDIN.IN", "");
+  }
+  void TearDown() override {
+    if (!HasFailure()) RemoveDir(work_.string());
+  }
+  void Check(const ToolRun& run, const std::string& console, char status) {
+    ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
+    EXPECT_EQ(Slurp(harness_ + "/CONSOLE.OUT"), console);
+    EXPECT_EQ(Slurp(harness_ + "/STATUS.TXT").substr(0, 1), std::string(1, status));
+    EXPECT_TRUE(FilesIn(drive_) == (std::map<std::string, std::string>{{"S.TXT", Crlf({"OUT.TXT = %x%"})}}));
+  }
+  fs::path work_;
+  std::string drive_, harness_;
+};
+
+bool Missing(const std::vector<std::string>& paths, bool emulator) {
+  for (const std::string& path : paths)
+    if (!fs::exists(path)) return true;
+  return emulator ? !NodeFound() || !fs::exists(kEmulator + "/dist/emulators.js") : !DosboxFound();
+}
+
+// Given a block smaller than its 64 KB segment, right below another program's
+// block, the program says so and ends; the loader then finds the chain of
+// memory blocks whole.
+TEST_F(DosStart, TooSmallAMemoryBlockIsRefusedAndTheChainStaysWhole) {
+  const std::string loader = PELMORAN_BINARY_DIR "/LOADER.COM";
+  if (Missing({kImage, loader}, false)) {
+    if (getenv("PELMORAN_DOS_REQUIRED") != nullptr) FAIL() << "PELMORAN.COM, LOADER.COM or dosbox is missing";
+    GTEST_SKIP() << "needs PELMORAN.COM, LOADER.COM (the dos target) and dosbox";
+  }
+  fs::copy_file(kImage, harness_ + "/PELMORAN.COM");
+  fs::copy_file(loader, harness_ + "/LOADER.COM");
+  ToolRun run = RunUnderDosbox("LOADER.COM", {}, work_, drive_, harness_);
+  Check(run, "Program potrebuje 64 KB pameti, tolik mu system nedal.\r\nLOADER: OK\r\n", '0');
+}
+
+// On an 8086 or a 286 the program says that it needs a 386 and ends.
+TEST_F(DosStart, AProcessorOlderThanThe386IsRefused) {
+  if (Missing({kImage}, true)) {
+    if (getenv("PELMORAN_DOS_REQUIRED") != nullptr) FAIL() << "PELMORAN.COM, node or the npm package is missing";
+    GTEST_SKIP() << "needs PELMORAN.COM and the emulator in build/dos-emulator";
+  }
+  for (const char* cpu : {"8086", "286"}) {
+    fs::copy_file(kImage, harness_ + "/PELMORAN.COM", fs::copy_options::overwrite_existing);
+    SCOPED_TRACE(cpu);
+    ToolRun run = RunUnderEmulator({"S.TXT"}, work_, drive_, harness_, cpu);
+    Check(run, "Program potrebuje procesor 386 nebo novejsi.\r\n", '0');
+  }
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }

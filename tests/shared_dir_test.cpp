@@ -109,7 +109,7 @@ TEST(SharedDirectory, RunsAtOnceNeverMix) {
       }
     }
   }
-  RemoveDir(work);
+  RemoveDir(dir);
 }
 
 TEST(SharedDirectory, ARunWaitingForEnterHoldsUpNoOther) {

@@ -35,4 +35,13 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/PELMORAN.COM
           -P ${PROJECT_SOURCE_DIR}/host/dos/report_size.cmake
   DEPENDS ${dos_objects} ${dos_script}
   COMMENT "DOS: linking PELMORAN.COM")
-add_custom_target(dos DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM)
+# LOADER.COM, a test tool: starts PELMORAN.COM in too small a memory block.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/LOADER.COM
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dos
+  COMMAND ${PELMORAN_DOS_CXX} -m16 -c ${PROJECT_SOURCE_DIR}/tests/dos/loader.S -o ${PROJECT_BINARY_DIR}/dos/loader.o
+  COMMAND ${PELMORAN_DOS_LD} -m elf_i386 -nostdlib -static --no-warn-rwx-segments -T ${dos_script}
+          -o ${PROJECT_BINARY_DIR}/dos/LOADER.elf ${PROJECT_BINARY_DIR}/dos/loader.o
+  COMMAND ${PELMORAN_DOS_OBJCOPY} -O binary ${PROJECT_BINARY_DIR}/dos/LOADER.elf ${PROJECT_BINARY_DIR}/LOADER.COM
+  DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/loader.S ${dos_script}
+  COMMENT "DOS: LOADER.COM")
+add_custom_target(dos DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM ${PROJECT_BINARY_DIR}/LOADER.COM)
