@@ -1,0 +1,85 @@
+// The options of the POSIX program: --help, -h and --version answer at once,
+// with exit status 0, without the banner or the Enter prompt and without
+// touching a file; every other word is a script's name.
+#include <filesystem>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/text_helpers.h"
+#include "tests/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHelp = std::string("pelmoran ") + PELMORAN_VERSION +
+                          " - skladani souboru podle ridiciho skriptu\n"
+                          "\n"
+                          "Pouziti: pelmoran SKRIPT\n"
+                          "         pelmoran --help | --version\n"
+                          "\n"
+                          "Program cte ridici skript SKRIPT a podle jeho prikazu sklada vystupni\n"
+                          "soubory z textu, kopii souboru a sablon. Co udelal, zapisuje do protokolu\n"
+                          "TROB.LOG v aktualnim adresari; po behu bez chyb protokol smaze.\n"
+                          "\n"
+                          "  -h, --help   vypise tento navod a skonci\n"
+                          "  --version    vypise verzi a skonci\n"
+                          "\n"
+                          "Skript, jehoz jmeno zacina pomlckou, se zada jako ./-jmeno.\n"
+                          "Podrobny navod je v souboru TROB.TXT v " +
+                          PELMORAN_DOCDIR + ".\n";
+
+class Options : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::path(PELMORAN_BINARY_DIR) / "options-work" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name())
+               .string();
+    FreshDir(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) RemoveDir(dir_);
+  }
+  ToolRun Run(const std::string& binary, const std::vector<std::string>& args) {
+    ToolCall call;
+    call.binary = std::string(PELMORAN_BINARY_DIR) + "/" + binary;
+    call.args = args;
+    call.dir = dir_;
+    return RunTool(call);
+  }
+  std::string dir_;
+};
+
+TEST_F(Options, HelpAndVersionAnswerAtOnceAndTouchNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string console;
+  } rows[] = {
+      {{"--help"}, kHelp},
+      {{"-h", "S.TXT"}, kHelp},
+      {{"--version"}, std::string("pelmoran ") + PELMORAN_VERSION + "\n"},
+  };
+  for (const char* binary : {"pelmoran", "pelmoran-nolfn"}) {
+    for (const auto& row : rows) {
+      ToolRun run = Run(binary, row.args);
+      EXPECT_EQ(run.status, 0) << row.args[0];
+      EXPECT_EQ(run.errors, "") << row.args[0];
+      EXPECT_EQ(run.console, row.console) << row.args[0];
+      EXPECT_TRUE(fs::is_empty(dir_)) << row.args[0] << " left a file";
+    }
+  }
+}
+
+TEST_F(Options, AScriptWhoseNameBeginsWithADashRunsAsDotSlashName) {
+  Spit(dir_ + "/-S.TXT", Crlf({"OUT.TXT = %ran%"}));
+  ToolRun run = Run("pelmoran-nolfn", {"./-S.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("Zpracovavam skript ./-S.TXT.\r\nHotovo, vse v poradku."), std::string::npos)
+      << run.console;
+  EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
+  // Any other word with a dash is a script's name, as it always was.
+  ToolRun other = Run("pelmoran-nolfn", {"-x"});
+  EXPECT_NE(other.console.find("** Nepovedlo se otevrit skript -x."), std::string::npos) << other.console;
+}
+
+}  // namespace
