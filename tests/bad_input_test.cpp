@@ -1,6 +1,9 @@
 // Bad and big input, generated here: random bytes, huge scripts, names at
 // their limit, huge templates. Each run must end with exit status 0, nothing
 // on standard error, one verdict, and the results the system defines.
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -19,13 +22,21 @@ const std::string kErrors = "Chybicka se vloudila!";
 class BadInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (fs::path(PELMORAN_BINARY_DIR) / "bad-input-work" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name())
-               .string();
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = (fs::path(PELMORAN_BINARY_DIR) / "bad-input-work" / name).string();
+    FreshDir(dir_);
+  }
+  // A folder in memory, where one has room: a disk would write back every
+  // file the run truncates.
+  void InMemory() {
+    struct statvfs fs;
+    if (statvfs("/dev/shm", &fs) != 0 || fs.f_bavail * fs.f_frsize < (64u << 20)) return;
+    RemoveDir(dir_);
+    dir_ = "/dev/shm/pelmoran-bad-input-" + std::to_string(getpid());
     FreshDir(dir_);
   }
   void TearDown() override {
-    if (!HasFailure()) RemoveDir(dir_);
+    if (!HasFailure() || dir_.rfind("/dev/shm/", 0) == 0) RemoveDir(dir_);
   }
   void Put(const std::string& name, const std::string& bytes) { Spit(dir_ + "/" + name, bytes); }
   std::string Get(const std::string& name) { return Slurp(dir_ + "/" + name); }
@@ -81,6 +92,7 @@ TEST_F(BadInput, AScriptOf100Megabytes) {
 }
 
 TEST_F(BadInput, AScriptOf200000Commands) {
+  InMemory();
   std::string script;
   for (int i = 0; i < 200'000; ++i) script += "OUT.TXT = %" + std::to_string(i) + "%\r\n";
   Put("S.TXT", script);
