@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "host/host.h"
 
@@ -100,6 +101,25 @@ uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   return 0;
 }
 
+// Names with a slash are in a directory that does not exist.
+uint16_t LookUp(const char* name, HostEntry* entry) {
+  if (name[0] != 0 && Files.count(name) != 0) {
+    *entry = HostEntry::kFile;
+    return 0;
+  }
+  return Plain(name) ? kHostFileNotFound : kHostPathNotFound;
+}
+
+uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
+  for (const auto& [other, data] : Files) {
+    if (other == name || other.size() != strlen(name) || other.size() >= capacity) continue;
+    if (strncasecmp(other.c_str(), name, other.size()) != 0) continue;
+    memcpy(result, other.c_str(), other.size() + 1);
+    return 0;
+  }
+  return kHostFileNotFound;
+}
+
 uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* length) {
   uint16_t n = 0;
   while (n < capacity && text[n] != 0) buffer[n] = text[n], ++n;
@@ -145,6 +165,8 @@ const HostTable MemoryHost = {
     .close = Close,
     .removeOwn = RemoveOwn,
     .size = Size,
+    .lookUp = LookUp,
+    .otherCase = OtherCase,
     .commandTail = Tail,
     .currentDir = Dir,
     .holdDirectory = NoLock,

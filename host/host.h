@@ -18,6 +18,14 @@ constexpr uint16_t kHostFailed = 31;  // any other failure: an I/O error, a full
 // What a long-file-name service answers when the system has none of them.
 constexpr uint16_t kLfnMissing = 0x7100;
 
+// What stands under a name, as the script checker asks without opening it.
+enum class HostEntry : uint8_t {
+  kFile,          // a file that can be opened as a source and replaced
+  kReadOnlyFile,  // a file the system opens for reading only
+  kDirectory,
+  kOther,  // a device, a FIFO or a socket: it is there, and may not be opened to see more
+};
+
 // Names are zero-terminated.
 struct HostTable {
   // An existing file that is not read-only, for reading (sources).
@@ -39,6 +47,14 @@ struct HostTable {
   uint16_t (*removeOwn)(const char* name);
   // The file's size; *hasSize is false for a pipe, a terminal or a device.
   uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);
+  // What stands under the name: kHostFileNotFound when nothing does and its
+  // directory exists, kHostPathNotFound when the directory does not.
+  uint16_t (*lookUp)(const char* name, HostEntry* entry);
+  // An entry of the name's directory whose name differs from the name's last
+  // part in letter case alone, as the name with that last part, zero-terminated
+  // in at most capacity bytes; kHostFileNotFound when there is none, as always
+  // where names do not tell letter case.
+  uint16_t (*otherCase)(const char* name, char* result, uint16_t capacity);
   // The command tail: the words after the program's name, each ended by a blank.
   uint16_t (*commandTail)(char* buffer, uint16_t capacity, uint16_t* length);
   // The current directory as drive letter, colon, backslash and path.

@@ -1,10 +1,12 @@
-// The process entry on POSIX. Before a run it answers two options, as the
-// first word of the command line: --help (or -h) and --version. Every other
-// word is a script's name, so a script whose name begins with "-" is named
-// as ./-name. The texts end in LF, as the host's own tools print theirs.
+// The process entry on POSIX. Before a run it answers three options, as the
+// first word of the command line: --help (or -h), --version and --check,
+// which checks a script instead of running it. Every other word is a
+// script's name, so a script whose name begins with "-" is named as ./-name.
+// The texts end in LF, as the host's own tools print theirs.
 #include <string.h>
 #include <unistd.h>
 
+#include "check/checker.h"
 #include "host/posix/host.h"
 #include "run/driver.h"
 
@@ -15,12 +17,15 @@ constexpr char kHelp[] =
     "pelmoran " PELMORAN_VERSION " - skladani souboru podle ridiciho skriptu\n"
     "\n"
     "Pouziti: pelmoran SKRIPT\n"
+    "         pelmoran --check SKRIPT\n"
     "         pelmoran --help | --version\n"
     "\n"
     "Program cte ridici skript SKRIPT a podle jeho prikazu sklada vystupni\n"
     "soubory z textu, kopii souboru a sablon. Co udelal, zapisuje do protokolu\n"
     "TROB.LOG v aktualnim adresari; po behu bez chyb protokol smaze.\n"
     "\n"
+    "  --check      projde skript jako beh, nic nezapise a vypise kazde misto,\n"
+    "               kde by beh udelal neco jineho, nez radek rika\n"
     "  -h, --help   vypise tento navod a skonci\n"
     "  --version    vypise verzi a skonci\n"
     "\n"
@@ -41,6 +46,7 @@ bool AnswerOption(const char* word) {
 
 int main(int argc, char** argv) {
   PosixHostStart(argc, argv);
+  if (argc > 1 && strcmp(argv[1], "--check") == 0) return CheckScript("\n");
   if (argc > 1 && AnswerOption(argv[1])) return 0;
   RunMain();
 }

@@ -35,9 +35,6 @@ constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
 constexpr char kPrompt[] = "*** Zmackni Enter...";
 constexpr char kRunLogName[] = "TROB.LOG";
 
-constexpr uint16_t kLongNamesSupported = 0x4000;
-constexpr uint16_t kFsNameSize = 255;
-
 [[noreturn]] void Finish() {
   Host.exit(0);
   __builtin_unreachable();
@@ -46,13 +43,7 @@ constexpr uint16_t kFsNameSize = 255;
 // Long-name mode is on when the volume of the current drive reports that it
 // supports the long-file-name functions.
 void ProbeLongNames() {
-  PathStr dir = CurrentDir();
-  char root[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 3 && i < dir.len; ++i) root[i] = static_cast<char>(dir.text[i]);
-  char fsName[kFsNameSize] = {};
-  uint16_t flags = 0, maxName = 0, maxPath = 0;
-  uint16_t result = LfnVolumeInfo(root, fsName, kFsNameSize, flags, maxName, maxPath);
-  LongNameMode = result == 0 && fsName[0] != 0 && (flags & kLongNamesSupported) != 0;
+  LongNameMode = LongNamesOffered();
   if (!LongNameMode) {
     ConWriteLn(kNoLongNames1);
     ConWriteLn(kNoLongNames2);

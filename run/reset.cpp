@@ -22,8 +22,12 @@ void ResetRun() {
   ScriptFile.open = false;
   ScriptFile.pos = 0;
   ScriptFile.count = 0;
+  ScriptFile.lines = 0;
+  ScriptFile.cut = false;
   ScriptLine.len = 0;
   InverseMode = false;
+  OpenBlockLine = 0;
+  Notes = ItemNotes{};
   FlagParams.count = 0;
   ValueParams.count = 0;
   SourceFile = ByteFile{};

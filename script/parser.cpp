@@ -5,6 +5,7 @@
 
 FlagTable FlagParams;
 ValueTable ValueParams;
+ItemNotes Notes;
 
 namespace {
 
@@ -65,8 +66,10 @@ bool ParseCommand(PathStr& target) {
 }
 
 PathStr ParseLiteralItem() {
+  Notes = ItemNotes{};
   int i = 1;
   while (i < ScriptLine.len && ScriptLine.text[i] != '%') ++i;
+  Notes.openLiteral = i >= ScriptLine.len;
   PathStr text;
   AssignBytes(text, ScriptLine.text + 1, i - 1);
   // Without its closing percent sign a literal takes the rest of the line.
@@ -75,10 +78,12 @@ PathStr ParseLiteralItem() {
 }
 
 bool ParseSourceItem(PathStr& sourceName) {
+  Notes = ItemNotes{};
   const bool quoted = BeginsWith('"');
   if (quoted) DeleteFront(ScriptLine, 1);
   int i = ScanTo([quoted](uint8_t c) { return c == ' ' || c == '(' || c == ',' || (quoted && c == '"'); });
   sourceName = Front<255>(i);
+  Notes.brokenQuote = quoted && (i >= ScriptLine.len || ScriptLine.text[i] != '"');
   // An unquoted name leaves the byte that ended it; a quoted one takes it.
   Consume(quoted ? i + 1 : i);
   FlagParams.count = 0;
@@ -91,25 +96,48 @@ bool ParseSourceItem(PathStr& sourceName) {
 void ParseParameterList() {
   // Each pass first drops one byte whatever it is: the opening parenthesis, then
   // normally the comma after an entry. A missing comma costs a character.
+  bool first = true;
   do {
+    if (!first && !BeginsWith(',') && !Notes.lostSeparator) {
+      Notes.lostSeparator = true;
+      Notes.lost = ScriptLine.text[0];
+    }
+    first = false;
     Consume(1);
     int i = ScanTo([](uint8_t c) { return c == ' ' || c == ')' || c == ',' || c == '='; });
     if (i == 0) continue;
     ShortName name = Front<30>(i);
+    if (i > ShortName::kCapacity && !Notes.nameCut) {
+      Notes.nameCut = true;
+      Notes.cutName = name;
+    }
     Consume(i);
     if (BeginsWith('=')) {
       Consume(1);
       int j = ScanTo([](uint8_t c) { return c == '%'; });
+      if (j >= ScriptLine.len) {
+        Notes.openValue = true;
+        Notes.openValueName = name;
+      }
+      if (j > ParamValue::kCapacity && !Notes.valueCut) {
+        Notes.valueCut = true;
+        Notes.cutValueName = name;
+      }
       // Entries beyond the table are read and dropped.
       if (ValueParams.count < kParamSlots) {
         ValueEntry& entry = ValueParams.entries[ValueParams.count++];
         entry.name = name;
         entry.value = Front<251>(j);
+      } else {
+        Notes.extraValues = true;
       }
       Consume(j + 1);
     } else if (FlagParams.count < kParamSlots) {
       FlagParams.names[FlagParams.count++] = name;
+    } else {
+      Notes.extraFlags = true;
     }
   } while (!ScriptLine.Empty() && !BeginsWith(')'));
+  Notes.openList = ScriptLine.Empty() && !Notes.openValue;
   Consume(1);
 }

@@ -28,6 +28,26 @@ struct ValueTable {
 extern FlagTable FlagParams;
 extern ValueTable ValueParams;
 
+// What the parser dropped, cut or ran to the end of the line in the last
+// item, for the script checker; a run reads none of it. Emptied at the start
+// of every item.
+struct ItemNotes {
+  bool openLiteral = false;    // a literal without its closing percent sign
+  bool brokenQuote = false;    // a quoted name that a blank, a parenthesis or a comma cut, or the line
+  bool openValue = false;      // a value without its closing percent sign
+  ShortName openValueName;     // its name
+  bool openList = false;       // a parameter list the line ended in
+  bool lostSeparator = false;  // a byte dropped where a comma should stand between entries
+  uint8_t lost = 0;            // the first such byte
+  bool nameCut = false;        // a parameter name longer than 30 bytes
+  ShortName cutName;           // the first one, as stored
+  bool valueCut = false;       // a value longer than 251 bytes
+  ShortName cutValueName;      // the first one's name
+  bool extraFlags = false;     // more than 30 flags
+  bool extraValues = false;    // more than 30 values
+};
+extern ItemNotes Notes;
+
 // Takes the command head off the buffer. False for a line without a usable
 // head, after the invalid-command line is logged.
 bool ParseCommand(PathStr& target);

@@ -6,6 +6,7 @@
 TextFile ScriptFile;
 PathStr ScriptLine;
 bool InverseMode = false;
+uint32_t OpenBlockLine = 0;
 
 namespace {
 
@@ -74,7 +75,11 @@ bool NextCommandLine() {
     // Stage two, the kind of line.
     if (ScriptLine.Empty() || BeginsWith(ScriptLine, ';')) continue;
     if (BeginsWith(ScriptLine, '{')) {
-      if (!SkipBraceBlock()) return false;
+      const uint32_t opened = ScriptFile.lines;
+      if (!SkipBraceBlock()) {
+        OpenBlockLine = opened;
+        return false;
+      }
       if (ScriptLine.len == 1) continue;
       // The text after the closing brace is active as it stands, in either mode.
       DropLead(ScriptLine);

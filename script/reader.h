@@ -16,6 +16,10 @@ extern PathStr ScriptLine;
 // bracket lines or the other lines are active.
 extern bool InverseMode;
 
+// The line of the brace that opened a block in which the script ended; 0
+// when the script did not end in one. Read by the script checker.
+extern uint32_t OpenBlockLine;
+
 // Reads one line into the buffer and trims blanks at both ends.
 void ReadScriptLine();
 

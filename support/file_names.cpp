@@ -45,3 +45,17 @@ void EraseOwnFile(const PathStr& name) {
   }
   NoteIo(Host.removeOwn(host.text));
 }
+
+uint16_t LookUpName(const PathStr& name, HostEntry& entry) {
+  CName host;
+  if (name.Empty() || !ToCName(name, host)) return kHostFileNotFound;
+  return Host.lookUp(host.text, &entry);
+}
+
+bool OtherCaseName(const PathStr& name, PathStr& other) {
+  CName host;
+  char found[256];
+  if (name.Empty() || !ToCName(name, host) || Host.otherCase(host.text, found, sizeof found) != 0) return false;
+  other = FromCName(found);
+  return true;
+}

@@ -27,3 +27,11 @@ bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), 
 // Deletes a file of the tool's own, only while the name still holds the file
 // the run made under it; a failure goes to the last I/O status.
 void EraseOwnFile(const PathStr& name);
+
+// What stands under the name, asked without opening it: 0 and the entry, or
+// the host's code (a name with a NUL byte stands for nothing).
+uint16_t LookUpName(const PathStr& name, HostEntry& entry);
+
+// True with the name of an existing file that differs from the name in letter
+// case alone.
+bool OtherCaseName(const PathStr& name, PathStr& other);

@@ -1,10 +1,26 @@
 #include "support/lfn.h"
 
 #include "host/host.h"
+#include "support/process.h"
 
 bool LongNameMode = false;
 CName SourceCName;
 CName TargetCName;
+
+namespace {
+constexpr uint16_t kLongNamesSupported = 0x4000;
+constexpr uint16_t kFsNameSize = 255;
+}  // namespace
+
+bool LongNamesOffered() {
+  PathStr dir = CurrentDir();
+  char root[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 3 && i < dir.len; ++i) root[i] = static_cast<char>(dir.text[i]);
+  char fsName[kFsNameSize] = {};
+  uint16_t flags = 0, maxName = 0, maxPath = 0;
+  uint16_t result = LfnVolumeInfo(root, fsName, kFsNameSize, flags, maxName, maxPath);
+  return result == 0 && fsName[0] != 0 && (flags & kLongNamesSupported) != 0;
+}
 
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,
                        uint16_t& maxNameLength, uint16_t& maxPathLength) {

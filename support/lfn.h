@@ -15,6 +15,10 @@ extern bool LongNameMode;
 extern CName SourceCName;
 extern CName TargetCName;
 
+// True when the volume of the current drive reports that it supports the
+// long-file-name functions: the start-up probe's question.
+bool LongNamesOffered();
+
 // Each returns 0 for success, else the service's error code (kLfnMissing
 // on a system without the services).
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,

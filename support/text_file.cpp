@@ -10,6 +10,8 @@ static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) 
   f.writing = writing;
   f.pos = 0;
   f.count = 0;
+  f.lines = 0;
+  f.cut = false;
 }
 
 // The one text file written is the run log, a file of the tool's own.
@@ -53,11 +55,16 @@ bool TextEof(TextFile& f) {
 
 void TextReadLine(TextFile& f, PathStr& line) {
   line.len = 0;
+  f.cut = false;
   if (IoStatus != 0) return;
+  ++f.lines;
   while (Fill(f)) {
     uint8_t c = f.buffer[f.pos];
     if (c == '\r' || c == kCtrlZ) break;
-    if (line.len < PathStr::kCapacity) line.text[line.len++] = c;
+    if (line.len < PathStr::kCapacity)
+      line.text[line.len++] = c;
+    else
+      f.cut = true;
     ++f.pos;
   }
   if (IoStatus != 0 || !Fill(f) || f.buffer[f.pos] != '\r') return;

@@ -18,6 +18,8 @@ struct TextFile {
   bool writing = false;
   uint16_t pos = 0;    // reading: the next byte of the buffer
   uint16_t count = 0;  // reading: bytes in the buffer; writing: bytes collected
+  uint32_t lines = 0;  // reading: lines read so far, the last one's number
+  bool cut = false;    // reading: the last line had more than 255 characters
   uint8_t buffer[kTextBufferSize];
 };
 
@@ -27,6 +29,7 @@ void TextCreate(TextFile& f, const PathStr& name);
 
 // Reads up to the next CR, Ctrl-Z or the end of the text, keeps the first 255
 // characters, and skips the line end: the CR and one LF directly after it.
+// Counts the line and tells whether it was cut.
 void TextReadLine(TextFile& f, PathStr& line);
 
 // True when no character is left or the next one is Ctrl-Z.

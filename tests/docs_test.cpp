@@ -1,5 +1,5 @@
-// The guide TROB.TXT and the README: every marked example is run as typed
-// and must give the outputs the text promises; the guide is a DOS text file
+// The guide TROB.TXT and the README: every marked example is checked and run
+// as typed, and must pass the checker and give the outputs the text promises; the guide is a DOS text file
 // and names every fixed text that the tool writes to the log or the console.
 #include <filesystem>
 #include <fstream>
@@ -94,6 +94,19 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
     const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "docs-work" / (where + std::to_string(++n));
     FreshDir(dir);
     for (const auto& [name, bytes] : e.files) Spit(dir + "/" + name, bytes);
+    // A documented example is a clean script: the checker finds nothing in it
+    // in either mode, and touches nothing.
+    const auto before = FilesIn(dir);
+    for (const char* binary : {"/pelmoran", "/pelmoran-nolfn"}) {
+      ToolCall check;
+      check.binary = PELMORAN_BINARY_DIR + std::string(binary);
+      check.args = {"--check", e.files.front().first};
+      check.dir = dir;
+      ToolRun checked = RunTool(check);
+      EXPECT_EQ(checked.status, 0) << e.title << binary;
+      EXPECT_EQ(checked.console, "") << e.title << binary;
+      EXPECT_EQ(FilesIn(dir), before) << e.title << binary;
+    }
     ToolCall call;
     call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
     call.args = {e.files.front().first};

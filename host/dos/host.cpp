@@ -101,6 +101,23 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   return 0;
 }
 
+// The attributes of a name: 01h read-only, 10h a directory. A device name
+// answers with its own attributes; nothing else stands under a DOS name.
+uint16_t LookUp(const char* name, HostEntry* entry) {
+  DosRegs r;
+  r.ax = 0x4300;
+  r.dx = Offset(name);
+  if (uint16_t code = Call(r)) return code;
+  if ((r.cx & 0x10) != 0)
+    *entry = HostEntry::kDirectory;
+  else
+    *entry = (r.cx & 0x01) != 0 ? HostEntry::kReadOnlyFile : HostEntry::kFile;
+  return 0;
+}
+
+// DOS names do not tell letter case.
+uint16_t OtherCase(const char*, char*, uint16_t) { return kHostFileNotFound; }
+
 uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
   uint16_t n = __psp_tail[0];
   if (n > capacity) n = capacity;
@@ -206,6 +223,8 @@ HostTable Host = {
     .close = Close,
     .removeOwn = RemoveOwn,
     .size = Size,
+    .lookUp = LookUp,
+    .otherCase = OtherCase,
     .commandTail = CommandTail,
     .currentDir = CurrentDir,
     .holdDirectory = NoDirectoryLock,

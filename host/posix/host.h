@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/host.h"
+
 // Keeps the command line and the umask, and ignores SIGPIPE and SIGXFSZ, so
 // that a closed console pipe or a file-size limit fails a write instead of
 // ending the run.
@@ -43,3 +45,7 @@ uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameS
 uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t PosixLfnDelete(const char* name);
 uint16_t PosixLfnRename(const char* oldName, const char* newName);
+
+// The checker's two questions about names (names.cpp).
+uint16_t PosixLookUp(const char* name, HostEntry* entry);
+uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity);

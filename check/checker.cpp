@@ -1,0 +1,434 @@
+#include "check/checker.h"
+
+#include "check/findings.h"
+#include "check/template_scan.h"
+#include "host/host.h"
+#include "run/reset.h"
+#include "script/parser.h"
+#include "script/reader.h"
+#include "support/byte_file.h"
+#include "support/file_names.h"
+#include "support/io_status.h"
+#include "support/lfn.h"
+#include "support/process.h"
+#include "support/text_file.h"
+
+namespace {
+
+// The script as a whole.
+constexpr char kProgramName[] = "pelmoran";
+constexpr char kNoScriptName[] = "za --check chybi jmeno skriptu";
+constexpr char kCannotOpenScript[] = "nepovedlo se otevrit skript";
+constexpr char kCannotReadScript[] = "skript se nepovedlo docist";
+constexpr char kLfLineEnd[] =
+    "radek konci jen znakem LF; skript potrebuje konce radku CR LF, jinak se cte jako jediny radek";
+constexpr char kByteOrderMark[] = "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku";
+constexpr char kOpenBlock[] = "blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije";
+
+// Lines and commands.
+constexpr char kLineCut[] = "radek je delsi nez 255 znaku; zbytek se zahodi";
+constexpr char kInvalidCommand[] = "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci";
+constexpr char kTrailingComma[] = "radek konci carkou, ale dalsi radek s polozkami uz neni";
+constexpr char kMissingCommaBefore[] = "mezi polozkami chybi carka; misto ni se zahodi znak '";
+constexpr char kOpenLiteral[] = "text mezi znaky % nema koncovy znak %; bere zbytek radku";
+constexpr char kOpenValueBefore[] = "hodnota parametru ";
+constexpr char kOpenValueAfter[] = " nema koncovy znak %; bere zbytek radku";
+constexpr char kOpenList[] = "seznam parametru nema koncovou zavorku; konci s radkem";
+constexpr char kLostParamCommaBefore[] = "mezi parametry chybi carka; misto ni se zahodi znak '";
+constexpr char kNameCutBefore[] = "jmeno parametru ";
+constexpr char kNameCutAfter[] = "... je delsi nez 30 znaku; plati jen prvnich 30";
+constexpr char kValueCutBefore[] = "hodnota parametru ";
+constexpr char kValueCutAfter[] = " je delsi nez 251 znaku; zbytek se zahodi";
+constexpr char kExtraFlags[] = "vic nez 30 priznaku; dalsi se nepouziji";
+constexpr char kExtraValues[] = "vic nez 30 hodnot; dalsi se nepouziji";
+constexpr char kBrokenQuoteBefore[] = "jmeno ";
+constexpr char kBrokenQuoteAfter[] = " v uvozovkach konci mezerou, zavorkou, carkou nebo koncem radku, ne uvozovkou";
+constexpr char kControlBefore[] = "jmeno ";
+constexpr char kControlAfter[] = " obsahuje ridici znak, treba tabulator";
+
+// Targets.
+constexpr char kEmptyTarget[] = "prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$";
+constexpr char kTargetBefore[] = "cilovy soubor ";
+constexpr char kTargetIsScript[] = " je sam skript; prepise se";
+constexpr char kTargetIsLog[] = " je protokol behu";
+constexpr char kTargetIsTemp[] = " je pomocny soubor behu";
+constexpr char kTargetIsDir[] = " je adresar";
+constexpr char kTargetReadOnly[] = " je jen pro cteni; prepsat nepujde";
+constexpr char kTargetSpecial[] = " neni obycejny soubor; nahradit nepujde";
+constexpr char kNoDirBefore[] = "adresar pro soubor ";
+constexpr char kNoDirAfter[] = " neexistuje";
+constexpr char kOtherCaseBefore[] = "soubor ";
+constexpr char kTargetOtherCaseMiddle[] = " neexistuje, je tu ale ";
+constexpr char kTargetOtherCaseAfter[] = "; vznikne dalsi soubor";
+
+// Sources.
+constexpr char kEmptySourceStdin[] = "prazdne jmeno zdroje; cte se standardni vstup";
+constexpr char kEmptySource[] = "prazdne jmeno zdroje; takovy soubor neni";
+constexpr char kSourceBefore[] = "zdroj ";
+constexpr char kSourceMissing[] = " neexistuje";
+constexpr char kSourceOtherCaseMiddle[] = " neexistuje, je tu ale ";
+constexpr char kSourceOtherCaseAfter[] = "; na velikosti pismen zalezi";
+constexpr char kSourceIsDir[] = " je adresar";
+constexpr char kSourceReadOnly[] = " je jen pro cteni; program ho neotevre";
+constexpr char kSourceIsLog[] = " je protokol behu";
+constexpr char kSourceIsTemp[] = " je pomocny soubor behu";
+constexpr char kSourceUnreadable[] = " se nepovedlo precist";
+
+// Templates.
+constexpr char kTemplateBefore[] = "sablona ";
+constexpr char kEndsInMarker[] = " konci uprostred znacky";
+constexpr char kMarkerNameCut[] = " ma znacku se jmenem delsim nez 30 znaku";
+constexpr char kNoValueMiddle[] = " chce hodnotu ";
+constexpr char kNoValueAfter[] = ", ta ale neni zadana";
+constexpr char kFlagAsValueAfter[] = ", ta je ale zadana jako priznak";
+constexpr char kValueAsFlagMiddle[] = " chce priznak ";
+constexpr char kValueAsFlagAfter[] = ", ten je ale zadan jako hodnota";
+constexpr char kUnusedFlagMiddle[] = " nepouziva priznak ";
+constexpr char kUnusedValueMiddle[] = " nepouziva hodnotu ";
+constexpr char kDuplicateValueBefore[] = "hodnota ";
+constexpr char kDuplicateValueAfter[] = " je zadana vickrat; plati prvni";
+
+constexpr char kRunLogName[] = "TROB.LOG";
+constexpr char kTempName[] = "VYSTUP.$$$";
+constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
+
+// The targets of the commands checked so far, by a hash of their names: a
+// source of that name will exist when its item runs. When the table is too
+// full to tell, no source is called missing any more.
+constexpr uint32_t kTargetSlots = 1u << 18;
+constexpr uint32_t kTargetLimit = kTargetSlots / 4 * 3;
+uint64_t TargetHashes[kTargetSlots];  // 0 marks a free slot
+uint32_t TargetCount = 0;
+bool TooManyTargets = false;
+
+TextFile RawScript;  // the script read a second time for its line ends
+PathStr ScriptName;
+uint32_t ItemLine = 0;  // the line the script line buffer came from
+
+uint64_t Hash(const PathStr& name) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < name.len; ++i) h = (h ^ name.text[i]) * 1099511628211ull;
+  h ^= name.len;
+  return h == 0 ? 1 : h;
+}
+
+void ForgetTargets() {
+  for (uint64_t& slot : TargetHashes) slot = 0;
+  TargetCount = 0;
+  TooManyTargets = false;
+}
+
+// The slot that holds the hash, or the free slot where it belongs.
+uint32_t SlotOf(uint64_t h) {
+  uint32_t i = static_cast<uint32_t>(h) & (kTargetSlots - 1);
+  while (TargetHashes[i] != 0 && TargetHashes[i] != h) i = (i + 1) & (kTargetSlots - 1);
+  return i;
+}
+
+void RememberTarget(const PathStr& name) {
+  if (name.Empty()) return;
+  const uint64_t h = Hash(name);
+  const uint32_t i = SlotOf(h);
+  if (TargetHashes[i] == h) return;
+  if (TargetCount == kTargetLimit) {
+    TooManyTargets = true;
+    return;
+  }
+  TargetHashes[i] = h;
+  ++TargetCount;
+}
+
+bool EarlierTarget(const PathStr& name) {
+  const uint64_t h = Hash(name);
+  return TargetHashes[SlotOf(h)] == h;
+}
+
+bool HasControlByte(const PathStr& name) {
+  for (int i = 0; i < name.len; ++i)
+    if (name.text[i] < 32 || name.text[i] == 127) return true;
+  return false;
+}
+
+PathStr OneByte(uint8_t b) {
+  PathStr s;
+  s.text[0] = b;
+  s.len = 1;
+  return s;
+}
+
+// Line ends and the byte-order mark, which the reader takes as text: a line
+// that holds an LF is one finding, whatever else its text then seems to be.
+bool CheckLineEnds(const PathStr& name) {
+  TextOpenRead(RawScript, name);
+  if (IoResult() != 0) return false;
+  PathStr line;
+  while (!TextEof(RawScript)) {
+    TextReadLine(RawScript, line);
+    if (RawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 &&
+        line.text[1] == kByteOrderMark1 && line.text[2] == kByteOrderMark2) {
+      Finding(1, kByteOrderMark);
+      MuteLine(1);
+    }
+    if (RunBefore(line.text, line.len, '\n') < line.len) {
+      Finding(RawScript.lines, kLfLineEnd);
+      MuteLine(RawScript.lines);
+    }
+  }
+  const bool read = IoResult() == 0;
+  TextClose(RawScript);
+  IoResult();
+  return read;
+}
+
+void CheckTarget(const PathStr& target) {
+  if (target.Empty()) {
+    if (LongNameMode) Finding(ItemLine, kEmptyTarget);
+    return;
+  }
+  if (HasControlByte(target)) Finding(ItemLine, kControlBefore, target, kControlAfter);
+  if (SameText(target, ScriptName)) Finding(ItemLine, kTargetBefore, target, kTargetIsScript);
+  if (SameText(target, kRunLogName)) Finding(ItemLine, kTargetBefore, target, kTargetIsLog);
+  if (LongNameMode && SameText(target, kTempName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
+  HostEntry entry = HostEntry::kFile;
+  const uint16_t code = LookUpName(target, entry);
+  if (code == kHostPathNotFound) {
+    Finding(ItemLine, kNoDirBefore, target, kNoDirAfter);
+  } else if (code == kHostFileNotFound) {
+    PathStr other;
+    if (!EarlierTarget(target) && OtherCaseName(target, other))
+      Finding(ItemLine, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+  } else if (code == 0) {
+    if (entry == HostEntry::kDirectory) Finding(ItemLine, kTargetBefore, target, kTargetIsDir);
+    if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kTargetBefore, target, kTargetReadOnly);
+    if (entry == HostEntry::kOther && LongNameMode) Finding(ItemLine, kTargetBefore, target, kTargetSpecial);
+  }
+}
+
+// The template item being checked: its name, and which of its parameters a
+// marker has asked for.
+PathStr TemplateName;
+bool FlagUsed[kParamSlots];
+bool ValueUsed[kParamSlots];
+bool ValueMentioned[kParamSlots];  // asked for as a flag, and told so
+bool NameCutTold = false;
+
+int FirstValue(const ShortName& name) {
+  for (int i = 0; i < ValueParams.count; ++i)
+    if (SameText(ValueParams.entries[i].name, name)) return i;
+  return -1;
+}
+
+int FirstFlag(const ShortName& name) {
+  for (int i = 0; i < FlagParams.count; ++i)
+    if (SameText(FlagParams.names[i], name)) return i;
+  return -1;
+}
+
+PathStr AsPath(const ShortName& name) {
+  PathStr s;
+  AssignBytes(s, name.text, name.len);
+  return s;
+}
+
+// A marker that asks for nothing given is told once per item: the first
+// time it is met, before any parameter marks it.
+ShortName ToldNames[kParamSlots * 2];
+int ToldCount = 0;
+
+bool TellOnce(const ShortName& name) {
+  for (int i = 0; i < ToldCount; ++i)
+    if (SameText(ToldNames[i], name)) return false;
+  if (ToldCount < kParamSlots * 2) ToldNames[ToldCount++] = name;
+  return true;
+}
+
+void MarkerMet(const ShortName& name, bool conditional, bool cut) {
+  if (cut && !NameCutTold) {
+    NameCutTold = true;
+    Finding(ItemLine, kTemplateBefore, TemplateName, kMarkerNameCut);
+  }
+  if (conditional) {
+    bool any = false;
+    for (int i = 0; i < FlagParams.count; ++i)
+      if (SameText(FlagParams.names[i], name)) FlagUsed[i] = any = true;
+    const int v = any ? -1 : FirstValue(name);
+    if (v >= 0 && !ValueMentioned[v]) {
+      ValueMentioned[v] = true;
+      Finding(ItemLine, kTemplateBefore, TemplateName, kValueAsFlagMiddle, AsPath(name), kValueAsFlagAfter);
+    }
+    return;
+  }
+  const int v = FirstValue(name);
+  if (v >= 0) {
+    ValueUsed[v] = true;
+    return;
+  }
+  if (!TellOnce(name)) return;
+  const int f = FirstFlag(name);
+  if (f >= 0) FlagUsed[f] = true;
+  Finding(ItemLine, kTemplateBefore, TemplateName, kNoValueMiddle, AsPath(name),
+          f >= 0 ? kFlagAsValueAfter : kNoValueAfter);
+}
+
+void CheckTemplate(const PathStr& written, const PathStr& openName) {
+  ByteFile file;
+  ByteOpen(file, openName);
+  if (IoResult() != 0) {
+    Finding(ItemLine, kSourceBefore, written, kSourceUnreadable);
+    return;
+  }
+  TemplateName = written;
+  for (int i = 0; i < kParamSlots; ++i) FlagUsed[i] = ValueUsed[i] = ValueMentioned[i] = false;
+  NameCutTold = false;
+  ToldCount = 0;
+  const TemplateEnd end = ScanTemplate(file, MarkerMet);
+  ByteClose(file);
+  IoResult();
+  if (end == TemplateEnd::kReadFailed) {
+    Finding(ItemLine, kSourceBefore, written, kSourceUnreadable);
+    return;
+  }
+  if (end == TemplateEnd::kInMarker) Finding(ItemLine, kTemplateBefore, written, kEndsInMarker);
+  for (int i = 0; i < FlagParams.count; ++i)
+    if (!FlagUsed[i] && FirstFlag(FlagParams.names[i]) == i)
+      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(FlagParams.names[i]), "");
+  for (int i = 0; i < ValueParams.count; ++i) {
+    if (ValueUsed[i] || ValueMentioned[i]) continue;
+    const ShortName& name = ValueParams.entries[i].name;
+    const int first = FirstValue(name);
+    if (first != i)
+      Finding(ItemLine, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
+    else
+      Finding(ItemLine, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), "");
+  }
+}
+
+void CheckItemNotes() {
+  if (Notes.openLiteral) Finding(ItemLine, kOpenLiteral);
+  if (Notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(Notes.openValueName), kOpenValueAfter);
+  if (Notes.openList) Finding(ItemLine, kOpenList);
+  if (Notes.lostSeparator) Finding(ItemLine, kLostParamCommaBefore, OneByte(Notes.lost), "");
+  if (Notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(Notes.cutName), kNameCutAfter);
+  if (Notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(Notes.cutValueName), kValueCutAfter);
+  if (Notes.extraFlags) Finding(ItemLine, kExtraFlags);
+  if (Notes.extraValues) Finding(ItemLine, kExtraValues);
+}
+
+void CheckSource(const PathStr& name, bool isTemplate) {
+  if (Notes.brokenQuote) Finding(ItemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  for (int i = 0; i < FlagParams.count; ++i)
+    if (HasControlByte(AsPath(FlagParams.names[i])))
+      Finding(ItemLine, kControlBefore, AsPath(FlagParams.names[i]), kControlAfter);
+  for (int i = 0; i < ValueParams.count; ++i)
+    if (HasControlByte(AsPath(ValueParams.entries[i].name)))
+      Finding(ItemLine, kControlBefore, AsPath(ValueParams.entries[i].name), kControlAfter);
+  if (name.Empty()) {
+    Finding(ItemLine, LongNameMode ? kEmptySource : kEmptySourceStdin);
+    return;
+  }
+  if (HasControlByte(name)) Finding(ItemLine, kControlBefore, name, kControlAfter);
+  if (SameText(name, kRunLogName)) Finding(ItemLine, kSourceBefore, name, kSourceIsLog);
+  if (LongNameMode && SameText(name, kTempName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
+  // A source that an earlier command writes exists when its item runs.
+  if (EarlierTarget(name)) return;
+  PathStr openName = name;
+  bool missing = false;
+  if (LongNameMode) {
+    char shortPath[256];
+    missing = !ToCName(name, SourceCName) || LfnShortName(SourceCName.text, shortPath, sizeof shortPath) != 0;
+    if (!missing) openName = FromCName(shortPath);
+  }
+  HostEntry entry = HostEntry::kFile;
+  const uint16_t code = missing ? kHostFileNotFound : LookUpName(openName, entry);
+  if (code == kHostFileNotFound || code == kHostPathNotFound) {
+    if (TooManyTargets) return;
+    PathStr other;
+    if (OtherCaseName(name, other))
+      Finding(ItemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+    else
+      Finding(ItemLine, kSourceBefore, name, kSourceMissing);
+    return;
+  }
+  if (code != 0) {
+    Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
+    return;
+  }
+  if (entry == HostEntry::kDirectory) Finding(ItemLine, kSourceBefore, name, kSourceIsDir);
+  if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kFile && isTemplate) CheckTemplate(name, openName);
+}
+
+// The items as the item execution takes them, one at a time, with the same
+// separator step between them.
+void CheckItems() {
+  while (!ScriptLine.Empty()) {
+    if (ScriptLine[0] == '%') {
+      ParseLiteralItem();
+      CheckItemNotes();
+    } else {
+      PathStr source;
+      const bool isTemplate = ParseSourceItem(source);
+      CheckItemNotes();
+      CheckSource(source, isTemplate);
+    }
+    if (!ScriptLine.Empty() && ScriptLine[0] != ',')
+      Finding(ItemLine, kMissingCommaBefore, OneByte(ScriptLine[0]), "");
+    const bool lastComma = ScriptLine.len == 1 && ScriptLine[0] == ',';
+    const uint32_t commaLine = ItemLine;
+    const uint32_t before = ScriptFile.lines;
+    SkipSeparator();
+    if (ScriptFile.lines != before) {
+      ItemLine = ScriptFile.lines;
+      if (ScriptFile.cut) Finding(ItemLine, kLineCut);
+    }
+    if (lastComma && ScriptLine.Empty()) Finding(commaLine, kTrailingComma);
+  }
+}
+
+void CheckCommands() {
+  while (NextCommandLine()) {
+    ItemLine = ScriptFile.lines;
+    if (ScriptFile.cut) Finding(ItemLine, kLineCut);
+    PathStr target;
+    if (!ParseCommand(target)) {
+      Finding(ItemLine, kInvalidCommand);
+      continue;
+    }
+    CheckTarget(target);
+    CheckItems();
+    RememberTarget(target);
+  }
+  if (OpenBlockLine != 0) Finding(OpenBlockLine, kOpenBlock);
+}
+
+}  // namespace
+
+int CheckScript(const char* lineEnd) {
+  ResetRun();
+  ForgetTargets();
+  LongNameMode = LongNamesOffered();
+  ScriptName = ParamStr(2);
+  if (ParamCount() < 2) {
+    BeginFindings(Str(kProgramName), lineEnd);
+    ScriptNote(kNoScriptName);
+    return 2;
+  }
+  BeginFindings(ScriptName, lineEnd);
+  if (!ParamFits(2)) {
+    ScriptNote(kCannotOpenScript);
+    return 2;
+  }
+  TextOpenRead(ScriptFile, ScriptName);
+  if (IoResult() != 0) {
+    ScriptNote(kCannotOpenScript);
+    return 2;
+  }
+  if (!CheckLineEnds(ScriptName)) {
+    ScriptNote(kCannotReadScript);
+    return 2;
+  }
+  CheckCommands();
+  TextClose(ScriptFile);
+  IoResult();
+  return FindingCount() == 0 ? 0 : 1;
+}

@@ -1,0 +1,25 @@
+// The findings of the script checker: one line each, in the form compilers
+// use, "SCRIPT:LINE: text", so that an editor can jump to the line.
+#pragma once
+
+#include <cstdint>
+
+#include "support/text.h"
+
+// Starts a new list for the script of that name; each line ends with lineEnd.
+void BeginFindings(const PathStr& script, const char* lineEnd);
+
+// Findings about a muted line are dropped: one finding already explains it.
+void MuteLine(uint32_t line);
+
+// A finding of fixed text, or of texts and names joined without anything
+// between them; names are shown with their control bytes as ^I and the like.
+void Finding(uint32_t line, const char* text);
+void Finding(uint32_t line, const char* before, const PathStr& name, const char* after);
+void Finding(uint32_t line, const char* before, const PathStr& name, const char* middle, const PathStr& other,
+             const char* after);
+
+// A line about the script itself, without a line number.
+void ScriptNote(const char* text);
+
+uint32_t FindingCount();
