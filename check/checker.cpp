@@ -30,6 +30,7 @@ constexpr char kLineCut[] = "radek je delsi nez 255 znaku; zbytek se zahodi";
 constexpr char kInvalidCommand[] = "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci";
 constexpr char kTrailingComma[] = "radek konci carkou, ale dalsi radek s polozkami uz neni";
 constexpr char kMissingCommaBefore[] = "mezi polozkami chybi carka; misto ni se zahodi znak '";
+constexpr char kQuoteAfter[] = "'";
 constexpr char kOpenLiteral[] = "text mezi znaky % nema koncovy znak %; bere zbytek radku";
 constexpr char kOpenValueBefore[] = "hodnota parametru ";
 constexpr char kOpenValueAfter[] = " nema koncovy znak %; bere zbytek radku";
@@ -307,7 +308,7 @@ void CheckItemNotes() {
   if (Notes.openLiteral) Finding(ItemLine, kOpenLiteral);
   if (Notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(Notes.openValueName), kOpenValueAfter);
   if (Notes.openList) Finding(ItemLine, kOpenList);
-  if (Notes.lostSeparator) Finding(ItemLine, kLostParamCommaBefore, OneByte(Notes.lost), "");
+  if (Notes.lostSeparator) Finding(ItemLine, kLostParamCommaBefore, OneByte(Notes.lost), kQuoteAfter);
   if (Notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(Notes.cutName), kNameCutAfter);
   if (Notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(Notes.cutValueName), kValueCutAfter);
   if (Notes.extraFlags) Finding(ItemLine, kExtraFlags);
@@ -372,7 +373,7 @@ void CheckItems() {
       CheckSource(source, isTemplate);
     }
     if (!ScriptLine.Empty() && ScriptLine[0] != ',')
-      Finding(ItemLine, kMissingCommaBefore, OneByte(ScriptLine[0]), "");
+      Finding(ItemLine, kMissingCommaBefore, OneByte(ScriptLine[0]), kQuoteAfter);
     const bool lastComma = ScriptLine.len == 1 && ScriptLine[0] == ',';
     const uint32_t commaLine = ItemLine;
     const uint32_t before = ScriptFile.lines;

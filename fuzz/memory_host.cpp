@@ -21,6 +21,9 @@ struct Handle {
 std::map<std::string, std::string> Files;
 std::map<std::string, std::vector<int>> Writes;
 std::vector<Handle> Handles;
+std::string CommandWords = "S.TXT";
+bool LongNames = false;
+int WriteFailures = 0;
 
 HostHandle Attach(const char* name) {
   Handles.push_back({name, 0, true});
@@ -73,7 +76,10 @@ uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
   std::string& data = Files[handle->name];
-  if (handle->pos + n > kMaxFileSize) return kHostFailed;
+  if (handle->pos + n > kMaxFileSize) {
+    ++WriteFailures;
+    return kHostFailed;
+  }
   if (data.size() < handle->pos + n) data.resize(handle->pos + n);
   memcpy(data.data() + handle->pos, buffer, n);
   handle->pos += n;
@@ -127,10 +133,20 @@ uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* lengt
   return 0;
 }
 
-uint16_t Tail(char* buffer, uint16_t capacity, uint16_t* length) { return Text("S.TXT", buffer, capacity, length); }
+uint16_t Tail(char* buffer, uint16_t capacity, uint16_t* length) {
+  return Text(CommandWords.c_str(), buffer, capacity, length);
+}
 uint16_t Dir(char* buffer, uint16_t capacity, uint16_t* length) { return Text("C:\\", buffer, capacity, length); }
 
-uint16_t VolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
+uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxName,
+                    uint16_t* maxPath) {
+  if (!LongNames) return kLfnMissing;
+  if (fsNameSize > 3) memcpy(fsName, "MEM", 4);
+  *flags = 0x4003;
+  *maxName = 255;
+  *maxPath = 260;
+  return 0;
+}
 
 uint16_t ShortName(const char* name, char* result, uint16_t capacity) {
   if (name[0] == 0 || Files.count(name) == 0) return kHostFileNotFound;
@@ -190,7 +206,16 @@ void MemoryHostReset() {
   Files.clear();
   Writes.clear();
   Handles.clear();
+  CommandWords = "S.TXT";
+  LongNames = false;
+  WriteFailures = 0;
 }
+
+void MemoryCommandTail(const std::string& words) { CommandWords = words; }
+
+void MemoryLongNames(bool offered) { LongNames = offered; }
+
+int MemoryWriteFailures() { return WriteFailures; }
 
 int MemoryOpenFiles() {
   int open = 0;

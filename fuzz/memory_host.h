@@ -19,3 +19,13 @@ void MemoryHostReset();
 
 // The number of files still open, standard handles not counted.
 int MemoryOpenFiles();
+
+// The words after the program's name, "S.TXT" after every reset.
+void MemoryCommandTail(const std::string& words);
+
+// Makes the volume offer the long-file-name services, or not (after every
+// reset: not).
+void MemoryLongNames(bool offered);
+
+// The writes refused because a file reached its largest size, as on a full disk.
+int MemoryWriteFailures();

@@ -1,10 +1,12 @@
-// Fuzz target: arbitrary bytes as a script, through the reader, the parser
-// and item execution, in both modes, against a few fixed sources held in
-// memory.
+// Fuzz target: arbitrary bytes as a script, through the checker and then the
+// reader, the parser and item execution, in both modes, against a few fixed
+// sources held in memory. The checker changes no file, and a script it finds
+// nothing in runs without an error while the disk has room.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "check/checker.h"
 #include "compose/buffers.h"
 #include "fuzz/memory_host.h"
 #include "run/driver.h"
@@ -17,13 +19,21 @@
 namespace {
 
 void Run(const std::string& script, bool longNames) {
-  ResetRun();
   MemoryHostReset();
   auto& files = MemoryFiles();
   files["S.TXT"] = script;
   files["A.TXT"] = "plain text\r\n";
   files["T.TPL"] = "(%who%) (%brief:yes%%no%) ((%x%) %%) (%";
+  files["C.TPL"] = "(%who%) (%brief:yes%%no%) ((%x%) %%)";
   files["BIG.BIN"] = std::string(5000, '\x1A');
+  const auto before = files;
+  MemoryLongNames(longNames);
+  MemoryCommandTail("--check S.TXT");
+  const int status = CheckScript("\n");
+  if (files != before || MemoryOpenFiles() != 0) abort();
+  if (status != 0 && status != 1) abort();
+  MemoryCommandTail("S.TXT");
+  ResetRun();
   LongNameMode = longNames;
   TextOpenRead(ScriptFile, Str("S.TXT"));
   IoResult();
@@ -36,6 +46,7 @@ void Run(const std::string& script, bool longNames) {
   IoResult();
   // Every source and output is closed by the end of its item or command.
   if (MemoryOpenFiles() != 0) abort();
+  if (status == 0 && ErrorFlag && MemoryWriteFailures() == 0) abort();
 }
 
 }  // namespace
