@@ -20,8 +20,7 @@ constexpr char kProgramName[] = "pelmoran";
 constexpr char kNoScriptName[] = "za --check chybi jmeno skriptu";
 constexpr char kCannotOpenScript[] = "nepovedlo se otevrit skript";
 constexpr char kCannotReadScript[] = "skript se nepovedlo docist";
-constexpr char kLfLineEnd[] =
-    "radek konci jen znakem LF; skript potrebuje konce radku CR LF, jinak se cte jako jediny radek";
+constexpr char kLfLineEnd[] = "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek";
 constexpr char kByteOrderMark[] = "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku";
 constexpr char kOpenBlock[] = "blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije";
 
@@ -43,7 +42,7 @@ constexpr char kValueCutAfter[] = " je delsi nez 251 znaku; zbytek se zahodi";
 constexpr char kExtraFlags[] = "vic nez 30 priznaku; dalsi se nepouziji";
 constexpr char kExtraValues[] = "vic nez 30 hodnot; dalsi se nepouziji";
 constexpr char kBrokenQuoteBefore[] = "jmeno ";
-constexpr char kBrokenQuoteAfter[] = " v uvozovkach konci mezerou, zavorkou, carkou nebo koncem radku, ne uvozovkou";
+constexpr char kBrokenQuoteAfter[] = " v uvozovkach nekonci uvozovkou";
 constexpr char kControlBefore[] = "jmeno ";
 constexpr char kControlAfter[] = " obsahuje ridici znak, treba tabulator";
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the three kinds of file,
-# and that the man page renders without a warning.
+# that the man page has its sections and renders without a warning.
 set -euo pipefail
 build=$1 source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/pelmoran share/man/man1/pelmoran.1 share/doc/Pelmoran/TROB.TXT share/doc/Pelmoran/examples/SITE.TXT; do
+for file in bin/pelmoran share/man/man1/pelmoran.1 share/doc/pelmoran/TROB.TXT share/doc/pelmoran/README.md \
+  share/doc/pelmoran/LICENSE share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS EXAMPLES "EXIT STATUS" FILES DIAGNOSTICS CAVEATS "SEE ALSO"; do
+  grep -qx "\.SH \"\{0,1\}$section\"\{0,1\}" "$source/pelmoran.1" || { echo "man page has no $section" >&2; exit 1; }
 done
 if command -v man >/dev/null; then
   warnings=$(MANWIDTH=80 man --warnings -l "$source/pelmoran.1" 2>&1 >/dev/null)

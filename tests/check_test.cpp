@@ -88,9 +88,9 @@ TEST_F(Check, ACleanScriptHasNoFindingsInEitherMode) {
 TEST_F(Check, LinesAndCommands) {
   RunRows({
       {"LF line ends", "A.TXT = %a%\nB.TXT = %b%\n",
-       Line(1, "radek konci jen znakem LF; skript potrebuje konce radku CR LF, jinak se cte jako jediny radek")},
+       Line(1, "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek")},
       {"CR LF LF", "A.TXT = %a%\r\n\nB.TXT = %b%\r\n",
-       Line(2, "radek konci jen znakem LF; skript potrebuje konce radku CR LF, jinak se cte jako jediny radek")},
+       Line(2, "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek")},
       {"byte-order mark", "\xEF\xBB\xBF" + Crlf({"A.TXT = %a%"}),
        Line(1, "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku")},
       {"300-byte line", Crlf({"A.TXT = %" + std::string(290, 'x') + "%"}),
@@ -132,7 +132,7 @@ TEST_F(Check, Items) {
        Line(1, "radek je delsi nez 255 znaku; zbytek se zahodi") +
            Line(1, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
       {"quoted source name with a blank", Crlf({"A.TXT = \"MY BODY.TXT\""}),
-       Line(1, "jmeno MY v uvozovkach konci mezerou, zavorkou, carkou nebo koncem radku, ne uvozovkou") +
+       Line(1, "jmeno MY v uvozovkach nekonci uvozovkou") +
            Line(1, "zdroj MY neexistuje") + Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak 'B'") +
            Line(1, "zdroj ODY.TXT\" neexistuje")},
   });

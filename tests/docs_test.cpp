@@ -146,9 +146,9 @@ TEST(Guide, IsADosTextFile) {
 }
 
 // Every fixed text of the tool's catalogue, as the code declares it.
-std::vector<std::string> Catalogue() {
+std::vector<std::string> Catalogue(const std::vector<std::string>& folders) {
   std::vector<std::string> texts;
-  for (const char* folder : {"run", "script", "compose"}) {
+  for (const std::string& folder : folders) {
     for (auto& entry : fs::directory_iterator(kRoot + "/" + folder)) {
       const std::string path = entry.path().string();
       if (path.find("_test.cpp") != std::string::npos) continue;
@@ -170,16 +170,21 @@ std::vector<std::string> Catalogue() {
   return texts;
 }
 
-TEST(Guide, NamesEveryFixedText) {
-  const std::string guide = Slurp(kRoot + "/TROB.TXT");
-  const std::vector<std::string> texts = Catalogue();
+void ExpectNamed(const std::string& document, const std::string& where, const std::vector<std::string>& texts) {
   ASSERT_GT(texts.size(), 30u);
   for (std::string text : texts) {
     while (!text.empty() && text.front() == ' ') text.erase(0, 1);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty() || text == "." || text == "TROB.LOG") continue;
-    EXPECT_NE(guide.find(text), std::string::npos) << "TROB.TXT does not name \"" << text << "\"";
+    EXPECT_NE(document.find(text), std::string::npos) << where << " does not name \"" << text << "\"";
   }
 }
+
+TEST(Guide, NamesEveryFixedText) {
+  ExpectNamed(Slurp(kRoot + "/TROB.TXT"), "TROB.TXT", Catalogue({"run", "script", "compose", "check"}));
+}
+
+// The README explains every finding of the checker in English, beside its text.
+TEST(Readme, NamesEveryFinding) { ExpectNamed(Slurp(kRoot + "/README.md"), "README.md", Catalogue({"check"})); }
 
 }  // namespace

@@ -1,6 +1,19 @@
 # PELMORAN.COM: the same system code as a real-mode DOS program, built with
-# g++ -m16 and GNU ld into a flat .COM image. Not part of the default build:
-#   cmake --build build --target dos
+# g++ -m16 and GNU ld into a flat .COM image: cmake --build build --target dos.
+# It is part of the default build of the test suite where one of its runners
+# is there: DOSBox (normal mode), or node with the emulator package installed
+# into the build folder (long-name mode):
+#   npm install --prefix build/dos-emulator emulators@8.4.2
+find_program(PELMORAN_DOSBOX dosbox)
+find_program(PELMORAN_NODE node)
+set(PELMORAN_DOS_EMULATOR_FOUND OFF)
+if(PELMORAN_NODE AND EXISTS ${PROJECT_BINARY_DIR}/dos-emulator/node_modules/emulators/dist/emulators.js)
+  set(PELMORAN_DOS_EMULATOR_FOUND ON)
+endif()
+set(dos_in_default_build "")
+if(PELMORAN_TESTS AND (PELMORAN_DOSBOX OR PELMORAN_DOS_EMULATOR_FOUND))
+  set(dos_in_default_build ALL)
+endif()
 find_program(PELMORAN_DOS_CXX NAMES g++)
 find_program(PELMORAN_DOS_LD NAMES ld)
 find_program(PELMORAN_DOS_OBJCOPY NAMES objcopy)
@@ -44,4 +57,4 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/LOADER.COM
   COMMAND ${PELMORAN_DOS_OBJCOPY} -O binary ${PROJECT_BINARY_DIR}/dos/LOADER.elf ${PROJECT_BINARY_DIR}/LOADER.COM
   DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/loader.S ${dos_script}
   COMMENT "DOS: LOADER.COM")
-add_custom_target(dos DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM ${PROJECT_BINARY_DIR}/LOADER.COM)
+add_custom_target(dos ${dos_in_default_build} DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM ${PROJECT_BINARY_DIR}/LOADER.COM)
