@@ -164,8 +164,8 @@ bool CheckLineEnds(const PathStr& name) {
   PathStr line;
   while (!TextEof(RawScript)) {
     TextReadLine(RawScript, line);
-    if (RawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 &&
-        line.text[1] == kByteOrderMark1 && line.text[2] == kByteOrderMark2) {
+    if (RawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 && line.text[1] == kByteOrderMark1 &&
+        line.text[2] == kByteOrderMark2) {
       Finding(1, kByteOrderMark);
       MuteLine(1);
     }

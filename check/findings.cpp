@@ -7,10 +7,10 @@ namespace {
 
 constexpr int kMutedLines = 32;
 
-PathStr Script;                   // the script's name as given
-const char* LineEnd = "\n";       // the host's line end
-uint32_t Count = 0;               // findings written
-uint32_t Muted[kMutedLines];      // lines whose findings are dropped
+PathStr Script;               // the script's name as given
+const char* LineEnd = "\n";   // the host's line end
+uint32_t Count = 0;           // findings written
+uint32_t Muted[kMutedLines];  // lines whose findings are dropped
 int MutedCount = 0;
 
 bool IsMuted(uint32_t line) {

@@ -37,9 +37,9 @@ struct Row {
 class Check : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = (fs::path(PELMORAN_BINARY_DIR) / "check-work" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name())
-               .string();
+    dir_ =
+        (fs::path(PELMORAN_BINARY_DIR) / "check-work" / ::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .string();
   }
   ToolRun RunCheck(const std::string& binary, const std::vector<std::string>& args) {
     ToolCall call;
@@ -132,9 +132,8 @@ TEST_F(Check, Items) {
        Line(1, "radek je delsi nez 255 znaku; zbytek se zahodi") +
            Line(1, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
       {"quoted source name with a blank", Crlf({"A.TXT = \"MY BODY.TXT\""}),
-       Line(1, "jmeno MY v uvozovkach nekonci uvozovkou") +
-           Line(1, "zdroj MY neexistuje") + Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak 'B'") +
-           Line(1, "zdroj ODY.TXT\" neexistuje")},
+       Line(1, "jmeno MY v uvozovkach nekonci uvozovkou") + Line(1, "zdroj MY neexistuje") +
+           Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak 'B'") + Line(1, "zdroj ODY.TXT\" neexistuje")},
   });
 }
 
@@ -151,8 +150,8 @@ TEST_F(Check, ManyParameters) {
   RunRows({
       {"31 flags", Crlf({flags + ")"}), Line(1, "vic nez 30 priznaku; dalsi se nepouziji") + unusedFlags},
       {"31 values", Crlf({"A.TXT = %a%", values + ")"}),
-       Line(2, "vic nez 30 hodnot; dalsi se nepouziji") + Line(2, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
-           unusedValues},
+       Line(2, "vic nez 30 hodnot; dalsi se nepouziji") +
+           Line(2, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") + unusedValues},
   });
 }
 
@@ -163,20 +162,30 @@ TEST_F(Check, Templates) {
            Line(1, "sablona HEAD.TPL nepouziva hodnotu whoo")},
       {"misspelt flag", Crlf({"A.TXT = HEAD.TPL(breif, who=Eva%)"}),
        Line(1, "sablona HEAD.TPL nepouziva priznak breif")},
-      {"a value used as a flag", Crlf({"A.TXT = O.TPL(order=7%)"}),
-       Line(1, "sablona O.TPL chce priznak order, ten je ale zadan jako hodnota"), 1, "pelmoran",
+      {"a value used as a flag",
+       Crlf({"A.TXT = O.TPL(order=7%)"}),
+       Line(1, "sablona O.TPL chce priznak order, ten je ale zadan jako hodnota"),
+       1,
+       "pelmoran",
        {{"O.TPL", "(%order:first%%last%) (%order:again%%again%)"}}},
       {"a flag used as a value", Crlf({"A.TXT = HEAD.TPL(brief, who)"}),
        Line(1, "sablona HEAD.TPL chce hodnotu who, ta je ale zadana jako priznak")},
       {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
        Line(1, "hodnota who je zadana vickrat; plati prvni")},
-      {"ends inside a marker", Crlf({"A.TXT = E.TPL(who=Eva%)"}), Line(1, "sablona E.TPL konci uprostred znacky"), 1,
-       "pelmoran", {{"E.TPL", "(%who%) and (%who%"}}},
-      {"marker name cut", Crlf({"A.TXT = N.TPL(who=Eva%)"}),
+      {"ends inside a marker",
+       Crlf({"A.TXT = E.TPL(who=Eva%)"}),
+       Line(1, "sablona E.TPL konci uprostred znacky"),
+       1,
+       "pelmoran",
+       {{"E.TPL", "(%who%) and (%who%"}}},
+      {"marker name cut",
+       Crlf({"A.TXT = N.TPL(who=Eva%)"}),
        Line(1, "sablona N.TPL ma znacku se jmenem delsim nez 30 znaku") +
            Line(1, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana") +
            Line(1, "sablona N.TPL nepouziva hodnotu who"),
-       1, "pelmoran", {{"N.TPL", "(%" + std::string(35, 'm') + "%)"}}},
+       1,
+       "pelmoran",
+       {{"N.TPL", "(%" + std::string(35, 'm') + "%)"}}},
       {"a conditional marker without its flag is no finding", Crlf({"A.TXT = HEAD.TPL(who=Eva%)"}), "", 0},
   });
 }
@@ -188,22 +197,38 @@ TEST_F(Check, TargetsAndSources) {
        "pelmoran-nolfn"},
       {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
        Line(1, "zdroj head.tpl neexistuje, je tu ale HEAD.TPL; na velikosti pismen zalezi")},
-      {"a source an earlier command writes", Crlf({"A.TXT = %a%", "B.TXT = A.TXT", "C.TXT = B.TXT(x)"}),
-       "", 0},
+      {"a source an earlier command writes", Crlf({"A.TXT = %a%", "B.TXT = A.TXT", "C.TXT = B.TXT(x)"}), "", 0},
       {"a command's own target is no source yet", Crlf({"A.TXT = %a%, A.TXT"}), Line(1, "zdroj A.TXT neexistuje")},
       {"source is a directory", Crlf({"A.TXT = SUB"}), Line(1, "zdroj SUB je adresar"), 1, "pelmoran", {}, {"SUB"}},
-      {"read-only source", Crlf({"A.TXT = RO.TXT"}), Line(1, "zdroj RO.TXT je jen pro cteni; program ho neotevre"), 1,
-       "pelmoran", {{"RO.TXT", "ro"}}, {}, {"RO.TXT"}},
+      {"read-only source",
+       Crlf({"A.TXT = RO.TXT"}),
+       Line(1, "zdroj RO.TXT je jen pro cteni; program ho neotevre"),
+       1,
+       "pelmoran",
+       {{"RO.TXT", "ro"}},
+       {},
+       {"RO.TXT"}},
       {"empty source, long names", Crlf({"A.TXT = BODY.TXT,,BODY.TXT"}),
        Line(1, "prazdne jmeno zdroje; takovy soubor neni")},
       {"empty source, normal mode", Crlf({"A.TXT = BODY.TXT,,BODY.TXT"}),
        Line(1, "prazdne jmeno zdroje; cte se standardni vstup"), 1, "pelmoran-nolfn"},
       {"target in a missing directory", Crlf({"NODIR/A.TXT = %a%"}),
        Line(1, "adresar pro soubor NODIR/A.TXT neexistuje")},
-      {"target is a directory", Crlf({"SUB = %a%"}), Line(1, "cilovy soubor SUB je adresar"), 1, "pelmoran", {},
+      {"target is a directory",
+       Crlf({"SUB = %a%"}),
+       Line(1, "cilovy soubor SUB je adresar"),
+       1,
+       "pelmoran",
+       {},
        {"SUB"}},
-      {"read-only target", Crlf({"RO.TXT = %a%"}), Line(1, "cilovy soubor RO.TXT je jen pro cteni; prepsat nepujde"), 1,
-       "pelmoran", {{"RO.TXT", "ro"}}, {}, {"RO.TXT"}},
+      {"read-only target",
+       Crlf({"RO.TXT = %a%"}),
+       Line(1, "cilovy soubor RO.TXT je jen pro cteni; prepsat nepujde"),
+       1,
+       "pelmoran",
+       {{"RO.TXT", "ro"}},
+       {},
+       {"RO.TXT"}},
       {"target named like the script", Crlf({"S.TXT = %a%"}), Line(1, "cilovy soubor S.TXT je sam skript; prepise se")},
       {"target named like the log", Crlf({"TROB.LOG = %a%"}), Line(1, "cilovy soubor TROB.LOG je protokol behu")},
       {"target named like the temporary output", Crlf({"VYSTUP.$$$ = %a%"}),
