@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # The system's own code builds for a platform that has nothing but the
 # freestanding headers: no other include, no floating point.
-file(GLOB_RECURSE sources ${ROOT}/run/*.cpp ${ROOT}/run/*.h ${ROOT}/check/*.cpp ${ROOT}/check/*.h ${ROOT}/script/*.cpp ${ROOT}/script/*.h
+file(GLOB_RECURSE sources ${ROOT}/run/*.cpp ${ROOT}/run/*.h ${ROOT}/check/*.cpp ${ROOT}/check/*.h ${ROOT}/main/options.cpp ${ROOT}/main/options.h ${ROOT}/script/*.cpp ${ROOT}/script/*.h
      ${ROOT}/compose/*.cpp ${ROOT}/compose/*.h ${ROOT}/support/*.cpp ${ROOT}/support/*.h)
 list(APPEND sources ${ROOT}/host/host.h)  # the table's declaration; the hosts' own files may use their platform
 set(allowed "<cstddef>" "<cstdint>")

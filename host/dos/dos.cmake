@@ -25,7 +25,7 @@ set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fn
     -fdata-sections -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -isystem ${PROJECT_SOURCE_DIR}/host/dos/include)
 
-set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/dos/memory.cpp)
+set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/memory.cpp)
 set(dos_objects "")
 foreach(source ${dos_sources})
   string(REPLACE "/" "_" object ${source})

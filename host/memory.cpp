@@ -1,6 +1,7 @@
 // The memory routines that the compiler calls for blocks of variable size,
-// in string instructions, so that it cannot turn them back into calls to
-// themselves. ES equals DS in a .COM program.
+// for the hosts without a C runtime (DOS and Windows), in string
+// instructions, so that the compiler cannot turn them back into calls to
+// themselves. ES equals DS in a .COM program, as in a flat one.
 #include <cstddef>
 
 extern "C" {

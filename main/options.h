@@ -1,0 +1,10 @@
+// The options the POSIX and Windows programs answer before a run, as the
+// first word of the command line: --help (or -h), --version and --check.
+// Every other word is a script's name, so a script whose name begins with
+// "-" is named as ./-name. The DOS program has none.
+#pragma once
+
+// The exit status of the option the first word names, its texts written with
+// lineEnd after each line; -1 when the first word is no option. docFolder
+// says where TROB.TXT is.
+int AnswerOption(const char* lineEnd, const char* docFolder);
