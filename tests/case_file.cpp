@@ -157,6 +157,8 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     else if (key == "fsize") c.fileSizeLimit = std::stol(value);
     else if (key == "needs") c.skipUnless = value;
     else if (key == "dos") c.dos = value;
+    else if (key == "windows") c.windows = value;
+    else if (key == "drive") c.drive = value;
     else if (key == "from") c.from = value;
     else {
       error = "unknown header " + key;
@@ -214,16 +216,17 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
   return true;
 }
 
-std::vector<std::string> CaseNames(const std::string& folder, bool dosOnly) {
+std::vector<std::string> CaseNames(const std::string& folder, const std::string& host) {
   std::vector<std::string> names;
   for (auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".case") continue;
-    if (dosOnly) {
+    if (!host.empty()) {
       std::ifstream in(entry.path(), std::ios::binary);
       Case c;
       std::string error;
       if (!ParseCase(std::string(std::istreambuf_iterator<char>(in), {}), c, error)) continue;
-      if (c.dos != "yes" && c.dos != "only") continue;
+      const std::string& mark = host == "dos" ? c.dos : c.windows;
+      if (mark != "yes" && mark != "only") continue;
     }
     names.push_back(entry.path().filename().string());
   }

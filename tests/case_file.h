@@ -30,6 +30,8 @@ struct Case {
   std::vector<std::string> env;  // NAME=VALUE entries for the run
   std::string skipUnless;  // a path that must exist for the case to run, or root
   std::string dos;         // "yes", "only" (on DOS alone), or why the case cannot hold on DOS
+  std::string windows;     // the same for the Windows program under wine
+  std::string drive;       // "E NAME": on Windows, drive E: is the case's folder NAME
   std::string from;        // a folder of the repository whose files are laid out too
   int status = 0;
   int timeoutSeconds = 60;
@@ -52,9 +54,9 @@ bool ParseCase(const std::string& text, Case& c, std::string& error);
 // The console texts that every run shows, as the macros of the format give them.
 std::string ConsoleMacro(const std::string& name, const std::string& run);
 
-// The case files of a folder, sorted; with dosOnly, those marked "dos: yes"
-// or "dos: only".
-std::vector<std::string> CaseNames(const std::string& folder, bool dosOnly);
+// The case files of a folder, sorted; for a host ("dos" or "windows"), those
+// marked "yes" or "only" for it.
+std::vector<std::string> CaseNames(const std::string& folder, const std::string& host = "");
 
 // A test's name for a case file: its name without ".case", other bytes than
 // letters and digits as '_'.

@@ -198,6 +198,6 @@ TEST_F(DosStart, AProcessorOlderThanThe386IsRefused) {
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
-INSTANTIATE_TEST_SUITE_P(Dos, DosCases, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, true)), TestName);
+INSTANTIATE_TEST_SUITE_P(Dos, DosCases, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, "dos")), TestName);
 
 }  // namespace

@@ -97,6 +97,6 @@ TEST_P(EndToEnd, Case) {
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, false)), TestName);
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR)), TestName);
 
 }  // namespace

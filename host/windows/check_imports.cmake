@@ -1,0 +1,13 @@
+# Fails unless the program imports KERNEL32.DLL and nothing else.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot read the imports of ${EXE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+string(TOUPPER "${imports}" imports)
+if(NOT imports STREQUAL "DLL NAME: KERNEL32.DLL")
+  file(REMOVE ${EXE})
+  message(FATAL_ERROR "pelmoran.exe must import KERNEL32.DLL alone, not: ${imports}")
+endif()
+file(SIZE ${EXE} size)
+message(STATUS "pelmoran.exe: ${size} bytes, importing KERNEL32.DLL alone")

@@ -1,0 +1,338 @@
+// The Windows host: the table over KERNEL32 alone, with no C runtime. The
+// file services' error codes are those of DOS, so most answers pass as they
+// come. The read-only attribute is the read-only rule, the current directory
+// has its real drive, and the long-file-name services are the system's own:
+// a short path is the real 8.3 alias.
+#include <windows.h>
+
+#include "host/host.h"
+#include "host/windows/host.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HostHandle FromHandle(HANDLE h) { return static_cast<HostHandle>(reinterpret_cast<intptr_t>(h)); }
+
+// 64-bit Windows keeps handles within 32 bits, sign-extended.
+HANDLE ToHandle(HostHandle h) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)); }
+
+// The system's code for the last error: the file services' own codes are the
+// DOS codes; the rest become the nearest of them.
+uint16_t LastCode() {
+  const DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return kHostFileNotFound;
+    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_PATHNAME: case ERROR_INVALID_DRIVE:
+      return kHostPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES: return kHostTooManyFiles;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: case ERROR_WRITE_PROTECT: case ERROR_DIRECTORY:
+      return kHostAccessDenied;
+    case ERROR_INVALID_HANDLE: return kHostBadHandle;
+    default: return kHostFailed;
+  }
+}
+
+uint16_t Answer(BOOL ok) { return ok ? 0 : LastCode(); }
+
+// A name is read-only, a directory or a link by its attributes.
+constexpr DWORD kNoFile = INVALID_FILE_ATTRIBUTES;
+DWORD Attributes(const char* name) { return GetFileAttributesA(name); }
+
+uint16_t OpenWith(const char* name, DWORD access, DWORD disposition, DWORD flags, HostHandle* handle) {
+  HANDLE h = CreateFileA(name, access, kShareAll, nullptr, disposition, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastCode();
+  *handle = FromHandle(h);
+  return 0;
+}
+
+uint16_t OpenRead(const char* name, HostHandle* handle) {
+  const DWORD a = Attributes(name);
+  if (a != kNoFile && (a & FILE_ATTRIBUTE_DIRECTORY) != 0) return kHostAccessDenied;
+  return OpenWith(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, handle);
+}
+
+// A read-only file is refused, as the system refuses it for reading and
+// writing; what passes is opened for reading only.
+uint16_t Open(const char* name, HostHandle* handle) {
+  const DWORD a = Attributes(name);
+  if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
+  return OpenRead(name, handle);
+}
+
+uint16_t Create(const char* name, HostHandle* handle) {
+  return OpenWith(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, handle);
+}
+
+// The files made under the tool's fixed names, by volume and file index, so
+// that only the file the run made is ever deleted under such a name.
+struct OwnFile {
+  bool used = false;
+  char name[16];
+  DWORD volume = 0, indexHigh = 0, indexLow = 0;
+};
+OwnFile OwnFiles[2];
+
+bool SameName(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
+
+OwnFile* FindOwn(const char* name) {
+  for (OwnFile& own : OwnFiles)
+    if (own.used && SameName(own.name, name)) return &own;
+  return nullptr;
+}
+
+const char* LastPart(const char* path) {
+  const char* last = path;
+  for (const char* p = path; *p != 0; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') last = p + 1;
+  return last;
+}
+
+// True when the file open under the handle is known by the name itself. A
+// link that the system resolves without showing it as one (as a POSIX
+// symbolic link under wine) leads to a file of another name.
+bool KnownByName(HANDLE h, const char* name) {
+  char path[MAX_PATH + 8];
+  const DWORD n = GetFinalPathNameByHandleA(h, path, sizeof path, FILE_NAME_NORMALIZED);
+  return n != 0 && n < sizeof path && lstrcmpiA(LastPart(path), LastPart(name)) == 0;
+}
+
+// The identity of what stands under the name, links not followed; false when
+// it is not a plain file with a single link.
+bool PlainFile(const char* name, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE h = CreateFileA(name, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const BOOL ok = GetFileInformationByHandle(h, &info) && KnownByName(h, name);
+  CloseHandle(h);
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  return ok && (info.dwFileAttributes & kNotPlain) == 0 && info.nNumberOfLinks == 1;
+}
+
+// A stale plain file under the name is deleted and the new one made with
+// CREATE_NEW, so that anything planted in between makes the create fail.
+uint16_t CreateOwn(const char* name, bool, HostHandle* handle) {
+  OwnFile* slot = FindOwn(name);
+  if (slot == nullptr)
+    for (OwnFile& own : OwnFiles)
+      if (!own.used && slot == nullptr) slot = &own;
+  if (slot == nullptr || lstrlenA(name) >= static_cast<int>(sizeof slot->name)) return kHostTooManyFiles;
+  slot->used = false;
+  const DWORD a = Attributes(name);
+  if (a != kNoFile) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if ((a & FILE_ATTRIBUTE_READONLY) != 0 || !PlainFile(name, info)) return kHostAccessDenied;
+    if (!DeleteFileA(name) && GetLastError() != ERROR_FILE_NOT_FOUND) return LastCode();
+  }
+  if (uint16_t code = OpenWith(name, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, handle)) return code;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(ToHandle(*handle), &info)) {
+    lstrcpyA(slot->name, name);
+    slot->volume = info.dwVolumeSerialNumber;
+    slot->indexHigh = info.nFileIndexHigh;
+    slot->indexLow = info.nFileIndexLow;
+    slot->used = true;
+  }
+  return 0;
+}
+
+uint16_t RemoveOwn(const char* name) {
+  const OwnFile* own = FindOwn(name);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (own == nullptr || !PlainFile(name, info) || info.dwVolumeSerialNumber != own->volume ||
+      info.nFileIndexHigh != own->indexHigh || info.nFileIndexLow != own->indexLow)
+    return kHostAccessDenied;
+  return Answer(DeleteFileA(name));
+}
+
+uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
+  DWORD done = 0;
+  const BOOL ok = ReadFile(ToHandle(handle), buffer, n, &done, nullptr);
+  *got = static_cast<uint16_t>(done);
+  // A pipe whose writer is gone is at its end.
+  if (!ok && GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  return Answer(ok);
+}
+
+uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+  DWORD written = 0;
+  const BOOL ok = WriteFile(ToHandle(handle), buffer, n, &written, nullptr);
+  *done = static_cast<uint16_t>(written);
+  return Answer(ok);
+}
+
+uint16_t Close(HostHandle handle) { return Answer(CloseHandle(ToHandle(handle))); }
+
+uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
+  *size = 0;
+  *hasSize = false;
+  if (GetFileType(ToHandle(handle)) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER n;
+  if (!GetFileSizeEx(ToHandle(handle), &n)) return LastCode();
+  *size = static_cast<uint64_t>(n.QuadPart);
+  *hasSize = true;
+  return 0;
+}
+
+uint16_t LookUp(const char* name, HostEntry* entry) {
+  const DWORD a = Attributes(name);
+  if (a == kNoFile) return LastCode();
+  if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    *entry = HostEntry::kDirectory;
+  else if ((a & FILE_ATTRIBUTE_DEVICE) != 0)
+    *entry = HostEntry::kOther;
+  else
+    *entry = (a & FILE_ATTRIBUTE_READONLY) != 0 ? HostEntry::kReadOnlyFile : HostEntry::kFile;
+  return 0;
+}
+
+// Windows names do not tell letter case.
+uint16_t OtherCase(const char*, char*, uint16_t) { return kHostFileNotFound; }
+
+// The text of the command line after the program's name, which stands first,
+// in quotes when it holds a blank.
+uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
+  const char* line = GetCommandLineA();
+  if (*line == '"') {
+    ++line;
+    while (*line != 0 && *line != '"') ++line;
+    if (*line == '"') ++line;
+  } else {
+    while (*line != 0 && *line != ' ' && *line != '\t') ++line;
+  }
+  uint16_t n = 0;
+  while (n < capacity && line[n] != 0) {
+    buffer[n] = line[n];
+    ++n;
+  }
+  *length = n;
+  return 0;
+}
+
+uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
+  const DWORD n = GetCurrentDirectoryA(capacity, buffer);
+  if (n == 0 || n >= capacity) return kHostFailed;
+  *length = static_cast<uint16_t>(n);
+  return 0;
+}
+
+// Runs in one directory are kept apart by a mutex named after the directory,
+// so that no file is made for it.
+HANDLE DirectoryLock = nullptr;
+
+uint16_t HoldDirectory() {
+  char dir[MAX_PATH];
+  const DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
+  if (n == 0 || n >= MAX_PATH) return kHostFailed;
+  uint64_t hash = 14695981039346656037ull;
+  for (DWORD i = 0; i < n; ++i) {
+    char c = dir[i] >= 'a' && dir[i] <= 'z' ? static_cast<char>(dir[i] - 32) : dir[i];
+    hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  }
+  char name[] = "Local\\pelmoran-0000000000000000";
+  for (int i = 0; i < 16; ++i) name[sizeof name - 2 - i] = "0123456789abcdef"[(hash >> (4 * i)) & 15];
+  DirectoryLock = CreateMutexA(nullptr, FALSE, name);
+  if (DirectoryLock == nullptr) return LastCode();
+  const DWORD waited = WaitForSingleObject(DirectoryLock, INFINITE);
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED ? 0 : kHostFailed;
+}
+
+uint16_t ReleaseDirectory() {
+  if (DirectoryLock == nullptr) return 0;
+  ReleaseMutex(DirectoryLock);
+  CloseHandle(DirectoryLock);
+  DirectoryLock = nullptr;
+  return 0;
+}
+
+// The flags the system's volume query gives: bit 0 case-sensitive searches,
+// bit 1 case kept, bit 14 long names, for a volume whose names may be longer
+// than 8.3.
+uint16_t VolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
+                    uint16_t* maxNameLength, uint16_t* maxPathLength) {
+  constexpr uint16_t kLongNames = 0x4000;
+  constexpr DWORD kLongestShortName = 12;
+  DWORD maxComponent = 0, fsFlags = 0;
+  *flags = 0;
+  *maxNameLength = 0;
+  *maxPathLength = MAX_PATH;
+  if (!GetVolumeInformationA(rootName, nullptr, 0, nullptr, &maxComponent, &fsFlags, fsName, fsNameSize))
+    return LastCode();
+  *flags = static_cast<uint16_t>((fsFlags & (FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES)) |
+                                 (maxComponent > kLongestShortName ? kLongNames : 0));
+  *maxNameLength = static_cast<uint16_t>(maxComponent > 255 ? 255 : maxComponent);
+  return 0;
+}
+
+uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
+  if (longName[0] == 0) return kHostFileNotFound;
+  const DWORD n = GetShortPathNameA(longName, result, capacity);
+  if (n == 0) return LastCode();
+  return n < capacity ? 0 : kHostPathNotFound;
+}
+
+// Only a plain file that is not read-only is deleted.
+uint16_t Delete(const char* name) { return Answer(DeleteFileA(name)); }
+
+// Within a volume the move replaces the target in one step. Across volumes
+// the file is first copied beside the target and the copy then moved onto
+// it, so that the old target stays until the new one is whole.
+// A read-only target is never replaced, as the system does not replace it.
+uint16_t Rename(const char* oldName, const char* newName) {
+  const DWORD a = Attributes(newName);
+  if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
+  if (MoveFileExA(oldName, newName, MOVEFILE_REPLACE_EXISTING)) return 0;
+  if (GetLastError() != ERROR_NOT_SAME_DEVICE) return LastCode();
+  char folder[MAX_PATH], copy[MAX_PATH];
+  char* part = nullptr;
+  const DWORD n = GetFullPathNameA(newName, MAX_PATH, folder, &part);
+  if (n == 0 || n >= MAX_PATH || part == nullptr) return kHostPathNotFound;
+  *part = 0;
+  if (GetTempFileNameA(folder, "pel", 0, copy) == 0) return LastCode();
+  if (!CopyFileA(oldName, copy, FALSE) || !MoveFileExA(copy, newName, MOVEFILE_REPLACE_EXISTING)) {
+    const uint16_t code = LastCode();
+    DeleteFileA(copy);
+    return code;
+  }
+  DeleteFileA(oldName);
+  return 0;
+}
+
+[[noreturn]] void Exit(int status) {
+  ExitProcess(static_cast<UINT>(status));
+  __builtin_unreachable();
+}
+
+}  // namespace
+
+HostTable Host = {
+    .open = Open,
+    .openRead = OpenRead,
+    .create = Create,
+    .createOwn = CreateOwn,
+    .read = Read,
+    .write = Write,
+    .close = Close,
+    .removeOwn = RemoveOwn,
+    .size = Size,
+    .lookUp = LookUp,
+    .otherCase = OtherCase,
+    .commandTail = CommandTail,
+    .currentDir = CurrentDir,
+    .holdDirectory = HoldDirectory,
+    .releaseDirectory = ReleaseDirectory,
+    .lfnVolumeInfo = VolumeInfo,
+    .lfnShortName = ShortName,
+    .lfnDelete = Delete,
+    .lfnRename = Rename,
+    .renameReplaces = true,
+    .exit = Exit,
+    .standardInput = -1,
+    .standardOutput = -1,
+};
+
+void WindowsHostStart() {
+  Host.standardInput = FromHandle(GetStdHandle(STD_INPUT_HANDLE));
+  Host.standardOutput = FromHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+}
