@@ -40,6 +40,12 @@ bool OpenSource() {
 }
 
 void CopySource() {
+  // Where the host copies from file to file, one call moves the whole source.
+  if (HostCopies()) {
+    ByteCopy(SourceFile, OutputFile);
+    if (IoResult() != 0) ReportCopyIncomplete();
+    return;
+  }
   // Each block is written before the next is read, so nothing waits in the
   // buffer afterwards.
   while (!ByteEof(SourceFile)) {

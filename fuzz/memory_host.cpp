@@ -180,6 +180,7 @@ const HostTable MemoryHost = {
     .write = Write,
     .close = Close,
     .removeOwn = RemoveOwn,
+    .copy = nullptr,  // the raw copy goes block by block through the system
     .size = Size,
     .lookUp = LookUp,
     .otherCase = OtherCase,

@@ -45,6 +45,11 @@ struct HostTable {
   uint16_t (*close)(HostHandle handle);
   // Deletes a file that createOwn made, only while the name still holds it.
   uint16_t (*removeOwn)(const char* name);
+  // Copies up to n bytes from one open file to another, each from where it
+  // stands; *copied is the number that reached the second whole. Fewer than n
+  // with 0 means the first file ended. Null where the system copies block by
+  // block through its own buffer.
+  uint16_t (*copy)(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied);
   // The file's size; *hasSize is false for a pipe, a terminal or a device.
   uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);
   // What stands under the name: kHostFileNotFound when nothing does and its

@@ -66,6 +66,20 @@ void BlockWrite(ByteFile& f, const void* buffer, uint16_t n) {
   if (Write(f, buffer, n, &done) == 0 && done != n) NoteIo(kIoShortWrite);
 }
 
+bool HostCopies() { return Host.copy != nullptr; }
+
+uint64_t ByteCopy(ByteFile& from, ByteFile& to) {
+  if (!from.open || !to.open) {
+    NoteIo(kIoNotOpen);
+    return 0;
+  }
+  const uint64_t n = from.hasSize ? from.size - from.pos : ~uint64_t{0};
+  uint64_t copied = 0;
+  NoteIo(Host.copy(from.handle, to.handle, n, &copied));
+  from.pos += copied;
+  return copied;
+}
+
 bool ByteEof(const ByteFile& f) { return f.hasSize && f.pos >= f.size; }
 
 void ByteClose(ByteFile& f) {

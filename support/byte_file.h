@@ -38,6 +38,14 @@ void BlockWrite(ByteFile& f, const void* buffer, uint16_t n);
 // Returns the number of bytes written; a short write alone is no failure.
 uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n);
 
+// True when the host copies from file to file in one call.
+bool HostCopies();
+
+// Copies the rest of one file, as far as the size it had at its open, to
+// the other; returns the bytes that arrived. A failure goes to the last I/O
+// status; a file that ends early ends the copy without one.
+uint64_t ByteCopy(ByteFile& from, ByteFile& to);
+
 // True when the read position has reached the size the file had when it was
 // opened; a file without a size never reaches it.
 bool ByteEof(const ByteFile& f);

@@ -1,18 +1,20 @@
 // pelmoran-fault: the tool over a host table whose calls can be made to fail.
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
-//   op    open, openRead, create, createOwn, read, write, close, removeOwn,
-//         size, holdDirectory, releaseDirectory, lfnVolumeInfo,
+//   op    open, openRead, create, createOwn, read, write, copy, close,
+//         removeOwn, size, holdDirectory, releaseDirectory, lfnVolumeInfo,
 //         lfnShortName, lfnDelete, lfnRename or any
-//   name  a file name (for lfnRename the new one), or * for every one
+//   name  a file name (for lfnRename the new one, for copy the source), or *
+//         for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
 //         (rounded up, so that a short read never reads as the end)
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat, sys.unlink,
 // sys.rename, sys.fchmod, sys.fchown, sys.flock, sys.mkostemp, sys.readlink,
-// sys.statfs or sys.getcwd, name a path (for a descriptor the path it was
+// sys.statfs, sys.getcwd or sys.copy_file_range, name a path (for a descriptor the path it was
 // opened under), how error (EIO), eintr (EINTR before the call is made) or
-// partial (a write of half its bytes). "any" matches the host table's ops
+// partial (a read, a write or a kernel copy of half its bytes); for
+// sys.copy_file_range also declined (EXDEV, as between two file systems). "any" matches the host table's ops
 // alone; PELMORAN_TRACE_SYS=1 traces the system calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with it.
@@ -47,6 +49,7 @@ struct Plan {
   bool shortTransfer = false;
   bool interrupted = false;  // eintr
   bool partial = false;
+  bool declined = false;  // EXDEV
   long seen = 0;
 };
 
@@ -60,7 +63,7 @@ bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
-enum class Fault { kNone, kError, kShort, kInterrupted, kPartial };
+enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined };
 
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
@@ -79,7 +82,8 @@ Fault Ask(const char* op, const std::string& name) {
     if (plan.name != "*" && plan.name != name) continue;
     ++plan.seen;
     if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n)) {
-      fault = plan.interrupted ? Fault::kInterrupted
+      fault = plan.declined ? Fault::kDeclined
+              : plan.interrupted ? Fault::kInterrupted
               : plan.partial   ? Fault::kPartial
               : plan.shortTransfer ? Fault::kShort
                                    : Fault::kError;
@@ -125,6 +129,12 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
   Fault fault = Ask("write", NameOf(handle));
   if (fault == Fault::kError) return kHostFailed;
   return Real.write(handle, buffer, fault == Fault::kShort ? n / 2 : n, done);
+}
+
+uint16_t Copy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied) {
+  *copied = 0;
+  if (Ask("copy", NameOf(from)) != Fault::kNone) return kHostFailed;
+  return Real.copy(from, to, n, copied);
 }
 
 uint16_t Close(HostHandle handle) {
@@ -212,7 +222,11 @@ int SysOpen(const char* name, int flags, mode_t mode) {
 }
 
 ssize_t SysRead(int fd, void* buffer, size_t n) {
-  return Refused("sys.read", SysName(fd)) != 0 ? -1 : RealSys.read(fd, buffer, n);
+  if (InTrace) return RealSys.read(fd, buffer, n);
+  Fault fault = Ask("sys.read", SysName(fd));
+  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
+  if (fault == Fault::kError) return errno = EIO, -1;
+  return RealSys.read(fd, buffer, fault == Fault::kPartial && n > 1 ? n / 2 : n);
 }
 
 ssize_t SysWrite(int fd, const void* buffer, size_t n) {
@@ -259,6 +273,13 @@ int SysStatfs(const char* name, struct statfs* fs) {
   return Refused("sys.statfs", name) ? -1 : RealSys.statfs(name, fs);
 }
 char* SysGetcwd(char* buffer, size_t n) { return Refused("sys.getcwd", ".") ? nullptr : RealSys.getcwd(buffer, n); }
+ssize_t SysCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t n, unsigned flags) {
+  Fault fault = Ask("sys.copy_file_range", SysName(from));
+  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
+  if (fault == Fault::kError) return errno = EIO, -1;
+  if (fault == Fault::kDeclined) return errno = EXDEV, -1;
+  return RealSys.copy_file_range(from, fromOffset, to, toOffset, fault == Fault::kPartial && n > 1 ? n / 2 : n, flags);
+}
 
 void InstallSyscalls() {
   RealSys = Sys;
@@ -279,6 +300,7 @@ void InstallSyscalls() {
       .readlink = SysReadlink,
       .statfs = SysStatfs,
       .getcwd = SysGetcwd,
+      .copy_file_range = SysCopyFileRange,
   };
 }
 
@@ -295,6 +317,7 @@ void ReadPlans(const char* text) {
     plan.shortTransfer = how == "short";
     plan.interrupted = how == "eintr";
     plan.partial = how == "partial";
+    plan.declined = how == "declined";
     Plans.push_back(plan);
   }
 }
@@ -325,6 +348,7 @@ int main(int argc, char** argv) {
   Host.create = Create;
   Host.read = Read;
   Host.write = Write;
+  Host.copy = Copy;
   Host.close = Close;
   Host.createOwn = CreateOwn;
   Host.removeOwn = RemoveOwn;

@@ -43,6 +43,7 @@ constexpr Rule kRules[] = {
     {"write", "console", Reaction::kSilent, Reaction::kSilent},
     {"write", "log", Reaction::kSilent, Reaction::kSilent},
     {"write", "output", Reaction::kError, Reaction::kError},
+    {"copy", "source", Reaction::kError, Reaction::kNone},
     {"createOwn", "log", Reaction::kSilent, Reaction::kNone},
     {"create", "output", Reaction::kError, Reaction::kNone},
     {"createOwn", "output", Reaction::kError, Reaction::kNone},
@@ -126,7 +127,7 @@ std::string Subject(const std::string& op, const std::string& name) {
   if (name == "<stdout>") return "console";
   if (name == "<stdin>") return "stdin";
   if (name == ".") return "directory";
-  if (op == "open" || op == "read" || op == "size") return "source";
+  if (op == "open" || op == "read" || op == "size" || op == "copy") return "source";
   return "output";
 }
 
@@ -310,6 +311,7 @@ constexpr SysRule kInterrupted[] = {
     {"sys.write", "written again; after a partial write the rest goes on"},
     {"sys.close", "taken as closed, since the descriptor is gone all the same"},
     {"sys.flock", "the lock is asked for again"},
+    {"sys.copy_file_range", "the copy goes on from where it stood, after a partial copy too"},
 };
 
 const char* Interrupted(const std::string& op) {
@@ -336,7 +338,8 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
       const char* reaction = Interrupted(ops[i].first);
       if (reaction == nullptr) continue;
       for (const char* how : {"eintr", "partial"}) {
-        if (std::string(how) == "partial" && ops[i].first != "sys.write") continue;
+        if (std::string(how) == "partial" && ops[i].first != "sys.write" && ops[i].first != "sys.copy_file_range")
+          continue;
         const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " " + how;
         const std::string what = plan + " (" + ops[i].second + ") in " + script.name + ": " + reaction;
         layOut();

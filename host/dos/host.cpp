@@ -222,6 +222,7 @@ HostTable Host = {
     .write = Write,
     .close = Close,
     .removeOwn = RemoveOwn,
+    .copy = nullptr,  // the system copies block by block, 4096 bytes a time
     .size = Size,
     .lookUp = LookUp,
     .otherCase = OtherCase,

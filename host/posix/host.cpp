@@ -279,6 +279,7 @@ HostTable Host = {
     .write = Write,
     .close = Close,
     .removeOwn = RemoveOwn,
+    .copy = PosixCopy,
     .size = Size,
     .lookUp = PosixLookUp,
     .otherCase = PosixOtherCase,

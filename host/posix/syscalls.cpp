@@ -29,4 +29,5 @@ PosixSyscalls Sys = {
     .readlink = ::readlink,
     .statfs = ::statfs,
     .getcwd = ::getcwd,
+    .copy_file_range = ::copy_file_range,
 };

@@ -315,6 +315,7 @@ HostTable Host = {
     .write = Write,
     .close = Close,
     .removeOwn = RemoveOwn,
+    .copy = nullptr,
     .size = Size,
     .lookUp = LookUp,
     .otherCase = OtherCase,

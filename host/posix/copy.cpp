@@ -1,0 +1,53 @@
+// The raw copy of the POSIX host: the kernel moves the bytes from file to
+// file where it can, and where it cannot (a pipe, a terminal, two ranges of
+// one file that overlap), large blocks go through one static buffer.
+#include <errno.h>
+#include <unistd.h>
+
+#include "host/host.h"
+#include "host/posix/host.h"
+#include "host/posix/syscalls.h"
+
+namespace {
+
+constexpr size_t kKernelChunk = size_t{1} << 30;
+constexpr size_t kBlockSize = 128 * 1024;
+unsigned char Block[kBlockSize];  // the copy's bytes where the kernel cannot move them
+
+// The kernel cannot copy between these files; the blocks take over from
+// where it stopped.
+bool KernelDeclines(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
+         error == ETXTBSY || error == EPERM;
+}
+
+}  // namespace
+
+uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied) {
+  *copied = 0;
+  while (*copied < n) {
+    const uint64_t left = n - *copied;
+    const ssize_t r = Sys.copy_file_range(from, nullptr, to, nullptr, left < kKernelChunk ? left : kKernelChunk, 0);
+    if (r > 0) {
+      *copied += static_cast<uint64_t>(r);
+      continue;
+    }
+    if (r == 0) return 0;
+    if (errno == EINTR) continue;
+    if (KernelDeclines(errno)) break;
+    return PosixCode(errno);
+  }
+  while (*copied < n) {
+    const uint64_t left = n - *copied;
+    const ssize_t r = Sys.read(from, Block, left < kBlockSize ? left : kBlockSize);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return PosixCode(errno);
+    if (r == 0) return 0;
+    const size_t written = PosixWriteAll(to, Block, static_cast<size_t>(r));
+    *copied += written;
+    // A write that took fewer bytes failed, with or without an error: the
+    // medium is full.
+    if (written < static_cast<size_t>(r)) return errno != 0 ? PosixCode(errno) : kHostFailed;
+  }
+  return 0;
+}
