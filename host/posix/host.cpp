@@ -88,22 +88,24 @@ uint16_t Create(const char* name, HostHandle* handle) {
   return OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, handle);
 }
 
-// Whatever stands under the name is left alone unless it is a stale regular
-// file with one link, which is deleted; the new file is then made with O_EXCL
-// and O_NOFOLLOW, so that a link planted in between makes the create fail.
+// The new file is made with O_EXCL and O_NOFOLLOW, so that nothing that
+// stands under the name is ever opened. What stands there is left alone
+// unless it is a stale regular file with one link, which is deleted and the
+// create tried once more; a link planted in between makes it fail.
 uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   OwnFile* slot = SlotFor(name);
   if (slot == nullptr || strlen(name) >= sizeof slot->name) return kHostTooManyFiles;
   slot->used = false;
+  const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
+  constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   struct stat st;
-  if (Sys.lstat(name, &st) == 0) {
+  if (uint16_t code = OpenWith(name, kNew, handle, mode)) {
+    if (errno != EEXIST && errno != ELOOP) return code;
+    if (Sys.lstat(name, &st) != 0) return errno == ENOENT ? code : PosixCode(errno);
     if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) return kHostAccessDenied;
     if (Sys.unlink(name) != 0 && errno != ENOENT) return PosixCode(errno);
-  } else if (errno != ENOENT) {
-    return PosixCode(errno);
+    if (uint16_t again = OpenWith(name, kNew, handle, mode)) return again;
   }
-  const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
-  if (uint16_t code = OpenWith(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, handle, mode)) return code;
   if (Sys.fstat(*handle, &st) == 0) {
     memcpy(slot->name, name, strlen(name) + 1);
     slot->device = st.st_dev;
