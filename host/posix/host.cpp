@@ -64,23 +64,44 @@ uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode =
   return 0;
 }
 
+// What the last open learnt of its file, so that the size asked for right
+// after it needs no second look; the size and closing forget it.
+struct OpenedFile {
+  int fd = -1;
+  struct stat st;
+};
+OpenedFile LastOpened;
+
 // A directory opens for reading on POSIX; the file services of the system
 // refuse it, as they refuse it for reading and writing.
-uint16_t OpenRead(const char* name, HostHandle* handle) {
-  uint16_t code = OpenWith(name, O_RDONLY, handle);
+uint16_t OpenChecked(const char* name, int flags, bool refuseReadOnly, HostHandle* handle) {
+  if (uint16_t code = OpenWith(name, flags, handle)) return code;
   struct stat st;
-  if (code == 0 && Sys.fstat(*handle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (Sys.fstat(*handle, &st) != 0) {
+    const uint16_t code = PosixCode(errno);
+    Sys.close(*handle);
+    return code;
+  }
+  if (S_ISDIR(st.st_mode) || (refuseReadOnly && PosixReadOnly(st))) {
     Sys.close(*handle);
     return kHostAccessDenied;
   }
-  return code;
+  LastOpened = {*handle, st};
+  return 0;
 }
 
+uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenChecked(name, O_RDONLY, false, handle); }
+
 // A read-only file is refused as the system refuses it, and what passes is
-// opened for reading only: a FIFO then ends when its writer closes it.
+// opened for reading only: a FIFO then ends when its writer closes it. The
+// first open does not wait for a FIFO's writer, so that a read-only FIFO is
+// refused at once; anything but a regular file is then opened anew, as it is.
 uint16_t Open(const char* name, HostHandle* handle) {
-  if (ReadOnly(name)) return kHostAccessDenied;
-  return OpenRead(name, handle);
+  if (uint16_t code = OpenChecked(name, O_RDONLY | O_NONBLOCK, true, handle)) return code;
+  if (S_ISREG(LastOpened.st.st_mode)) return 0;
+  Sys.close(*handle);
+  LastOpened.fd = -1;
+  return OpenChecked(name, O_RDONLY, true, handle);
 }
 
 uint16_t Create(const char* name, HostHandle* handle) {
@@ -136,6 +157,7 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
 }
 
 uint16_t Close(HostHandle handle) {
+  if (LastOpened.fd == handle) LastOpened.fd = -1;
   // The descriptor is gone after close, also when close reports EINTR.
   if (Sys.close(handle) != 0 && errno != EINTR) return PosixCode(errno);
   return 0;
@@ -156,7 +178,11 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   struct stat st;
   *size = 0;
   *hasSize = false;
-  if (Sys.fstat(handle, &st) != 0) return PosixCode(errno);
+  if (LastOpened.fd == handle)
+    st = LastOpened.st;
+  else if (Sys.fstat(handle, &st) != 0)
+    return PosixCode(errno);
+  LastOpened.fd = -1;
   if (S_ISREG(st.st_mode)) {
     *size = static_cast<uint64_t>(st.st_size);
     *hasSize = true;
