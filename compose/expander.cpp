@@ -166,10 +166,18 @@ constexpr int kSeenLength = 48;
 struct SeenMarker {
   uint8_t len = 0;  // 0 for a free slot
   uint8_t text[kSeenLength];
+  uint64_t head = 0, headMask = 0;  // its first eight bytes, and which of them it has
   const ParamValue* value = nullptr;  // a value marker's value
   bool isValue = false;
   uint8_t partStart = 0, partLen = 0;  // a conditional marker's chosen part, in text
 };
+
+// Eight bytes as one word, in the order they stand in memory.
+inline uint64_t Word(const uint8_t* bytes) {
+  uint64_t w;
+  __builtin_memcpy(&w, bytes, sizeof w);
+  return w;
+}
 
 SeenMarker Seen[kSeenMarkers];  // emptied at the start of every expansion
 int NextSeen = 0;
@@ -185,17 +193,32 @@ void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isVa
   NextSeen = (NextSeen + 1) % kSeenMarkers;
   Move32(marker, seen.text, static_cast<uint16_t>(len));
   seen.len = static_cast<uint8_t>(len);
+  uint8_t head[8] = {}, mask[8] = {};
+  for (int i = 0; i < 8 && i < len; ++i) {
+    head[i] = marker[i];
+    mask[i] = 0xFF;
+  }
+  seen.head = Word(head);
+  seen.headMask = Word(mask);
   seen.value = value;
   seen.isValue = isValue;
   seen.partStart = static_cast<uint8_t>(partStart);
   seen.partLen = static_cast<uint8_t>(partLen);
 }
 
+// The first eight bytes are compared as one word, which turns most slots
+// away at once; near the end of the buffer, byte by byte.
 bool ExpandSeenMarker() {
   const uint8_t* b = InBuffer.bytes + InBuffer.pos;
+  const bool whole = InBuffer.count >= 8;
+  const uint64_t head = whole ? Word(b) : 0;
   for (const SeenMarker& seen : Seen) {
     if (seen.len == 0 || seen.len > InBuffer.count) continue;
     int i = 0;
+    if (whole) {
+      if ((head & seen.headMask) != seen.head) continue;
+      i = seen.len < 8 ? seen.len : 8;
+    }
     while (i < seen.len && b[i] == seen.text[i]) ++i;
     if (i < seen.len) continue;
     Consume(seen.len);
