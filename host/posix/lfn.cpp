@@ -89,7 +89,6 @@ uint16_t Delete(const char* name) {
 char LinkPath[PATH_MAX];
 char LinkText[PATH_MAX];
 char TempPath[PATH_MAX];
-char Block[65536];
 
 // Follows the symbolic links that the name ends in, as an open would, to the
 // name of the file itself, which need not exist; *st describes it when
@@ -114,14 +113,10 @@ uint16_t FollowLinks(const char* name, struct stat* st, bool* exists) {
   return kHostAccessDenied;
 }
 
+// The whole file, by the host's raw copy.
 bool CopyFile(int from, int to) {
-  for (;;) {
-    ssize_t got = Sys.read(from, Block, sizeof Block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (PosixWriteAll(to, Block, static_cast<size_t>(got)) != static_cast<size_t>(got)) return false;
-  }
+  uint64_t copied = 0;
+  return PosixCopy(from, to, ~uint64_t{0}, &copied) == 0;
 }
 
 // The owner and group where the tool may set them, else the group alone.
