@@ -162,6 +162,27 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
   return Answer(ok);
 }
 
+// A raw copy goes in large blocks through one static buffer.
+constexpr DWORD kCopyBlock = 128 * 1024;
+unsigned char CopyBlock[kCopyBlock];
+
+uint16_t Copy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied) {
+  *copied = 0;
+  while (*copied < n) {
+    const uint64_t left = n - *copied;
+    DWORD got = 0, written = 0;
+    if (!ReadFile(ToHandle(from), CopyBlock, left < kCopyBlock ? static_cast<DWORD>(left) : kCopyBlock, &got,
+                  nullptr))
+      return GetLastError() == ERROR_BROKEN_PIPE ? 0 : LastCode();
+    if (got == 0) return 0;
+    const BOOL ok = WriteFile(ToHandle(to), CopyBlock, got, &written, nullptr);
+    *copied += written;
+    if (!ok) return LastCode();
+    if (written < got) return kHostFailed;  // the medium is full
+  }
+  return 0;
+}
+
 uint16_t Close(HostHandle handle) { return Answer(CloseHandle(ToHandle(handle))); }
 
 uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
@@ -315,7 +336,7 @@ HostTable Host = {
     .write = Write,
     .close = Close,
     .removeOwn = RemoveOwn,
-    .copy = nullptr,
+    .copy = Copy,
     .size = Size,
     .lookUp = LookUp,
     .otherCase = OtherCase,
