@@ -54,6 +54,68 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   return Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? kHostFileNotFound : kHostPathNotFound;
 }
 
+namespace {
+
+// The names of the last directory listed, by a hash of their upper-case
+// form, so that a check of many names in one directory reads it once: a name
+// whose upper-case form is not among them has no other-case twin there. A
+// directory too large for the table is read for every name.
+constexpr size_t kListedSlots = size_t{1} << 16;
+constexpr size_t kListedLimit = kListedSlots / 4 * 3;
+uint64_t Listed[kListedSlots];  // 0 marks a free slot
+char ListedDir[PATH_MAX + 1];
+bool ListedValid = false;
+
+uint64_t UpperHash(const char* name) {
+  uint64_t h = 14695981039346656037ull;
+  for (; *name != 0; ++name) {
+    const char c = *name >= 'a' && *name <= 'z' ? static_cast<char>(*name - 32) : *name;
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return h == 0 ? 1 : h;
+}
+
+size_t ListedSlot(uint64_t h) {
+  size_t i = static_cast<size_t>(h) & (kListedSlots - 1);
+  while (Listed[i] != 0 && Listed[i] != h) i = (i + 1) & (kListedSlots - 1);
+  return i;
+}
+
+// Lists the directory into the table; false when it does not fit.
+bool ListDirectory(const char* dir) {
+  ListedValid = false;
+  for (uint64_t& slot : Listed) slot = 0;
+  DIR* d = opendir(dir);
+  if (d == nullptr) return false;
+  size_t count = 0;
+  bool fits = true;
+  while (const struct dirent* e = readdir(d)) {
+    const uint64_t h = UpperHash(e->d_name);
+    const size_t i = ListedSlot(h);
+    if (Listed[i] == h) continue;
+    if (++count > kListedLimit) {
+      fits = false;
+      break;
+    }
+    Listed[i] = h;
+  }
+  closedir(d);
+  if (!fits) return false;
+  memcpy(ListedDir, dir, strlen(dir) + 1);
+  ListedValid = true;
+  return true;
+}
+
+// True unless the table tells for sure that no entry has the name's
+// upper-case form.
+bool MayHaveTwin(const char* dir, const char* last) {
+  if ((!ListedValid || strcmp(ListedDir, dir) != 0) && !ListDirectory(dir)) return true;
+  const uint64_t h = UpperHash(last);
+  return Listed[ListedSlot(h)] == h;
+}
+
+}  // namespace
+
 // Of several such entries the first in byte order is given, so that the
 // answer does not depend on the order the directory keeps.
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
@@ -62,7 +124,9 @@ uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
   if (n >= sizeof dir) return kHostPathNotFound;
   memcpy(dir, name, n);
   dir[n] = 0;
-  DIR* d = opendir(n == 0 ? "." : dir);
+  const char* folder = n == 0 ? "." : dir;
+  if (!MayHaveTwin(folder, name + n)) return kHostFileNotFound;
+  DIR* d = opendir(folder);
   if (d == nullptr) return PosixCode(errno);
   char best[NAME_MAX + 1] = {};
   while (const struct dirent* e = readdir(d)) {
