@@ -74,15 +74,11 @@ OpenedFile LastOpened;
 
 // A directory opens for reading on POSIX; the file services of the system
 // refuse it, as they refuse it for reading and writing.
-uint16_t OpenChecked(const char* name, int flags, bool refuseReadOnly, HostHandle* handle) {
-  if (uint16_t code = OpenWith(name, flags, handle)) return code;
+uint16_t OpenRead(const char* name, HostHandle* handle) {
+  if (uint16_t code = OpenWith(name, O_RDONLY, handle)) return code;
   struct stat st;
-  if (Sys.fstat(*handle, &st) != 0) {
-    const uint16_t code = PosixCode(errno);
-    Sys.close(*handle);
-    return code;
-  }
-  if (S_ISDIR(st.st_mode) || (refuseReadOnly && PosixReadOnly(st))) {
+  if (Sys.fstat(*handle, &st) != 0) return 0;  // the size is asked again
+  if (S_ISDIR(st.st_mode)) {
     Sys.close(*handle);
     return kHostAccessDenied;
   }
@@ -90,18 +86,12 @@ uint16_t OpenChecked(const char* name, int flags, bool refuseReadOnly, HostHandl
   return 0;
 }
 
-uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenChecked(name, O_RDONLY, false, handle); }
-
-// A read-only file is refused as the system refuses it, and what passes is
-// opened for reading only: a FIFO then ends when its writer closes it. The
-// first open does not wait for a FIFO's writer, so that a read-only FIFO is
-// refused at once; anything but a regular file is then opened anew, as it is.
+// A read-only file is refused as the system refuses it, before it is
+// opened, so that a read-only FIFO is refused at once; what passes is opened
+// for reading only: a FIFO then ends when its writer closes it.
 uint16_t Open(const char* name, HostHandle* handle) {
-  if (uint16_t code = OpenChecked(name, O_RDONLY | O_NONBLOCK, true, handle)) return code;
-  if (S_ISREG(LastOpened.st.st_mode)) return 0;
-  Sys.close(*handle);
-  LastOpened.fd = -1;
-  return OpenChecked(name, O_RDONLY, true, handle);
+  if (ReadOnly(name)) return kHostAccessDenied;
+  return OpenRead(name, handle);
 }
 
 uint16_t Create(const char* name, HostHandle* handle) {
