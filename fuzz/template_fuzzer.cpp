@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "check/template_scan.h"
 #include "compose/buffers.h"
 #include "compose/expander.h"
 #include "compose/output.h"
@@ -134,6 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IoResult();
 
   if (InBuffer.count != 0 || OutBuffer.count != 0) abort();
+  // The checker's scan of the same template ends inside a marker wherever the
+  // expander reports an unexpected end.
+  const bool reported = ErrorFlag;
+  ByteOpen(SourceFile, SourceName);
+  if (IoResult() != 0) abort();
+  const TemplateEnd end = ScanTemplate(SourceFile, [](const ShortName&, bool, bool) {});
+  ByteClose(SourceFile);
+  IoResult();
+  if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();
   Model want = Expected(tpl);
   if (MemoryFiles()["O"] != want.out) abort();
   if (MemoryWrites("O") != want.writes) abort();
