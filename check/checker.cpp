@@ -1,12 +1,12 @@
 #include "check/checker.h"
 
+#include "check/earlier_targets.h"
 #include "check/findings.h"
-#include "check/template_scan.h"
+#include "check/template_check.h"
 #include "host/host.h"
 #include "run/reset.h"
 #include "script/parser.h"
 #include "script/reader.h"
-#include "support/byte_file.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
@@ -74,74 +74,13 @@ constexpr char kSourceIsLog[] = " je protokol behu";
 constexpr char kSourceIsTemp[] = " je pomocny soubor behu";
 constexpr char kSourceUnreadable[] = " se nepovedlo precist";
 
-// Templates.
-constexpr char kTemplateBefore[] = "sablona ";
-constexpr char kEndsInMarker[] = " konci uprostred znacky";
-constexpr char kMarkerNameCut[] = " ma znacku se jmenem delsim nez 30 znaku";
-constexpr char kNoValueMiddle[] = " chce hodnotu ";
-constexpr char kNoValueAfter[] = ", ta ale neni zadana";
-constexpr char kFlagAsValueAfter[] = ", ta je ale zadana jako priznak";
-constexpr char kValueAsFlagMiddle[] = " chce priznak ";
-constexpr char kValueAsFlagAfter[] = ", ten je ale zadan jako hodnota";
-constexpr char kUnusedFlagMiddle[] = " nepouziva priznak ";
-constexpr char kUnusedValueMiddle[] = " nepouziva hodnotu ";
-constexpr char kDuplicateValueBefore[] = "hodnota ";
-constexpr char kDuplicateValueAfter[] = " je zadana vickrat; plati prvni";
-
 constexpr char kRunLogName[] = "TROB.LOG";
 constexpr char kTempName[] = "VYSTUP.$$$";
 constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
 
-// The targets of the commands checked so far, by a hash of their names: a
-// source of that name will exist when its item runs. When the table is too
-// full to tell, no source is called missing any more.
-constexpr uint32_t kTargetSlots = 1u << 18;
-constexpr uint32_t kTargetLimit = kTargetSlots / 4 * 3;
-uint64_t TargetHashes[kTargetSlots];  // 0 marks a free slot
-uint32_t TargetCount = 0;
-bool TooManyTargets = false;
-
 TextFile RawScript;  // the script read a second time for its line ends
 PathStr ScriptName;
 uint32_t ItemLine = 0;  // the line the script line buffer came from
-
-uint64_t Hash(const PathStr& name) {
-  uint64_t h = 14695981039346656037ull;
-  for (int i = 0; i < name.len; ++i) h = (h ^ name.text[i]) * 1099511628211ull;
-  h ^= name.len;
-  return h == 0 ? 1 : h;
-}
-
-void ForgetTargets() {
-  for (uint64_t& slot : TargetHashes) slot = 0;
-  TargetCount = 0;
-  TooManyTargets = false;
-}
-
-// The slot that holds the hash, or the free slot where it belongs.
-uint32_t SlotOf(uint64_t h) {
-  uint32_t i = static_cast<uint32_t>(h) & (kTargetSlots - 1);
-  while (TargetHashes[i] != 0 && TargetHashes[i] != h) i = (i + 1) & (kTargetSlots - 1);
-  return i;
-}
-
-void RememberTarget(const PathStr& name) {
-  if (name.Empty()) return;
-  const uint64_t h = Hash(name);
-  const uint32_t i = SlotOf(h);
-  if (TargetHashes[i] == h) return;
-  if (TargetCount == kTargetLimit) {
-    TooManyTargets = true;
-    return;
-  }
-  TargetHashes[i] = h;
-  ++TargetCount;
-}
-
-bool EarlierTarget(const PathStr& name) {
-  const uint64_t h = Hash(name);
-  return TargetHashes[SlotOf(h)] == h;
-}
 
 bool HasControlByte(const PathStr& name) {
   for (int i = 0; i < name.len; ++i)
@@ -204,105 +143,6 @@ void CheckTarget(const PathStr& target) {
   }
 }
 
-// The template item being checked: its name, and which of its parameters a
-// marker has asked for.
-PathStr TemplateName;
-bool FlagUsed[kParamSlots];
-bool ValueUsed[kParamSlots];
-bool ValueMentioned[kParamSlots];  // asked for as a flag, and told so
-bool NameCutTold = false;
-
-int FirstValue(const ShortName& name) {
-  for (int i = 0; i < ValueParams.count; ++i)
-    if (SameText(ValueParams.entries[i].name, name)) return i;
-  return -1;
-}
-
-int FirstFlag(const ShortName& name) {
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (SameText(FlagParams.names[i], name)) return i;
-  return -1;
-}
-
-PathStr AsPath(const ShortName& name) {
-  PathStr s;
-  AssignBytes(s, name.text, name.len);
-  return s;
-}
-
-// A marker that asks for nothing given is told once per item: the first
-// time it is met, before any parameter marks it.
-ShortName ToldNames[kParamSlots * 2];
-int ToldCount = 0;
-
-bool TellOnce(const ShortName& name) {
-  for (int i = 0; i < ToldCount; ++i)
-    if (SameText(ToldNames[i], name)) return false;
-  if (ToldCount < kParamSlots * 2) ToldNames[ToldCount++] = name;
-  return true;
-}
-
-void MarkerMet(const ShortName& name, bool conditional, bool cut) {
-  if (cut && !NameCutTold) {
-    NameCutTold = true;
-    Finding(ItemLine, kTemplateBefore, TemplateName, kMarkerNameCut);
-  }
-  if (conditional) {
-    bool any = false;
-    for (int i = 0; i < FlagParams.count; ++i)
-      if (SameText(FlagParams.names[i], name)) FlagUsed[i] = any = true;
-    const int v = any ? -1 : FirstValue(name);
-    if (v >= 0 && !ValueMentioned[v]) {
-      ValueMentioned[v] = true;
-      Finding(ItemLine, kTemplateBefore, TemplateName, kValueAsFlagMiddle, AsPath(name), kValueAsFlagAfter);
-    }
-    return;
-  }
-  const int v = FirstValue(name);
-  if (v >= 0) {
-    ValueUsed[v] = true;
-    return;
-  }
-  if (!TellOnce(name)) return;
-  const int f = FirstFlag(name);
-  if (f >= 0) FlagUsed[f] = true;
-  Finding(ItemLine, kTemplateBefore, TemplateName, kNoValueMiddle, AsPath(name),
-          f >= 0 ? kFlagAsValueAfter : kNoValueAfter);
-}
-
-void CheckTemplate(const PathStr& written, const PathStr& openName) {
-  ByteFile file;
-  ByteOpen(file, openName);
-  if (IoResult() != 0) {
-    Finding(ItemLine, kSourceBefore, written, kSourceUnreadable);
-    return;
-  }
-  TemplateName = written;
-  for (int i = 0; i < kParamSlots; ++i) FlagUsed[i] = ValueUsed[i] = ValueMentioned[i] = false;
-  NameCutTold = false;
-  ToldCount = 0;
-  const TemplateEnd end = ScanTemplate(file, MarkerMet);
-  ByteClose(file);
-  IoResult();
-  if (end == TemplateEnd::kReadFailed) {
-    Finding(ItemLine, kSourceBefore, written, kSourceUnreadable);
-    return;
-  }
-  if (end == TemplateEnd::kInMarker) Finding(ItemLine, kTemplateBefore, written, kEndsInMarker);
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (!FlagUsed[i] && FirstFlag(FlagParams.names[i]) == i)
-      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(FlagParams.names[i]), "");
-  for (int i = 0; i < ValueParams.count; ++i) {
-    if (ValueUsed[i] || ValueMentioned[i]) continue;
-    const ShortName& name = ValueParams.entries[i].name;
-    const int first = FirstValue(name);
-    if (first != i)
-      Finding(ItemLine, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
-    else
-      Finding(ItemLine, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), "");
-  }
-}
-
 void CheckItemNotes() {
   if (Notes.openLiteral) Finding(ItemLine, kOpenLiteral);
   if (Notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(Notes.openValueName), kOpenValueAfter);
@@ -341,7 +181,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = missing ? kHostFileNotFound : LookUpName(openName, entry);
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
-    if (TooManyTargets) return;
+    if (TooManyTargets()) return;
     PathStr other;
     if (OtherCaseName(name, other))
       Finding(ItemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
@@ -355,7 +195,8 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   }
   if (entry == HostEntry::kDirectory) Finding(ItemLine, kSourceBefore, name, kSourceIsDir);
   if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
-  if (entry == HostEntry::kFile && isTemplate) CheckTemplate(name, openName);
+  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName))
+    Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
 }
 
 // The items as the item execution takes them, one at a time, with the same

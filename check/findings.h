@@ -23,3 +23,10 @@ void Finding(uint32_t line, const char* before, const PathStr& name, const char*
 void ScriptNote(const char* text);
 
 uint32_t FindingCount();
+
+// A parameter or marker name as a name of a finding.
+inline PathStr AsPath(const ShortName& name) {
+  PathStr s;
+  AssignBytes(s, name.text, name.len);
+  return s;
+}

@@ -23,7 +23,8 @@ set(windows_flags -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -fno-a
     -ffunction-sections ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -DPELMORAN_VERSION=\"${PROJECT_VERSION}\")
 
-set(windows_sources ${PELMORAN_SYSTEM_SOURCES} check/checker.cpp check/findings.cpp check/template_scan.cpp
+set(windows_sources ${PELMORAN_SYSTEM_SOURCES} check/checker.cpp check/earlier_targets.cpp check/findings.cpp
+    check/template_check.cpp check/template_scan.cpp
     main/options.cpp main/windows.cpp host/windows/host.cpp host/memory.cpp)
 set(windows_objects "")
 foreach(source ${windows_sources})
