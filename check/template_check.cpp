@@ -30,18 +30,6 @@ bool ValueUsed[kParamSlots];
 bool ValueMentioned[kParamSlots];  // asked for as a flag, and told so
 bool NameCutTold = false;
 
-int FirstValue(const ShortName& name) {
-  for (int i = 0; i < ValueParams.count; ++i)
-    if (SameText(ValueParams.entries[i].name, name)) return i;
-  return -1;
-}
-
-int FirstFlag(const ShortName& name) {
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (SameText(FlagParams.names[i], name)) return i;
-  return -1;
-}
-
 // A marker that asks for nothing given is told once per item: the first
 // time it is met, before any parameter marks it.
 ShortName ToldNames[kParamSlots * 2];

@@ -102,17 +102,12 @@ bool TookRun(State state, bool found, ShortName& name) {
   }
 }
 
-bool IsFlag(const ShortName& name) {
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (SameText(FlagParams.names[i], name)) return true;
-  return false;
-}
+bool IsFlag(const ShortName& name) { return FirstFlag(name) >= 0; }
 
-// The first value entry of that name wins; none when there is no such entry.
+// None when there is no value entry of that name.
 const ParamValue* ValueOf(const ShortName& name) {
-  for (int i = 0; i < ValueParams.count; ++i)
-    if (SameText(ValueParams.entries[i].name, name)) return &ValueParams.entries[i].value;
-  return nullptr;
+  const int i = FirstValue(name);
+  return i < 0 ? nullptr : &ValueParams.entries[i].value;
 }
 
 // A value is appended whole in one step, so the flush threshold applies once.

@@ -28,6 +28,21 @@ struct ValueTable {
 extern FlagTable FlagParams;
 extern ValueTable ValueParams;
 
+// The first entry of that name in each table, or -1: of two entries with
+// one name, the one written first counts. Inline, since the expander asks
+// at every marker.
+inline int FirstValue(const ShortName& name) {
+  for (int i = 0; i < ValueParams.count; ++i)
+    if (SameText(ValueParams.entries[i].name, name)) return i;
+  return -1;
+}
+
+inline int FirstFlag(const ShortName& name) {
+  for (int i = 0; i < FlagParams.count; ++i)
+    if (SameText(FlagParams.names[i], name)) return i;
+  return -1;
+}
+
 // What the parser dropped, cut or ran to the end of the line in the last
 // item, for the script checker; a run reads none of it. Emptied at the start
 // of every item.
