@@ -172,12 +172,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   // A source that an earlier command writes exists when its item runs.
   if (EarlierTarget(name)) return;
   PathStr openName = name;
-  bool missing = false;
-  if (LongNameMode) {
-    char shortPath[256];
-    missing = !ToCName(name, SourceCName) || LfnShortName(SourceCName.text, shortPath, sizeof shortPath) != 0;
-    if (!missing) openName = FromCName(shortPath);
-  }
+  const bool missing = LongNameMode && !LfnShortPath(name, openName);
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = missing ? kHostFileNotFound : LookUpName(openName, entry);
   if (code == kHostFileNotFound || code == kHostPathNotFound) {

@@ -23,13 +23,10 @@ constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
 bool OpenSource() {
   if (LongNameMode) {
     // The short path replaces the name; a source without one does not exist.
-    char shortPath[256];  // a whole name of 255 bytes and its zero byte
-    bool whole = ToCName(SourceName, SourceCName);
-    if (!whole || LfnShortName(SourceCName.text, shortPath, sizeof shortPath) != 0) {
+    if (!LfnShortPath(SourceName, SourceName)) {
       LogError(Message(kMissingBefore, SourceName, kMissingAfter));
       return false;
     }
-    SourceName = FromCName(shortPath);
   }
   ByteOpen(SourceFile, SourceName);
   if (IoResult() != 0) {

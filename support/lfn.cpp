@@ -31,6 +31,13 @@ uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity) {
   return Host.lfnShortName(longName, result, capacity);
 }
 
+bool LfnShortPath(const PathStr& name, PathStr& shortPath) {
+  char result[256];  // a whole name of 255 bytes and its zero byte
+  if (!ToCName(name, SourceCName) || LfnShortName(SourceCName.text, result, sizeof result) != 0) return false;
+  shortPath = FromCName(result);
+  return true;
+}
+
 uint16_t LfnRename(const char* oldName, const char* newName) { return Host.lfnRename(oldName, newName); }
 
 bool LfnRenameReplaces() { return Host.renameReplaces; }

@@ -27,5 +27,10 @@ uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t LfnRename(const char* oldName, const char* newName);
 uint16_t LfnDelete(const char* name);
 
+// The short path of a source named as written, which goes to SourceCName on
+// its way; false when it has none: it does not exist, or its name holds a
+// NUL byte and so cannot be handed over whole.
+bool LfnShortPath(const PathStr& name, PathStr& shortPath);
+
 // True when LfnRename replaces an existing target in one step.
 bool LfnRenameReplaces();
