@@ -13,8 +13,8 @@
 // sys.rename, sys.fchmod, sys.fchown, sys.flock, sys.mkostemp, sys.readlink,
 // sys.statfs, sys.getcwd or sys.copy_file_range, name a path (for a descriptor the path it was
 // opened under), how error (EIO), eintr (EINTR before the call is made) or
-// partial (a read, a write or a kernel copy of half its bytes); for
-// sys.copy_file_range also declined (EXDEV, as between two file systems). "any" matches the host table's ops
+// partial (a read, a write or a kernel copy of half its bytes) or declined
+// (EXDEV, as sys.copy_file_range answers between two file systems). "any" matches the host table's ops
 // alone; PELMORAN_TRACE_SYS=1 traces the system calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with it.
@@ -205,13 +205,21 @@ std::string SysName(int fd) {
   return it != SysNames.end() ? it->second : NameOf(fd);
 }
 
+// Sets errno for a fault that fails the call; false when the call goes ahead.
+bool Fails(Fault fault) {
+  if (fault == Fault::kInterrupted) return errno = EINTR, true;
+  if (fault == Fault::kError) return errno = EIO, true;
+  if (fault == Fault::kDeclined) return errno = EXDEV, true;
+  return false;
+}
+
+// The bytes a call that goes ahead may move: half of them for a partial one.
+size_t Moved(Fault fault, size_t n) { return fault == Fault::kPartial && n > 1 ? n / 2 : n; }
+
 // Fails the call as asked: -1 with errno set, or 0 when it goes ahead.
 int Refused(const char* op, const std::string& name) {
   if (InTrace) return 0;
-  Fault fault = Ask(op, name);
-  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
-  if (fault == Fault::kError) return errno = EIO, -1;
-  return 0;
+  return Fails(Ask(op, name)) ? -1 : 0;
 }
 
 int SysOpen(const char* name, int flags, mode_t mode) {
@@ -223,18 +231,14 @@ int SysOpen(const char* name, int flags, mode_t mode) {
 
 ssize_t SysRead(int fd, void* buffer, size_t n) {
   if (InTrace) return RealSys.read(fd, buffer, n);
-  Fault fault = Ask("sys.read", SysName(fd));
-  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
-  if (fault == Fault::kError) return errno = EIO, -1;
-  return RealSys.read(fd, buffer, fault == Fault::kPartial && n > 1 ? n / 2 : n);
+  const Fault fault = Ask("sys.read", SysName(fd));
+  return Fails(fault) ? -1 : RealSys.read(fd, buffer, Moved(fault, n));
 }
 
 ssize_t SysWrite(int fd, const void* buffer, size_t n) {
   if (InTrace) return RealSys.write(fd, buffer, n);
-  Fault fault = Ask("sys.write", SysName(fd));
-  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
-  if (fault == Fault::kError) return errno = EIO, -1;
-  return RealSys.write(fd, buffer, fault == Fault::kPartial && n > 1 ? n / 2 : n);
+  const Fault fault = Ask("sys.write", SysName(fd));
+  return Fails(fault) ? -1 : RealSys.write(fd, buffer, Moved(fault, n));
 }
 
 // A faked failure of close still closes, as the system's close does.
@@ -274,11 +278,8 @@ int SysStatfs(const char* name, struct statfs* fs) {
 }
 char* SysGetcwd(char* buffer, size_t n) { return Refused("sys.getcwd", ".") ? nullptr : RealSys.getcwd(buffer, n); }
 ssize_t SysCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t n, unsigned flags) {
-  Fault fault = Ask("sys.copy_file_range", SysName(from));
-  if (fault == Fault::kInterrupted) return errno = EINTR, -1;
-  if (fault == Fault::kError) return errno = EIO, -1;
-  if (fault == Fault::kDeclined) return errno = EXDEV, -1;
-  return RealSys.copy_file_range(from, fromOffset, to, toOffset, fault == Fault::kPartial && n > 1 ? n / 2 : n, flags);
+  const Fault fault = Ask("sys.copy_file_range", SysName(from));
+  return Fails(fault) ? -1 : RealSys.copy_file_range(from, fromOffset, to, toOffset, Moved(fault, n), flags);
 }
 
 void InstallSyscalls() {
