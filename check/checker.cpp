@@ -3,6 +3,7 @@
 #include "check/earlier_targets.h"
 #include "check/findings.h"
 #include "check/template_check.h"
+#include "compose/output.h"
 #include "host/host.h"
 #include "run/reset.h"
 #include "script/parser.h"
@@ -10,6 +11,7 @@
 #include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
+#include "support/log.h"
 #include "support/process.h"
 #include "support/text_file.h"
 
@@ -74,8 +76,6 @@ constexpr char kSourceIsLog[] = " je protokol behu";
 constexpr char kSourceIsTemp[] = " je pomocny soubor behu";
 constexpr char kSourceUnreadable[] = " se nepovedlo precist";
 
-constexpr char kRunLogName[] = "TROB.LOG";
-constexpr char kTempName[] = "VYSTUP.$$$";
 constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
 
 TextFile RawScript;  // the script read a second time for its line ends
@@ -127,7 +127,7 @@ void CheckTarget(const PathStr& target) {
   if (HasControlByte(target)) Finding(ItemLine, kControlBefore, target, kControlAfter);
   if (SameText(target, ScriptName)) Finding(ItemLine, kTargetBefore, target, kTargetIsScript);
   if (SameText(target, kRunLogName)) Finding(ItemLine, kTargetBefore, target, kTargetIsLog);
-  if (LongNameMode && SameText(target, kTempName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
+  if (LongNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = LookUpName(target, entry);
   if (code == kHostPathNotFound) {
@@ -168,7 +168,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   }
   if (HasControlByte(name)) Finding(ItemLine, kControlBefore, name, kControlAfter);
   if (SameText(name, kRunLogName)) Finding(ItemLine, kSourceBefore, name, kSourceIsLog);
-  if (LongNameMode && SameText(name, kTempName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
+  if (LongNameMode && SameText(name, kTempOutputName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
   // A source that an earlier command writes exists when its item runs.
   if (EarlierTarget(name)) return;
   PathStr openName = name;

@@ -33,7 +33,6 @@ constexpr char kVerdictErrors2[] =
     "Podrobny vypis je v souboru TROB.LOG, chybove hlasky najdete podle znacky **.";
 constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
 constexpr char kPrompt[] = "*** Zmackni Enter...";
-constexpr char kRunLogName[] = "TROB.LOG";
 
 [[noreturn]] void Finish() {
   Host.exit(0);

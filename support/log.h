@@ -5,6 +5,9 @@
 #include "support/text.h"
 #include "support/text_file.h"
 
+// The run log's name, in the current directory.
+constexpr char kRunLogName[] = "TROB.LOG";
+
 // Created by the run driver after the script is open; written by LogLine.
 extern TextFile RunLog;
 
