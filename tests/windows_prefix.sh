@@ -6,8 +6,11 @@
 set -uo pipefail
 work=$1/windows-work
 prefix=$work/prefix
-rm -rf "$prefix"
-mkdir -p "$work"
+# wine leaves a folder of its server's in TMPDIR at every start; the cases
+# keep them here, not in the machine's /tmp.
+export TMPDIR=$work/tmp
+rm -rf "$prefix" "$TMPDIR"
+mkdir -p "$TMPDIR"
 if WINEPREFIX=$prefix WINEDEBUG=-all wineboot -i >"$work/wineboot.log" 2>&1 &&
   # The registry reaches the prefix when the server ends.
   WINEPREFIX=$prefix wineserver -w >>"$work/wineboot.log" 2>&1 &&
@@ -17,7 +20,7 @@ if WINEPREFIX=$prefix WINEDEBUG=-all wineboot -i >"$work/wineboot.log" 2>&1 &&
 fi
 echo "wine could not make a prefix in $prefix; it said:"
 cat "$work/wineboot.log"
-echo "as $(id -un) ($(id -u)); $(ls -ldn "$work" /tmp | tr '\n' ';')"
+echo "as $(id -un) ($(id -u)); $(ls -ldn "$work" "$TMPDIR" | tr '\n' ';')"
 rm -rf "$prefix"
 [ -n "${PELMORAN_WINDOWS_REQUIRED:-}" ] && exit 1
 exit 77

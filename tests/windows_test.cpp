@@ -23,6 +23,9 @@ namespace {
 
 const std::string kExe = PELMORAN_BINARY_DIR "/pelmoran.exe";
 const std::string kPrefix = PELMORAN_BINARY_DIR "/windows-work/prefix";
+// wine's own scratch folders, kept in the build folder (see windows_prefix.sh).
+const std::vector<std::string> kWineEnv = {"WINEPREFIX=" + kPrefix, "WINEDEBUG=-all",
+                                           "TMPDIR=" PELMORAN_BINARY_DIR "/windows-work/tmp"};
 
 class WindowsCases : public ::testing::TestWithParam<std::string> {};
 
@@ -57,7 +60,7 @@ TEST_P(WindowsCases, Case) {
   call.binary = "wine";
   call.args = {kExe};
   call.args.insert(call.args.end(), c.args.begin(), c.args.end());
-  call.env = {"WINEPREFIX=" + kPrefix, "WINEDEBUG=-all"};
+  call.env = kWineEnv;
   call.dir = drive;
   if (!c.stdinFile.empty()) call.stdinPath = drive + "/" + c.stdinFile;
   call.stackLimit = -1;  // wine itself needs more than the tool's 64 KiB
@@ -86,7 +89,7 @@ TEST(WindowsExample, BuildsTheSamePagesAsOnPosix) {
     ToolCall call;
     call.binary = windows ? "wine" : PELMORAN_BINARY_DIR "/pelmoran";
     call.args = windows ? std::vector<std::string>{kExe, "SITE.TXT"} : std::vector<std::string>{"SITE.TXT"};
-    call.env = {"WINEPREFIX=" + kPrefix, "WINEDEBUG=-all"};
+    call.env = kWineEnv;
     call.dir = dir.string();
     call.stackLimit = -1;
     ToolRun run = RunTool(call);
