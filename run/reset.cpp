@@ -8,22 +8,18 @@
 #include "support/io_status.h"
 #include "support/lfn.h"
 #include "support/log.h"
+#include "support/text_file.h"
 
 // Each piece of the run's state is declared in the file that owns it; this
 // is the one routine that knows them all.
 void ResetRun() {
   IoStatus = 0;
   ErrorFlag = false;
-  RunLog.open = false;
-  RunLog.count = 0;
+  TextReset(RunLog);
   LongNameMode = false;
   SourceCName.text[0] = 0;
   TargetCName.text[0] = 0;
-  ScriptFile.open = false;
-  ScriptFile.pos = 0;
-  ScriptFile.count = 0;
-  ScriptFile.lines = 0;
-  ScriptFile.cut = false;
+  TextReset(ScriptFile);
   ScriptLine.len = 0;
   InverseMode = false;
   OpenBlockLine = 0;

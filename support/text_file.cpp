@@ -14,6 +14,11 @@ static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) 
   f.cut = false;
 }
 
+void TextReset(TextFile& f) {
+  Attach(f, -1, false, false);
+  f.open = false;
+}
+
 // The one text file written is the run log, a file of the tool's own.
 static uint16_t CreateLog(const char* name, HostHandle* handle) { return Host.createOwn(name, false, handle); }
 

@@ -23,6 +23,9 @@ struct TextFile {
   uint8_t buffer[kTextBufferSize];
 };
 
+// Not open, nothing in the buffer, no line read; the buffer's bytes stay.
+void TextReset(TextFile& f);
+
 void TextOpenRead(TextFile& f, const PathStr& name);
 // A file of the tool's own under a fixed name (the run log).
 void TextCreate(TextFile& f, const PathStr& name);
