@@ -41,50 +41,6 @@ const char* FileSystemName(long type) {
   }
 }
 
-uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
-                    uint16_t* maxPathLength) {
-  struct statfs fs;
-  if (Sys.statfs(".", &fs) != 0) return PosixCode(errno);
-  const char* name = FileSystemName(static_cast<long>(fs.f_type));
-  if (fsName != nullptr && fsNameSize > 0) {
-    size_t n = strlen(name);
-    if (n >= fsNameSize) n = fsNameSize - 1;
-    memcpy(fsName, name, n);
-    fsName[n] = 0;
-  }
-  const long maxName = fs.f_namelen > 255 ? 255 : static_cast<long>(fs.f_namelen);
-  *flags = static_cast<uint16_t>(kCaseSensitive | kCasePreserved | (maxName > 12 ? kLongNames : 0));
-  *maxNameLength = static_cast<uint16_t>(maxName);
-  *maxPathLength = PATH_MAX;
-  return 0;
-}
-
-uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
-  struct stat st;
-  if (longName[0] == 0 || Sys.stat(longName, &st) != 0) return kHostFileNotFound;
-  size_t n = strlen(longName);
-  if (n >= capacity) return kHostPathNotFound;
-  memcpy(result, longName, n + 1);
-  return 0;
-}
-
-// What may be moved: a regular file, or a symbolic link, which is a name and
-// nothing more. What may be deleted or replaced must also not be read-only.
-uint16_t Movable(const char* name, bool replacing) {
-  struct stat st;
-  if (Sys.lstat(name, &st) != 0) return PosixCode(errno);
-  if (S_ISLNK(st.st_mode)) return 0;
-  if (!S_ISREG(st.st_mode)) return kHostAccessDenied;
-  if (replacing && PosixReadOnly(st)) return kHostAccessDenied;
-  return 0;
-}
-
-uint16_t Delete(const char* name) {
-  if (uint16_t code = Movable(name, true)) return code;
-  if (Sys.unlink(name) != 0) return PosixCode(errno);
-  return 0;
-}
-
 // Scratch room of the rename, one call at a time.
 char LinkPath[PATH_MAX];
 char LinkText[PATH_MAX];
@@ -156,12 +112,51 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   return 0;
 }
 
+}  // namespace
+
+uint16_t PosixLfnVolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
+                            uint16_t* maxPathLength) {
+  struct statfs fs;
+  if (Sys.statfs(".", &fs) != 0) return PosixCode(errno);
+  const char* name = FileSystemName(static_cast<long>(fs.f_type));
+  if (fsName != nullptr && fsNameSize > 0) {
+    size_t n = strlen(name);
+    if (n >= fsNameSize) n = fsNameSize - 1;
+    memcpy(fsName, name, n);
+    fsName[n] = 0;
+  }
+  const long maxName = fs.f_namelen > 255 ? 255 : static_cast<long>(fs.f_namelen);
+  *flags = static_cast<uint16_t>(kCaseSensitive | kCasePreserved | (maxName > 12 ? kLongNames : 0));
+  *maxNameLength = static_cast<uint16_t>(maxName);
+  *maxPathLength = PATH_MAX;
+  return 0;
+}
+
+uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity) {
+  struct stat st;
+  if (longName[0] == 0 || Sys.stat(longName, &st) != 0) return kHostFileNotFound;
+  size_t n = strlen(longName);
+  if (n >= capacity) return kHostPathNotFound;
+  memcpy(result, longName, n + 1);
+  return 0;
+}
+
+// A regular file that is not read-only, or a symbolic link, which is a name
+// and nothing more.
+uint16_t PosixLfnDelete(const char* name) {
+  struct stat st;
+  if (Sys.lstat(name, &st) != 0) return PosixCode(errno);
+  if (!S_ISLNK(st.st_mode) && (!S_ISREG(st.st_mode) || PosixReadOnly(st))) return kHostAccessDenied;
+  if (Sys.unlink(name) != 0) return PosixCode(errno);
+  return 0;
+}
+
 // Only the file the run made under the old name is moved, and only to a name
 // that holds nothing, or a regular file that is not read-only. A target that
 // is a symbolic link is written through it, as an open would: the file it
 // points to is replaced and the link stays. The new file keeps the old one's
 // permission bits, and its owner and group where the tool may set them.
-uint16_t Rename(const char* oldName, const char* target) {
+uint16_t PosixLfnRename(const char* oldName, const char* target) {
   struct stat old = {};
   bool oldExists = false;
   if (uint16_t code = FollowLinks(target, &old, &oldExists)) return code;
@@ -183,18 +178,3 @@ uint16_t Rename(const char* oldName, const char* target) {
   Sys.close(from);
   return code;
 }
-
-}  // namespace
-
-uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
-                            uint16_t* maxNameLength, uint16_t* maxPathLength) {
-  return VolumeInfo(rootName, fsName, fsNameSize, flags, maxNameLength, maxPathLength);
-}
-
-uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity) {
-  return ShortName(longName, result, capacity);
-}
-
-uint16_t PosixLfnDelete(const char* name) { return Delete(name); }
-
-uint16_t PosixLfnRename(const char* oldName, const char* newName) { return Rename(oldName, newName); }
