@@ -13,19 +13,23 @@
 
 namespace {
 
-// The length of the directory part of the name, its last slash included; 0
-// for a name in the current directory.
-size_t DirectoryPart(const char* name) {
+// The directory part of the name, its last slash included, as a name of its
+// own; *n is its length, 0 for a name in the current directory. False when
+// it is too long.
+bool DirectoryPart(const char* name, char (&dir)[PATH_MAX], size_t* n) {
   const char* slash = strrchr(name, '/');
-  return slash == nullptr ? 0 : static_cast<size_t>(slash - name) + 1;
+  *n = slash == nullptr ? 0 : static_cast<size_t>(slash - name) + 1;
+  if (*n >= sizeof dir) return false;
+  memcpy(dir, name, *n);
+  dir[*n] = 0;
+  return true;
 }
 
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-    if (x != y) return false;
-  }
+  for (; *a != 0 && *b != 0; ++a, ++b)
+    if (Upper(*a) != Upper(*b)) return false;
   return *a == *b;
 }
 
@@ -46,11 +50,9 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   if (errno != ENOENT) return PosixCode(errno);
   // Nothing there: the directory tells a missing file from a missing path.
   char dir[PATH_MAX];
-  const size_t n = DirectoryPart(name);
+  size_t n = 0;
+  if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   if (n == 0) return kHostFileNotFound;
-  if (n >= sizeof dir) return kHostPathNotFound;
-  memcpy(dir, name, n);
-  dir[n] = 0;
   return Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? kHostFileNotFound : kHostPathNotFound;
 }
 
@@ -68,10 +70,7 @@ bool ListedValid = false;
 
 uint64_t UpperHash(const char* name) {
   uint64_t h = 14695981039346656037ull;
-  for (; *name != 0; ++name) {
-    const char c = *name >= 'a' && *name <= 'z' ? static_cast<char>(*name - 32) : *name;
-    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  for (; *name != 0; ++name) h = (h ^ static_cast<unsigned char>(Upper(*name))) * 1099511628211ull;
   return h == 0 ? 1 : h;
 }
 
@@ -119,11 +118,9 @@ bool MayHaveTwin(const char* dir, const char* last) {
 // Of several such entries the first in byte order is given, so that the
 // answer does not depend on the order the directory keeps.
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
-  const size_t n = DirectoryPart(name);
   char dir[PATH_MAX];
-  if (n >= sizeof dir) return kHostPathNotFound;
-  memcpy(dir, name, n);
-  dir[n] = 0;
+  size_t n = 0;
+  if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   const char* folder = n == 0 ? "." : dir;
   if (!MayHaveTwin(folder, name + n)) return kHostFileNotFound;
   DIR* d = opendir(folder);
