@@ -180,23 +180,21 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   return 0;
 }
 
-uint16_t Copy(const char* text, char* buffer, uint16_t capacity, uint16_t* length) {
+// Copies as much of a text as fits and says how much that was.
+uint16_t CopyText(const char* text, char* buffer, uint16_t capacity) {
   uint16_t n = 0;
   while (n < capacity && text[n] != 0) {
     buffer[n] = text[n];
     ++n;
   }
-  *length = n;
-  return 0;
+  return n;
 }
 
 uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
   uint16_t n = 0;
   for (int i = 1; i < gArgc && n < capacity; ++i) {
     if (i > 1) buffer[n++] = ' ';
-    uint16_t part = 0;
-    Copy(gArgv[i], buffer + n, static_cast<uint16_t>(capacity - n), &part);
-    n = static_cast<uint16_t>(n + part);
+    n = static_cast<uint16_t>(n + CopyText(gArgv[i], buffer + n, static_cast<uint16_t>(capacity - n)));
   }
   *length = n;
   return 0;
