@@ -4,6 +4,7 @@
 // tests/cases/README.md.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,5 +99,22 @@ TEST_P(EndToEnd, Case) {
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR)), TestName);
+
+// The clean-up after a case never reaches through a link: a case's link to
+// /dev/null must leave the machine's /dev/null as it was.
+TEST(CleanUp, NeverChangesWhatALinkLeadsTo) {
+  const std::string base = PELMORAN_BINARY_DIR "/e2e-work/clean-up";
+  FreshDir(base);
+  Spit(base + "/outside", "kept");
+  chmod((base + "/outside").c_str(), 0640);
+  fs::create_directories(base + "/case");
+  fs::create_symlink("../outside", base + "/case/link");
+  RemoveDir(base + "/case");
+  struct stat st;
+  ASSERT_EQ(stat((base + "/outside").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(fs::exists(base + "/case"));
+  RemoveDir(base);
+}
 
 }  // namespace

@@ -36,7 +36,9 @@ std::map<std::string, std::string> FilesIn(const std::string& dir) {
 
 void RemoveDir(const std::string& dir) {
   if (!fs::exists(dir)) return;
-  for (auto& entry : fs::recursive_directory_iterator(dir)) chmod(entry.path().c_str(), 0755);
+  // A mode goes to what a link leads to, so links are left as they are.
+  for (auto& entry : fs::recursive_directory_iterator(dir))
+    if (!entry.is_symlink()) chmod(entry.path().c_str(), 0755);
   fs::remove_all(dir);
 }
 
