@@ -19,7 +19,8 @@ namespace {
 
 // The script as a whole.
 constexpr char kProgramName[] = "pelmoran";
-constexpr char kNoScriptName[] = "za --check chybi jmeno skriptu";
+constexpr char kNoScriptBefore[] = "za ";
+constexpr char kNoScriptAfter[] = " chybi jmeno skriptu";
 constexpr char kCannotOpenScript[] = "nepovedlo se otevrit skript";
 constexpr char kCannotReadScript[] = "skript se nepovedlo docist";
 constexpr char kLfLineEnd[] = "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek";
@@ -239,14 +240,14 @@ void CheckCommands() {
 
 }  // namespace
 
-int CheckScript(const char* lineEnd) {
+int CheckScript(const char* option, const char* lineEnd) {
   ResetRun();
   ForgetTargets();
   LongNameMode = LongNamesOffered();
   ScriptName = ParamStr(2);
   if (ParamCount() < 2) {
     BeginFindings(Str(kProgramName), lineEnd);
-    ScriptNote(kNoScriptName);
+    ScriptNote(kNoScriptBefore, Str(option), kNoScriptAfter);
     return 2;
   }
   BeginFindings(ScriptName, lineEnd);

@@ -113,4 +113,13 @@ void ScriptNote(const char* text) {
   Put(LineEnd);
 }
 
+void ScriptNote(const char* before, const PathStr& word, const char* after) {
+  PutName(Script);
+  Put(": ");
+  Put(before);
+  PutName(word);
+  Put(after);
+  Put(LineEnd);
+}
+
 uint32_t FindingCount() { return Count; }

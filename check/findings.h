@@ -21,6 +21,7 @@ void Finding(uint32_t line, const char* before, const PathStr& name, const char*
 
 // A line about the script itself, without a line number.
 void ScriptNote(const char* text);
+void ScriptNote(const char* before, const PathStr& word, const char* after);
 
 uint32_t FindingCount();
 

@@ -1,9 +1,10 @@
-// Fuzz target: arbitrary bytes as a script, through the checker and then the
-// reader, the parser and item execution, in both modes, against a few fixed
-// sources held in memory. The checker changes no file, and a script it finds
-// nothing in runs without an error while the disk has room.
+// Fuzz target: arbitrary bytes as a script, through the reader, the parser
+// and item execution, and through the checker and then the same run, as
+// --strict makes them, in both modes, against a few fixed sources held in
+// memory.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "check/checker.h"
@@ -18,7 +19,10 @@
 
 namespace {
 
-void Run(const std::string& script, bool longNames) {
+using Files = std::map<std::string, std::string>;
+
+// A fresh host with the script and a few fixed sources.
+Files LayOut(const std::string& script, bool longNames) {
   MemoryHostReset();
   auto& files = MemoryFiles();
   files["S.TXT"] = script;
@@ -26,12 +30,12 @@ void Run(const std::string& script, bool longNames) {
   files["T.TPL"] = "(%who%) (%brief:yes%%no%) ((%x%) %%) (%";
   files["C.TPL"] = "(%who%) (%brief:yes%%no%) ((%x%) %%)";
   files["BIG.BIN"] = std::string(5000, '\x1A');
-  const auto before = files;
   MemoryLongNames(longNames);
-  MemoryCommandTail("--check S.TXT");
-  const int status = CheckScript("\n");
-  if (files != before || MemoryOpenFiles() != 0) abort();
-  if (status != 0 && status != 1) abort();
+  return files;
+}
+
+// The run as the driver makes it, up to the verdict.
+void RunScript(bool longNames) {
   MemoryCommandTail("S.TXT");
   ResetRun();
   LongNameMode = longNames;
@@ -46,7 +50,26 @@ void Run(const std::string& script, bool longNames) {
   IoResult();
   // Every source and output is closed by the end of its item or command.
   if (MemoryOpenFiles() != 0) abort();
-  if (status == 0 && ErrorFlag && MemoryWriteFailures() == 0) abort();
+}
+
+// The checker changes no file, and a script it finds nothing in runs
+// without an error while the disk has room. --strict writes nothing after
+// a finding and otherwise leaves what a plain run leaves: nothing the check
+// keeps changes the run after it.
+void Run(const std::string& script, bool longNames) {
+  LayOut(script, longNames);
+  RunScript(longNames);
+  const Files plain = MemoryFiles();
+
+  const Files before = LayOut(script, longNames);
+  MemoryCommandTail("--strict S.TXT");
+  const int status = CheckScript("--strict", "\n");
+  if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
+  if (status != 0 && status != 1) abort();
+  if (status != 0) return;
+  RunScript(longNames);
+  if (ErrorFlag && MemoryWriteFailures() == 0) abort();
+  if (MemoryFiles() != plain) abort();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "main/options.h"
 
 #include "check/checker.h"
+#include "run/driver.h"
 #include "support/console.h"
 #include "support/process.h"
 
@@ -11,6 +12,8 @@ constexpr const char* kHelp[] = {
     "pelmoran " PELMORAN_VERSION " - skladani souboru podle ridiciho skriptu",
     "",
     "Pouziti: pelmoran SKRIPT",
+    "         pelmoran --batch SKRIPT",
+    "         pelmoran --strict SKRIPT",
     "         pelmoran --check SKRIPT",
     "         pelmoran --help | --version",
     "",
@@ -18,6 +21,10 @@ constexpr const char* kHelp[] = {
     "soubory z textu, kopii souboru a sablon. Co udelal, zapisuje do protokolu",
     "TROB.LOG v aktualnim adresari; po behu bez chyb protokol smaze.",
     "",
+    "  --batch      beh bez cekani na Enter; navratovy kod je verdikt: 0 bez",
+    "               chyb, 1 s chybami, 2 kdyz skript nejde otevrit ani docist",
+    "  --strict     nejdriv kontrola jako --check; s nalezy nezapise nic a",
+    "               skonci s kodem 1, bez nalezu probehne jako --batch",
     "  --check      projde skript jako beh, nic nezapise a vypise kazde misto,",
     "               kde by beh udelal neco jineho, nez radek rika",
     "  -h, --help   vypise tento navod a skonci",
@@ -37,7 +44,13 @@ void Line(const char* text, const char* lineEnd) {
 
 int AnswerOption(const char* lineEnd, const char* docFolder) {
   const PathStr word = ParamStr(1);
-  if (SameText(word, "--check")) return CheckScript(lineEnd);
+  if (SameText(word, "--batch")) RunMain(2, RunEnd::kBatch);
+  if (SameText(word, "--strict")) {
+    const int status = CheckScript("--strict", lineEnd);
+    if (status != 0) return status;
+    RunMain(2, RunEnd::kBatch);
+  }
+  if (SameText(word, "--check")) return CheckScript("--check", lineEnd);
   if (SameText(word, "--version")) {
     Line(kVersion, lineEnd);
     return 0;

@@ -1,5 +1,6 @@
 // The options the POSIX and Windows programs answer before a run, as the
-// first word of the command line: --help (or -h), --version and --check.
+// first word of the command line: --help (or -h), --version, --check, and
+// --batch and --strict, which run the script and end the process.
 // Every other word is a script's name, so a script whose name begins with
 // "-" is named as ./-name. The DOS program has none.
 #pragma once

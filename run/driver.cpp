@@ -34,8 +34,8 @@ constexpr char kVerdictErrors2[] =
 constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
 constexpr char kPrompt[] = "*** Zmackni Enter...";
 
-[[noreturn]] void Finish() {
-  Host.exit(0);
+[[noreturn]] void Finish(RunEnd end, int verdict) {
+  Host.exit(end == RunEnd::kBatch ? verdict : 0);
   __builtin_unreachable();
 }
 
@@ -53,23 +53,25 @@ void ProbeLongNames() {
 
 // An argument longer than a name can be is refused whole: cut, it would name
 // another file.
-void OpenScript() {
-  if (ParamFits(1))
-    TextOpenRead(ScriptFile, ParamStr(1));
+void OpenScript(int scriptWord) {
+  if (ParamFits(scriptWord))
+    TextOpenRead(ScriptFile, ParamStr(scriptWord));
   else
     NoteIo(kIoNameRefused);
 }
 
-void CreateRunLog() {
+void CreateRunLog(const PathStr& script) {
   TextCreate(RunLog, Str(kRunLogName));
   if (IoResult() != 0) return;  // the run goes on; its log lines are lost
-  TextWrite(RunLog, Message(kLogHeader, ParamStr(1), ""));
+  TextWrite(RunLog, Message(kLogHeader, script, ""));
   TextWriteLn(RunLog);
   TextWriteLn(RunLog);
   IoResult();
 }
 
-void EndOfRun() {
+// The run's verdict, as a batch run reports it in its exit status.
+int EndOfRun(RunEnd end) {
+  const int verdict = ScriptFile.failed ? kStatusScriptUnread : ErrorFlag ? kStatusErrors : kStatusClean;
   TextClose(ScriptFile);
   if (IoResult() != 0) LogLine(kScriptCloseFailed);
   if (ErrorFlag) {
@@ -83,7 +85,7 @@ void EndOfRun() {
     ConWriteLn(kVerdictErrors1);
     ConWriteLn(kVerdictErrors2);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other
-    WaitForEnter();
+    if (end == RunEnd::kInteractive) WaitForEnter();
   } else {
     ConWriteLn(kVerdictClean);
     EraseOwnFile(Str(kRunLogName));
@@ -91,6 +93,7 @@ void EndOfRun() {
     ReleaseCurrentDir();
   }
   ConWriteLn();
+  return verdict;
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ void WaitForEnter() {
   ConReadLine();
 }
 
-void RunMain() {
+void RunMain(int scriptWord, RunEnd end) {
   ConWriteLn();
   ConWriteLn(kTitleLine);
   ConWriteLn(kCreditLine);
@@ -116,24 +119,24 @@ void RunMain() {
   ResetRun();
   ProbeLongNames();
 
-  if (ParamCount() == 0) {
+  if (ParamCount() < scriptWord) {
     ConWriteLn(kUsage1);
     ConWriteLn(kUsage2);
-    WaitForEnter();
-    Finish();
+    if (end == RunEnd::kInteractive) WaitForEnter();
+    Finish(end, kStatusScriptUnread);
   }
 
-  OpenScript();
+  const PathStr script = ParamStr(scriptWord);
+  OpenScript(scriptWord);
   if (IoResult() != 0) {
-    ConWriteLn(Message(kCannotOpenScript, ParamStr(1), "."));
-    WaitForEnter();
-    Finish();
+    ConWriteLn(Message(kCannotOpenScript, script, "."));
+    if (end == RunEnd::kInteractive) WaitForEnter();
+    Finish(end, kStatusScriptUnread);
   }
-  ConWrite(Message(kProcessing, ParamStr(1), ""));
+  ConWrite(Message(kProcessing, script, ""));
   HoldCurrentDir();
-  CreateRunLog();
+  CreateRunLog(script);
 
   RunCommands();
-  EndOfRun();
-  Finish();
+  Finish(end, EndOfRun(end));
 }

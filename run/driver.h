@@ -1,9 +1,22 @@
 // The entry routine: the console dialogue and the order of a run.
 #pragma once
 
-// Runs the script named by the first argument and ends the process with
-// status 0; it does not return.
-[[noreturn]] void RunMain();
+#include <cstdint>
+
+// How a run ends. Interactively, as the system always has: status 0 and the
+// Enter prompt after errors, which stored batch files rely on. In batch mode,
+// for make, CI and other callers: never a prompt, and the status is the
+// verdict.
+enum class RunEnd : uint8_t { kInteractive, kBatch };
+
+// The verdicts of a batch run.
+constexpr int kStatusClean = 0;
+constexpr int kStatusErrors = 1;         // TROB.LOG is kept
+constexpr int kStatusScriptUnread = 2;  // the script could not be opened or read whole
+
+// Runs the script named by the word scriptWord of the command line (from 1)
+// and ends the process; it does not return.
+[[noreturn]] void RunMain(int scriptWord = 1, RunEnd end = RunEnd::kInteractive);
 
 // The command loop: every active line of the open script, parsed and carried
 // out, until the script ends.

@@ -19,6 +19,7 @@ constexpr char kUnexpectedScriptEnd[] = "** Necekany konec skriptu.";
 bool ScriptReadFailed() {
   if (IoStatus == 0) return false;
   IoResult();
+  ScriptFile.failed = true;
   LogError(kUnexpectedScriptEnd);
   return true;
 }
@@ -108,6 +109,7 @@ void NextActiveLine() {
     if (!ended) TextReadLine(ScriptFile, ScriptLine);
     if (IoResult() != 0) {
       ScriptLine.len = 0;
+      ScriptFile.failed = true;
       LogError(kUnexpectedScriptEnd);
       return;
     }

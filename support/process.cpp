@@ -4,9 +4,11 @@
 
 namespace {
 
-// One byte more than a name can hold, so that a first word too long to be a
-// name is seen as such instead of being cut to one.
-constexpr uint16_t kTailCapacity = PathStr::kCapacity + 1;
+// Room for an option before the script's name, and one byte more than a name
+// can hold, so that a word too long to be a name is seen as such instead of
+// being cut to one.
+constexpr uint16_t kOptionRoom = 16;
+constexpr uint16_t kTailCapacity = kOptionRoom + PathStr::kCapacity + 1;
 
 struct Tail {
   uint16_t len = 0;

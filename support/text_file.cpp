@@ -12,6 +12,7 @@ static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) 
   f.count = 0;
   f.lines = 0;
   f.cut = false;
+  f.failed = false;
 }
 
 void TextReset(TextFile& f) {

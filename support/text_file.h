@@ -20,6 +20,7 @@ struct TextFile {
   uint16_t count = 0;  // reading: bytes in the buffer; writing: bytes collected
   uint32_t lines = 0;  // reading: lines read so far, the last one's number
   bool cut = false;    // reading: the last line had more than 255 characters
+  bool failed = false;  // reading: a read failed, so the rest of the text was lost
   uint8_t buffer[kTextBufferSize];
 };
 

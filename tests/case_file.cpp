@@ -124,6 +124,10 @@ std::string ConsoleMacro(const std::string& name, const std::string& run) {
     return "Chybicka se vloudila!" + crlf +
            "Podrobny vypis je v souboru TROB.LOG, chybove hlasky najdete podle znacky **." + crlf +
            ConsoleMacro("PROMPT", run) + crlf;
+  // The verdict of a run with errors that does not wait for Enter.
+  if (name == "ERRORS_BATCH")
+    return "Chybicka se vloudila!" + crlf +
+           "Podrobny vypis je v souboru TROB.LOG, chybove hlasky najdete podle znacky **." + crlf + crlf;
   return "@" + name + crlf;
 }
 

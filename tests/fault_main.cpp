@@ -38,6 +38,7 @@
 #include "host/host.h"
 #include "host/posix/host.h"
 #include "host/posix/syscalls.h"
+#include "main/options.h"
 #include "run/driver.h"
 
 namespace {
@@ -360,5 +361,7 @@ int main(int argc, char** argv) {
   Host.lfnShortName = LfnShortName;
   Host.lfnDelete = LfnDelete;
   Host.lfnRename = LfnRename;
+  const int status = AnswerOption("\n", PELMORAN_DOCDIR);
+  if (status >= 0) return status;
   RunMain();
 }

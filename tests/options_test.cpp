@@ -1,6 +1,10 @@
 // The options of the POSIX program: --help, -h and --version answer at once,
 // with exit status 0, without the banner or the Enter prompt and without
 // touching a file; every other word is a script's name.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -16,6 +20,8 @@ const std::string kHelp = std::string("pelmoran ") + PELMORAN_VERSION +
                           " - skladani souboru podle ridiciho skriptu\n"
                           "\n"
                           "Pouziti: pelmoran SKRIPT\n"
+                          "         pelmoran --batch SKRIPT\n"
+                          "         pelmoran --strict SKRIPT\n"
                           "         pelmoran --check SKRIPT\n"
                           "         pelmoran --help | --version\n"
                           "\n"
@@ -23,6 +29,10 @@ const std::string kHelp = std::string("pelmoran ") + PELMORAN_VERSION +
                           "soubory z textu, kopii souboru a sablon. Co udelal, zapisuje do protokolu\n"
                           "TROB.LOG v aktualnim adresari; po behu bez chyb protokol smaze.\n"
                           "\n"
+                          "  --batch      beh bez cekani na Enter; navratovy kod je verdikt: 0 bez\n"
+                          "               chyb, 1 s chybami, 2 kdyz skript nejde otevrit ani docist\n"
+                          "  --strict     nejdriv kontrola jako --check; s nalezy nezapise nic a\n"
+                          "               skonci s kodem 1, bez nalezu probehne jako --batch\n"
                           "  --check      projde skript jako beh, nic nezapise a vypise kazde misto,\n"
                           "               kde by beh udelal neco jineho, nez radek rika\n"
                           "  -h, --help   vypise tento navod a skonci\n"
@@ -83,6 +93,48 @@ TEST_F(Options, AScriptWhoseNameBeginsWithADashRunsAsDotSlashName) {
   // Any other word with a dash is a script's name, as it always was.
   ToolRun other = Run("pelmoran-nolfn", {"-x"});
   EXPECT_NE(other.console.find("** Nepovedlo se otevrit skript -x."), std::string::npos) << other.console;
+}
+
+// A pseudo-terminal whose other end nobody types into: a run that waits for
+// Enter there waits for ever.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) path_ = ptsname(master_);
+  }
+  ~Terminal() {
+    if (master_ >= 0) close(master_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+TEST_F(Options, BatchNeverWaitsForEnterOnATerminal) {
+  Terminal terminal;
+  if (terminal.path().empty()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  Spit(dir_ + "/S.TXT", Crlf({"OUT.TXT = %ran%, MISSING.TXT"}));
+  ToolCall call;
+  call.binary = std::string(PELMORAN_BINARY_DIR) + "/pelmoran";
+  call.dir = dir_;
+  call.stdinPath = terminal.path();
+  // The plain run waits there: the terminal is one to the tool.
+  call.args = {"S.TXT"};
+  call.timeoutSeconds = 2;
+  ToolRun plain = RunTool(call);
+  EXPECT_TRUE(plain.timedOut) << plain.console;
+  call.args = {"--batch", "S.TXT"};
+  call.timeoutSeconds = 60;
+  ToolRun batch = RunTool(call);
+  EXPECT_FALSE(batch.timedOut);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.console.find("Zmackni Enter"), std::string::npos) << batch.console;
+  EXPECT_NE(batch.console.find("Chybicka se vloudila!"), std::string::npos) << batch.console;
+  EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
+  EXPECT_TRUE(fs::exists(dir_ + "/TROB.LOG"));
 }
 
 }  // namespace
