@@ -26,22 +26,27 @@ constexpr char kCannotReadScript[] = "skript se nepovedlo docist";
 constexpr char kLfLineEnd[] = "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek";
 constexpr char kByteOrderMark[] = "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku";
 constexpr char kOpenBlock[] = "blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije";
+constexpr char kOwnBlockedBefore[] = "soubor ";
+constexpr char kLogBlockedAfter[] = " program nemuze vzit za svuj; beh pojede bez protokolu";
+constexpr char kTempBlockedAfter[] = " program nemuze vzit za svuj; zadny prikaz nic nezapise";
 
 // Lines and commands.
-constexpr char kLineCut[] = "radek je delsi nez 255 znaku; zbytek se zahodi";
+constexpr char kLineCut[] = "radek je delsi nez 255 bajtu; zbytek se zahodi";
 constexpr char kInvalidCommand[] = "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci";
 constexpr char kTrailingComma[] = "radek konci carkou, ale dalsi radek s polozkami uz neni";
-constexpr char kMissingCommaBefore[] = "mezi polozkami chybi carka; misto ni se zahodi znak '";
-constexpr char kQuoteAfter[] = "'";
+constexpr char kMissingCommaBefore[] = "mezi polozkami chybi carka; misto ni se zahodi";
+constexpr char kPercentInLiteral[] = "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky";
 constexpr char kOpenLiteral[] = "text mezi znaky % nema koncovy znak %; bere zbytek radku";
 constexpr char kOpenValueBefore[] = "hodnota parametru ";
 constexpr char kOpenValueAfter[] = " nema koncovy znak %; bere zbytek radku";
 constexpr char kOpenList[] = "seznam parametru nema koncovou zavorku; konci s radkem";
-constexpr char kLostParamCommaBefore[] = "mezi parametry chybi carka; misto ni se zahodi znak '";
+constexpr char kLostParamCommaBefore[] = "mezi parametry chybi carka; misto ni se zahodi";
+constexpr char kPercentInValueBefore[] = "hodnota parametru ";
+constexpr char kPercentInValueAfter[] = " konci u % uvnitr; zbytek jsou dalsi parametry";
 constexpr char kNameCutBefore[] = "jmeno parametru ";
-constexpr char kNameCutAfter[] = "... je delsi nez 30 znaku; plati jen prvnich 30";
+constexpr char kNameCutAfter[] = "... je delsi nez 30 bajtu; plati jen prvnich 30";
 constexpr char kValueCutBefore[] = "hodnota parametru ";
-constexpr char kValueCutAfter[] = " je delsi nez 251 znaku; zbytek se zahodi";
+constexpr char kValueCutAfter[] = " je delsi nez 251 bajtu; zbytek se zahodi";
 constexpr char kExtraFlags[] = "vic nez 30 priznaku; dalsi se nepouziji";
 constexpr char kExtraValues[] = "vic nez 30 hodnot; dalsi se nepouziji";
 constexpr char kBrokenQuoteBefore[] = "jmeno ";
@@ -58,6 +63,11 @@ constexpr char kTargetIsTemp[] = " je pomocny soubor behu";
 constexpr char kTargetIsDir[] = " je adresar";
 constexpr char kTargetReadOnly[] = " je jen pro cteni; prepsat nepujde";
 constexpr char kTargetSpecial[] = " neni obycejny soubor; nahradit nepujde";
+constexpr char kTargetPipe[] = " je roura nebo soket; beh na nem muze cekat";
+constexpr char kTargetDevice[] = " je zarizeni; vystup pujde do nej";
+constexpr char kTargetBlockDevice[] = " je blokove zarizeni, treba disk";
+constexpr char kTargetOwnSource[] = " je i zdrojem sveho prikazu; vnori se sam do sebe";
+constexpr char kTargetBackslash[] = " ma zpetne lomitko; adresare se tu oddeluji znakem /";
 constexpr char kNoDirBefore[] = "adresar pro soubor ";
 constexpr char kNoDirAfter[] = " neexistuje";
 constexpr char kOtherCaseBefore[] = "soubor ";
@@ -69,6 +79,10 @@ constexpr char kEmptySourceStdin[] = "prazdne jmeno zdroje; cte se standardni vs
 constexpr char kEmptySource[] = "prazdne jmeno zdroje; takovy soubor neni";
 constexpr char kSourceBefore[] = "zdroj ";
 constexpr char kSourceMissing[] = " neexistuje";
+constexpr char kSourceBackslash[] = " neexistuje; adresare se tu oddeluji znakem /";
+constexpr char kSourceBesideScript[] = " tu neni, je vedle skriptu; jmena plati v aktualnim adresari";
+constexpr char kSourcePipe[] = " je roura nebo soket; beh na nem muze cekat";
+constexpr char kSourceBlockDevice[] = " je blokove zarizeni, treba disk";
 constexpr char kSourceOtherCaseMiddle[] = " neexistuje, je tu ale ";
 constexpr char kSourceOtherCaseAfter[] = "; na velikosti pismen zalezi";
 constexpr char kSourceIsDir[] = " je adresar";
@@ -82,6 +96,8 @@ constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark
 TextFile RawScript;  // the script read a second time for its line ends
 PathStr ScriptName;
 uint32_t ItemLine = 0;  // the line the script line buffer came from
+PathStr CommandTarget;  // the target of the command being checked
+bool TempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
 
 bool HasControlByte(const PathStr& name) {
   for (int i = 0; i < name.len; ++i)
@@ -89,12 +105,11 @@ bool HasControlByte(const PathStr& name) {
   return false;
 }
 
-PathStr OneByte(uint8_t b) {
-  PathStr s;
-  s.text[0] = b;
-  s.len = 1;
-  return s;
-}
+bool HasByte(const PathStr& name, uint8_t b) { return RunBefore(name.text, name.len, b) < name.len; }
+
+// A backslash is a byte of the name where the host separates directories by
+// slashes alone.
+bool ForeignSeparator(const PathStr& name) { return Host.directorySeparator == '/' && HasByte(name, '\\'); }
 
 // Line ends and the byte-order mark, which the reader takes as text: a line
 // that holds an LF is one finding, whatever else its text then seems to be.
@@ -109,7 +124,7 @@ bool CheckLineEnds(const PathStr& name) {
       Finding(1, kByteOrderMark);
       MuteLine(1);
     }
-    if (RunBefore(line.text, line.len, '\n') < line.len) {
+    if (HasByte(line, '\n')) {
       Finding(RawScript.lines, kLfLineEnd);
       MuteLine(RawScript.lines);
     }
@@ -120,12 +135,25 @@ bool CheckLineEnds(const PathStr& name) {
   return read;
 }
 
+// The run log is made at the start of every run, the temporary output for
+// every command in long-name mode; what stands under their names and cannot
+// become the run's own is left alone, and the run goes without it.
+void CheckOwnNames() {
+  if (OwnNameBlocked(Str(kRunLogName))) Finding(1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
+  TempBlocked = LongNameMode && OwnNameBlocked(Str(kTempOutputName));
+}
+
 void CheckTarget(const PathStr& target) {
+  if (TempBlocked) {
+    TempBlocked = false;
+    Finding(ItemLine, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
+  }
   if (target.Empty()) {
     if (LongNameMode) Finding(ItemLine, kEmptyTarget);
     return;
   }
   if (HasControlByte(target)) Finding(ItemLine, kControlBefore, target, kControlAfter);
+  if (ForeignSeparator(target)) Finding(ItemLine, kTargetBefore, target, kTargetBackslash);
   if (SameText(target, ScriptName)) Finding(ItemLine, kTargetBefore, target, kTargetIsScript);
   if (SameText(target, kRunLogName)) Finding(ItemLine, kTargetBefore, target, kTargetIsLog);
   if (LongNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
@@ -138,9 +166,15 @@ void CheckTarget(const PathStr& target) {
     if (!EarlierTarget(target) && OtherCaseName(target, other))
       Finding(ItemLine, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
   } else if (code == 0) {
-    if (entry == HostEntry::kDirectory) Finding(ItemLine, kTargetBefore, target, kTargetIsDir);
-    if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kTargetBefore, target, kTargetReadOnly);
-    if (entry == HostEntry::kOther && LongNameMode) Finding(ItemLine, kTargetBefore, target, kTargetSpecial);
+    // Long-name mode replaces a target by a rename, which only a file takes;
+    // normal mode writes into whatever stands there.
+    const char* what = nullptr;
+    if (entry == HostEntry::kDirectory) what = kTargetIsDir;
+    if (entry == HostEntry::kReadOnlyFile) what = kTargetReadOnly;
+    if (entry == HostEntry::kBlockDevice) what = kTargetBlockDevice;
+    if (entry == HostEntry::kPipe) what = LongNameMode ? kTargetSpecial : kTargetPipe;
+    if (entry == HostEntry::kDevice) what = LongNameMode ? kTargetSpecial : kTargetDevice;
+    if (what != nullptr) Finding(ItemLine, kTargetBefore, target, what);
   }
 }
 
@@ -148,11 +182,41 @@ void CheckItemNotes() {
   if (Notes.openLiteral) Finding(ItemLine, kOpenLiteral);
   if (Notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(Notes.openValueName), kOpenValueAfter);
   if (Notes.openList) Finding(ItemLine, kOpenList);
-  if (Notes.lostSeparator) Finding(ItemLine, kLostParamCommaBefore, OneByte(Notes.lost), kQuoteAfter);
+  if (Notes.percentInValue)
+    Finding(ItemLine, kPercentInValueBefore, AsPath(Notes.percentValueName), kPercentInValueAfter);
+  else if (Notes.lostSeparator)
+    Finding(ItemLine, kLostParamCommaBefore, ShownByte(Notes.lost), "");
   if (Notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(Notes.cutName), kNameCutAfter);
   if (Notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(Notes.cutValueName), kValueCutAfter);
   if (Notes.extraFlags) Finding(ItemLine, kExtraFlags);
   if (Notes.extraValues) Finding(ItemLine, kExtraValues);
+}
+
+// The same name in the script's own directory, where the script's folder is
+// not the current one; the run reads names from the current directory.
+bool BesideScript(const PathStr& name) {
+  int cut = ScriptName.len;
+  while (cut > 0 && ScriptName.text[cut - 1] != '/' && ScriptName.text[cut - 1] != Host.directorySeparator) --cut;
+  if (cut == 0 || name.text[0] == '/' || name.text[0] == Host.directorySeparator || HasByte(name, ':')) return false;
+  if (cut + name.len > PathStr::kCapacity) return false;
+  PathStr beside;
+  AssignBytes(beside, ScriptName.text, cut);
+  Move32(name.text, beside.text + cut, name.len);
+  beside.len = static_cast<uint8_t>(cut + name.len);
+  HostEntry entry = HostEntry::kFile;
+  return LookUpName(beside, entry) == 0;
+}
+
+void SourceMissing(const PathStr& name) {
+  PathStr other;
+  if (OtherCaseName(name, other))
+    Finding(ItemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+  else if (ForeignSeparator(name))
+    Finding(ItemLine, kSourceBefore, name, kSourceBackslash);
+  else if (BesideScript(name))
+    Finding(ItemLine, kSourceBefore, name, kSourceBesideScript);
+  else
+    Finding(ItemLine, kSourceBefore, name, kSourceMissing);
 }
 
 void CheckSource(const PathStr& name, bool isTemplate) {
@@ -170,6 +234,12 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   if (HasControlByte(name)) Finding(ItemLine, kControlBefore, name, kControlAfter);
   if (SameText(name, kRunLogName)) Finding(ItemLine, kSourceBefore, name, kSourceIsLog);
   if (LongNameMode && SameText(name, kTempOutputName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
+  // The command's own target: missing in long-name mode, in normal mode what
+  // the command wrote so far, and after a run the old output.
+  if (SameText(name, CommandTarget)) {
+    Finding(ItemLine, kTargetBefore, name, kTargetOwnSource);
+    return;
+  }
   // A source that an earlier command writes exists when its item runs.
   if (EarlierTarget(name)) return;
   PathStr openName = name;
@@ -177,12 +247,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = missing ? kHostFileNotFound : LookUpName(openName, entry);
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
-    if (TooManyTargets()) return;
-    PathStr other;
-    if (OtherCaseName(name, other))
-      Finding(ItemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
-    else
-      Finding(ItemLine, kSourceBefore, name, kSourceMissing);
+    if (!TooManyTargets()) SourceMissing(name);
     return;
   }
   if (code != 0) {
@@ -191,15 +256,28 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   }
   if (entry == HostEntry::kDirectory) Finding(ItemLine, kSourceBefore, name, kSourceIsDir);
   if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kPipe) Finding(ItemLine, kSourceBefore, name, kSourcePipe);
+  if (entry == HostEntry::kBlockDevice) Finding(ItemLine, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName))
     Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
+}
+
+// After a literal, a byte other than a comma: a literal that ended at a "%"
+// inside it leaves the rest of its text, with its own closing "%", before
+// the next comma; a missing comma leaves the next item, which is no such text.
+bool PercentInLiteral() {
+  const int end = RunBefore(ScriptLine.text, ScriptLine.len, ',');
+  int i = 0;
+  while (i < end && ScriptLine.text[i] == ' ') ++i;
+  return i < end && ScriptLine.text[i] != '%' && RunBefore(ScriptLine.text + i, end - i, '%') < end - i;
 }
 
 // The items as the item execution takes them, one at a time, with the same
 // separator step between them.
 void CheckItems() {
   while (!ScriptLine.Empty()) {
-    if (ScriptLine[0] == '%') {
+    const bool literal = ScriptLine[0] == '%';
+    if (literal) {
       ParseLiteralItem();
       CheckItemNotes();
     } else {
@@ -208,8 +286,12 @@ void CheckItems() {
       CheckItemNotes();
       CheckSource(source, isTemplate);
     }
-    if (!ScriptLine.Empty() && ScriptLine[0] != ',')
-      Finding(ItemLine, kMissingCommaBefore, OneByte(ScriptLine[0]), kQuoteAfter);
+    if (!ScriptLine.Empty() && ScriptLine[0] != ',') {
+      if (literal && PercentInLiteral())
+        Finding(ItemLine, kPercentInLiteral);
+      else
+        Finding(ItemLine, kMissingCommaBefore, ShownByte(ScriptLine[0]), "");
+    }
     const bool lastComma = ScriptLine.len == 1 && ScriptLine[0] == ',';
     const uint32_t commaLine = ItemLine;
     const uint32_t before = ScriptFile.lines;
@@ -232,6 +314,7 @@ void CheckCommands() {
       continue;
     }
     CheckTarget(target);
+    CommandTarget = target;
     CheckItems();
     RememberTarget(target);
   }
@@ -243,6 +326,7 @@ void CheckCommands() {
 int CheckScript(const char* option, const char* lineEnd) {
   ResetRun();
   ForgetTargets();
+  ForgetTemplates();
   LongNameMode = LongNamesOffered();
   ScriptName = ParamStr(2);
   if (ParamCount() < 2) {
@@ -264,6 +348,7 @@ int CheckScript(const char* option, const char* lineEnd) {
     ScriptNote(kCannotReadScript);
     return 2;
   }
+  CheckOwnNames();
   CheckCommands();
   TextClose(ScriptFile);
   IoResult();

@@ -7,6 +7,10 @@ namespace {
 
 constexpr int kMutedLines = 32;
 
+// A dropped byte: a character, or one byte of a longer UTF-8 character.
+constexpr char kCharBefore[] = " znak '";
+constexpr char kByteBefore[] = " bajt 0x";
+
 PathStr Script;               // the script's name as given
 const char* LineEnd = "\n";   // the host's line end
 uint32_t Count = 0;           // findings written
@@ -58,15 +62,28 @@ void PutName(const PathStr& name) {
   Put(shown);
 }
 
-bool Begin(uint32_t line) {
-  if (IsMuted(line)) return false;
-  ++Count;
-  PutName(Script);
+void Place(const PathStr& file, uint32_t line) {
+  PutName(file);
   Put(":");
   PutNumber(line);
   Put(": ");
+}
+
+bool Begin(uint32_t line) {
+  if (IsMuted(line)) return false;
+  ++Count;
+  Place(Script, line);
   return true;
 }
+
+// The bytes a UTF-8 character that begins with b has; 1 for any other byte.
+int CharLength(uint8_t b) {
+  if (b >= 0xF0 && b < 0xF8) return 4;
+  if (b >= 0xE0) return b < 0xF0 ? 3 : 1;
+  return b >= 0xC0 ? 2 : 1;
+}
+
+uint8_t HexDigit(int d) { return static_cast<uint8_t>(d < 10 ? '0' + d : 'A' + d - 10); }
 
 }  // namespace
 
@@ -104,6 +121,50 @@ void Finding(uint32_t line, const char* before, const PathStr& name, const char*
   PutName(other);
   Put(after);
   Put(LineEnd);
+}
+
+void FileFinding(const PathStr& file, uint32_t line, const char* before, const PathStr& name, const char* middle,
+                 const PathStr& other) {
+  ++Count;
+  Place(file, line);
+  Put(before);
+  PutName(name);
+  Put(middle);
+  PutName(other);
+  Put(LineEnd);
+}
+
+void Note(uint32_t line, const char* before, const PathStr& name, const char* after) {
+  if (IsMuted(line)) return;
+  Place(Script, line);
+  Put(before);
+  PutName(name);
+  Put(after);
+  Put(LineEnd);
+}
+
+PathStr ShownByte(uint8_t b) {
+  PathStr s = Str(b < 0x80 ? kCharBefore : kByteBefore);
+  if (b < 0x80) {
+    s.text[s.len++] = b;
+    s.text[s.len++] = '\'';
+  } else {
+    s.text[s.len++] = HexDigit(b >> 4);
+    s.text[s.len++] = HexDigit(b & 15);
+  }
+  return s;
+}
+
+PathStr AsPath(const ShortName& name) {
+  int len = name.len;
+  if (len == ShortName::kCapacity) {
+    int lead = len - 1;
+    while (lead > 0 && lead > len - 4 && name.text[lead] >= 0x80 && name.text[lead] < 0xC0) --lead;
+    if (lead + CharLength(name.text[lead]) > len) len = lead;
+  }
+  PathStr s;
+  AssignBytes(s, name.text, len);
+  return s;
 }
 
 void ScriptNote(const char* text) {

@@ -19,15 +19,23 @@ void Finding(uint32_t line, const char* before, const PathStr& name, const char*
 void Finding(uint32_t line, const char* before, const PathStr& name, const char* middle, const PathStr& other,
              const char* after);
 
+// A finding about a line of another file the script names (a template).
+void FileFinding(const PathStr& file, uint32_t line, const char* before, const PathStr& name, const char* middle,
+                 const PathStr& other);
+
+// A note beside a finding, which is no finding of its own.
+void Note(uint32_t line, const char* before, const PathStr& name, const char* after);
+
+// A byte the run drops, as a finding shows it: 'X', ^M for a control byte,
+// or 0xC3 for a byte of a longer UTF-8 character, which it would split.
+PathStr ShownByte(uint8_t b);
+
 // A line about the script itself, without a line number.
 void ScriptNote(const char* text);
 void ScriptNote(const char* before, const PathStr& word, const char* after);
 
 uint32_t FindingCount();
 
-// A parameter or marker name as a name of a finding.
-inline PathStr AsPath(const ShortName& name) {
-  PathStr s;
-  AssignBytes(s, name.text, name.len);
-  return s;
-}
+// A parameter or marker name as a name of a finding. A name that fills its
+// 30 bytes may have been cut there; a UTF-8 character it cut is left out.
+PathStr AsPath(const ShortName& name);

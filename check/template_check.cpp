@@ -8,9 +8,8 @@
 
 namespace {
 
+// About the item's parameters, at the script's line.
 constexpr char kTemplateBefore[] = "sablona ";
-constexpr char kEndsInMarker[] = " konci uprostred znacky";
-constexpr char kMarkerNameCut[] = " ma znacku se jmenem delsim nez 30 znaku";
 constexpr char kNoValueMiddle[] = " chce hodnotu ";
 constexpr char kNoValueAfter[] = ", ta ale neni zadana";
 constexpr char kFlagAsValueAfter[] = ", ta je ale zadana jako priznak";
@@ -20,6 +19,21 @@ constexpr char kUnusedFlagMiddle[] = " nepouziva priznak ";
 constexpr char kUnusedValueMiddle[] = " nepouziva hodnotu ";
 constexpr char kDuplicateValueBefore[] = "hodnota ";
 constexpr char kDuplicateValueAfter[] = " je zadana vickrat; plati prvni";
+constexpr char kSwallowedBefore[] = "hodnota parametru ";
+constexpr char kSwallowedMiddle[] = " asi nema koncovy znak %; pohltila parametr ";
+constexpr char kFirstUseBefore[] = "sablonu ";
+constexpr char kFirstUseAfter[] = " tu pouziva poprve tento radek";
+
+// About the template itself, at its own line.
+constexpr char kEndsInMarker[] = "sablona konci uprostred teto znacky";
+constexpr char kMarkerNameCut[] = "znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30";
+constexpr char kValueNotClosedBefore[] = "znacka ";
+constexpr char kValueNotClosedAfter[] = " nekonci znaky %); misto zavorky se zahodi";
+constexpr char kThenRunsOnBefore[] = "cast pro ano znacky ";
+constexpr char kThenRunsOnAfter[] = " konci az u %%, ne u %; bere i text za znackou";
+constexpr char kMarkerInPartBefore[] = "cast znacky ";
+constexpr char kMarkerInPartAfter[] = " obsahuje (%; dalsi znacka se tu nerozvine";
+constexpr char kDoubleParen[] = "za dvema zavorkami (( znacka nezacina; (% se vypise jako text";
 
 // The template item being checked: its name, its line in the script, and
 // which of its parameters a marker has asked for.
@@ -28,12 +42,44 @@ uint32_t ItemLine = 0;
 bool FlagUsed[kParamSlots];
 bool ValueUsed[kParamSlots];
 bool ValueMentioned[kParamSlots];  // asked for as a flag, and told so
-bool NameCutTold = false;
+bool TellFaults = false;  // the template's own faults are told at its first use
+uint32_t FaultsTold = 0;
+bool RunsOn = false;  // a then part took markers after it, so their parameters look unused
 
 // A marker that asks for nothing given is told once per item: the first
 // time it is met, before any parameter marks it.
 ShortName ToldNames[kParamSlots * 2];
 int ToldCount = 0;
+
+// The names the template's markers ask for, for a value that swallowed the
+// parameters after it.
+constexpr int kMarkerNames = 64;
+ShortName MarkerNames[kMarkerNames];
+int MarkerNameCount = 0;
+
+// The templates whose faults were told, by a hash of the name they are opened by.
+constexpr uint32_t kTemplateSlots = 1u << 12;
+constexpr uint32_t kTemplateLimit = kTemplateSlots / 4 * 3;
+uint64_t TemplateHashes[kTemplateSlots];  // 0 marks a free slot
+uint32_t TemplateCount = 0;
+
+uint64_t Hash(const PathStr& name) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < name.len; ++i) h = (h ^ name.text[i]) * 1099511628211ull;
+  return h == 0 ? 1 : h;
+}
+
+// True the first time a template is met; a full table tells it again.
+bool FirstUse(const PathStr& openName) {
+  const uint64_t h = Hash(openName);
+  uint32_t i = static_cast<uint32_t>(h) & (kTemplateSlots - 1);
+  while (TemplateHashes[i] != 0 && TemplateHashes[i] != h) i = (i + 1) & (kTemplateSlots - 1);
+  if (TemplateHashes[i] == h) return false;
+  if (TemplateCount == kTemplateLimit) return true;
+  TemplateHashes[i] = h;
+  ++TemplateCount;
+  return true;
+}
 
 bool TellOnce(const ShortName& name) {
   for (int i = 0; i < ToldCount; ++i)
@@ -42,11 +88,14 @@ bool TellOnce(const ShortName& name) {
   return true;
 }
 
-void MarkerMet(const ShortName& name, bool conditional, bool cut) {
-  if (cut && !NameCutTold) {
-    NameCutTold = true;
-    Finding(ItemLine, kTemplateBefore, TemplateName, kMarkerNameCut);
-  }
+void NoteMarkerName(const ShortName& name) {
+  for (int i = 0; i < MarkerNameCount; ++i)
+    if (SameText(MarkerNames[i], name)) return;
+  if (MarkerNameCount < kMarkerNames) MarkerNames[MarkerNameCount++] = name;
+}
+
+void MarkerMet(const ShortName& name, bool conditional, bool) {
+  NoteMarkerName(name);
   if (conditional) {
     bool any = false;
     for (int i = 0; i < FlagParams.count; ++i)
@@ -70,22 +119,111 @@ void MarkerMet(const ShortName& name, bool conditional, bool cut) {
           f >= 0 ? kFlagAsValueAfter : kNoValueAfter);
 }
 
-}  // namespace
+void FaultMet(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t byte) {
+  if (fault == MarkerFault::kThenRunsOn) RunsOn = true;
+  if (!TellFaults) return;
+  ++FaultsTold;
+  switch (fault) {
+    case MarkerFault::kValueNotClosed:
+      FileFinding(TemplateName, line, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(byte));
+      break;
+    case MarkerFault::kThenRunsOn:
+      FileFinding(TemplateName, line, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{});
+      break;
+    case MarkerFault::kMarkerInPart:
+      FileFinding(TemplateName, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{});
+      break;
+    case MarkerFault::kDoubleParen:
+      FileFinding(TemplateName, line, kDoubleParen, PathStr{}, "", PathStr{});
+      break;
+    case MarkerFault::kNameCut:
+      FileFinding(TemplateName, line, kMarkerNameCut, PathStr{}, "", PathStr{});
+      break;
+    case MarkerFault::kEndsInMarker:
+      FileFinding(TemplateName, line, kEndsInMarker, PathStr{}, "", PathStr{});
+      break;
+  }
+}
 
-bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName) {
+bool Given(const ShortName& name) { return FirstFlag(name) >= 0 || FirstValue(name) >= 0; }
+
+bool IsBlank(uint8_t c) { return c == ' '; }
+
+// True when the value holds the name as a parameter of its own would stand
+// after a comma: ", name" before the value's end, a comma or "=", or
+// "name=" after a blank.
+bool HoldsParameter(const ParamValue& value, const ShortName& name) {
+  for (int at = 0; at + name.len <= value.len; ++at) {
+    bool same = true;
+    for (int k = 0; k < name.len && same; ++k) same = value.text[at + k] == name.text[k];
+    if (!same) continue;
+    int b = at - 1;
+    while (b >= 0 && IsBlank(value.text[b])) --b;
+    int e = at + name.len;
+    const bool equals = e < value.len && value.text[e] == '=';
+    while (e < value.len && IsBlank(value.text[e])) ++e;
+    const bool ends = e == value.len || value.text[e] == ',' || value.text[e] == '=';
+    if (b >= 0 && value.text[b] == ',' && ends) return true;
+    if (equals && (at == 0 || IsBlank(value.text[at - 1]))) return true;
+  }
+  return false;
+}
+
+// A value whose closing percent sign is missing takes the parameters after
+// it as its text: the first name the template asks for and the item does not
+// give, found in a value, tells it.
+void CheckSwallowed() {
+  for (int i = 0; i < ValueParams.count; ++i) {
+    for (int k = 0; k < MarkerNameCount; ++k) {
+      const ShortName& name = MarkerNames[k];
+      if (name.len == 0 || Given(name) || !HoldsParameter(ValueParams.entries[i].value, name)) continue;
+      Finding(ItemLine, kSwallowedBefore, AsPath(ValueParams.entries[i].name), kSwallowedMiddle, AsPath(name), "");
+      break;
+    }
+  }
+}
+
+// Reads the template through once with the callbacks given.
+TemplateEnd Scan(const PathStr& openName, MarkerSeen seen, MarkerFaultSeen faultSeen) {
   ByteFile file;
   ByteOpen(file, openName);
-  if (IoResult() != 0) return false;
-  ItemLine = line;
-  TemplateName = written;
-  for (int i = 0; i < kParamSlots; ++i) FlagUsed[i] = ValueUsed[i] = ValueMentioned[i] = false;
-  NameCutTold = false;
-  ToldCount = 0;
-  const TemplateEnd end = ScanTemplate(file, MarkerMet);
+  if (IoResult() != 0) return TemplateEnd::kReadFailed;
+  const TemplateEnd end = ScanTemplate(file, seen, faultSeen);
   ByteClose(file);
   IoResult();
-  if (end == TemplateEnd::kReadFailed) return false;
-  if (end == TemplateEnd::kInMarker) Finding(ItemLine, kTemplateBefore, written, kEndsInMarker);
+  return end;
+}
+
+void NoMarker(const ShortName&, bool, bool) {}
+
+}  // namespace
+
+void ForgetTemplates() {
+  for (uint64_t& slot : TemplateHashes) slot = 0;
+  TemplateCount = 0;
+}
+
+bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName) {
+  ItemLine = line;
+  TemplateName = written;
+  // At its first use the template's own faults come first, with the line
+  // that uses it; then what the item's parameters meet.
+  if (FirstUse(openName)) {
+    TellFaults = true;
+    FaultsTold = 0;
+    if (Scan(openName, NoMarker, FaultMet) == TemplateEnd::kReadFailed) return false;
+    if (FaultsTold > 0) Note(ItemLine, kFirstUseBefore, written, kFirstUseAfter);
+  }
+  TellFaults = false;
+  for (int i = 0; i < kParamSlots; ++i) FlagUsed[i] = ValueUsed[i] = ValueMentioned[i] = false;
+  ToldCount = 0;
+  MarkerNameCount = 0;
+  RunsOn = false;
+  if (Scan(openName, MarkerMet, FaultMet) == TemplateEnd::kReadFailed) return false;
+  CheckSwallowed();
+  // The parameters of markers that a then part took are no unused ones: the
+  // fault at that marker explains them.
+  if (RunsOn) return true;
   for (int i = 0; i < FlagParams.count; ++i)
     if (!FlagUsed[i] && FirstFlag(FlagParams.names[i]) == i)
       Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(FlagParams.names[i]), "");

@@ -1,6 +1,8 @@
 // A template item against its template: every marker that asks for a
 // parameter the item does not give, every parameter no marker asks for, a
-// marker cut off by the template's end.
+// value that took the parameters after it; and, at the first use of each
+// template, every marker the expander reads otherwise than it looks, at the
+// template's own line.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +12,6 @@
 // Reads the template through and tells its findings for the script's line;
 // false when it cannot be read. The parameter tables hold the item's own.
 bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName);
+
+// Forgets which templates were met; part of a new check.
+void ForgetTemplates();

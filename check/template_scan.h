@@ -1,6 +1,9 @@
 // The markers of a template as the expander meets them, read through without
-// writing anything: the script checker's view of a template.
+// writing anything: the script checker's view of a template, with every place
+// where the expander reads a marker otherwise than it looks.
 #pragma once
+
+#include <cstdint>
 
 #include "support/byte_file.h"
 #include "support/text.h"
@@ -9,7 +12,21 @@
 // takes it, whether it is conditional, and whether its name was cut.
 using MarkerSeen = void (*)(const ShortName& name, bool conditional, bool cut);
 
+// A marker form the expander reads otherwise than it looks.
+enum class MarkerFault : uint8_t {
+  kValueNotClosed,  // "(%name%" and a byte other than ")": that byte is dropped
+  kThenRunsOn,      // a then part with a single "%" that runs on past its line or into a marker
+  kMarkerInPart,    // "(%" inside a then or else part: nothing nests, it is text
+  kDoubleParen,     // "((%": no marker begins after a second parenthesis
+  kNameCut,         // a marker name longer than 30 bytes
+  kEndsInMarker,    // the template ends inside this marker
+};
+
+// Told of every fault at the template line where its marker begins (from 1):
+// the marker's name, and for kValueNotClosed the byte that is dropped.
+using MarkerFaultSeen = void (*)(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t byte);
+
 enum class TemplateEnd { kWhole, kInMarker, kReadFailed };
 
 // Reads the open source to its end.
-TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen);
+TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen);

@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool reported = ErrorFlag;
   ByteOpen(SourceFile, SourceName);
   if (IoResult() != 0) abort();
-  const TemplateEnd end = ScanTemplate(SourceFile, [](const ShortName&, bool, bool) {});
+  const TemplateEnd end = ScanTemplate(SourceFile, [](const ShortName&, bool, bool) {},
+                                       [](MarkerFault, uint32_t, const ShortName&, uint8_t) {});
   ByteClose(SourceFile);
   IoResult();
   if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();

@@ -23,7 +23,10 @@ enum class HostEntry : uint8_t {
   kFile,          // a file that can be opened as a source and replaced
   kReadOnlyFile,  // a file the system opens for reading only
   kDirectory,
-  kOther,  // a device, a FIFO or a socket: it is there, and may not be opened to see more
+  // The rest is there, and may not be opened to see more.
+  kDevice,       // a character device: a terminal, a printer, the null device
+  kBlockDevice,  // a disk or a part of one
+  kPipe,         // a FIFO or a socket: an open of it may wait for a peer
 };
 
 // Names are zero-terminated.
@@ -55,6 +58,11 @@ struct HostTable {
   // What stands under the name: kHostFileNotFound when nothing does and its
   // directory exists, kHostPathNotFound when the directory does not.
   uint16_t (*lookUp)(const char* name, HostEntry* entry);
+  // True in *blocked when something stands under the name that createOwn
+  // would refuse to make its own: a symbolic link, anything but a regular
+  // file with a single link, a read-only file, or one it may not delete.
+  // Null where createOwn refuses nothing but a read-only file, which lookUp tells.
+  uint16_t (*ownBlocked)(const char* name, bool* blocked);
   // An entry of the name's directory whose name differs from the name's last
   // part in letter case alone, as the name with that last part, zero-terminated
   // in at most capacity bytes; kHostFileNotFound when there is none, as always
@@ -83,6 +91,8 @@ struct HostTable {
   // True when lfnRename replaces an existing target in one step, so that the
   // old target need not be deleted before it.
   bool renameReplaces;
+  // The byte that separates a name's directories: '/' or '\\'.
+  char directorySeparator;
   void (*exit)(int status);
   HostHandle standardInput;
   HostHandle standardOutput;

@@ -46,6 +46,17 @@ bool Invalid() {
   return false;
 }
 
+// After a value, the text up to the next entry: a "%" there before any "="
+// is the value's own closing sign, so the value ended at a "%" inside it.
+bool PercentBeforeEquals() {
+  for (int i = 0; i < ScriptLine.len; ++i) {
+    const uint8_t c = ScriptLine.text[i];
+    if (c == ',' || c == ')' || c == '=') return false;
+    if (c == '%') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseCommand(PathStr& target) {
@@ -97,16 +108,21 @@ void ParseParameterList() {
   // Each pass first drops one byte whatever it is: the opening parenthesis, then
   // normally the comma after an entry. A missing comma costs a character.
   bool first = true;
+  bool afterValue = false;
+  ShortName name;
   do {
     if (!first && !BeginsWith(',') && !Notes.lostSeparator) {
       Notes.lostSeparator = true;
       Notes.lost = ScriptLine.text[0];
+      Notes.percentInValue = afterValue && PercentBeforeEquals();
+      Notes.percentValueName = name;
     }
     first = false;
+    afterValue = false;
     Consume(1);
     int i = ScanTo([](uint8_t c) { return c == ' ' || c == ')' || c == ',' || c == '='; });
     if (i == 0) continue;
-    ShortName name = Front<30>(i);
+    name = Front<30>(i);
     if (i > ShortName::kCapacity && !Notes.nameCut) {
       Notes.nameCut = true;
       Notes.cutName = name;
@@ -132,6 +148,7 @@ void ParseParameterList() {
         Notes.extraValues = true;
       }
       Consume(j + 1);
+      afterValue = true;
     } else if (FlagParams.count < kParamSlots) {
       FlagParams.names[FlagParams.count++] = name;
     } else {

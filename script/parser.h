@@ -54,6 +54,8 @@ struct ItemNotes {
   bool openList = false;       // a parameter list the line ended in
   bool lostSeparator = false;  // a byte dropped where a comma should stand between entries
   uint8_t lost = 0;            // the first such byte
+  bool percentInValue = false;  // that byte followed a value that ended at a "%" inside it
+  ShortName percentValueName;   // the value's name
   bool nameCut = false;        // a parameter name longer than 30 bytes
   ShortName cutName;           // the first one, as stored
   bool valueCut = false;       // a value longer than 251 bytes

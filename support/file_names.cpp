@@ -52,6 +52,13 @@ uint16_t LookUpName(const PathStr& name, HostEntry& entry) {
   return Host.lookUp(host.text, &entry);
 }
 
+bool OwnNameBlocked(const PathStr& name) {
+  CName host;
+  bool blocked = false;
+  if (Host.ownBlocked == nullptr || !ToCName(name, host) || Host.ownBlocked(host.text, &blocked) != 0) return false;
+  return blocked;
+}
+
 bool OtherCaseName(const PathStr& name, PathStr& other) {
   CName host;
   char found[256];

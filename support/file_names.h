@@ -32,6 +32,11 @@ void EraseOwnFile(const PathStr& name);
 // the host's code (a name with a NUL byte stands for nothing).
 uint16_t LookUpName(const PathStr& name, HostEntry& entry);
 
+// True when something stands under one of the tool's fixed names that the
+// run will not make its own: a link, a FIFO, a second hard link, a file it
+// may not delete.
+bool OwnNameBlocked(const PathStr& name);
+
 // True with the name of an existing file that differs from the name in letter
 // case alone.
 bool OtherCaseName(const PathStr& name, PathStr& other);

@@ -1,6 +1,7 @@
 // The script checker, through the real program: one trap per script, with the
 // exact lines it prints, its exit status, and the folder left as it was.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -32,6 +33,10 @@ struct Row {
   Files files = {};                 // beside the common ones
   std::vector<std::string> dirs = {};
   std::vector<std::string> readOnly = {};
+  std::map<std::string, std::string> symlinks = {};   // a link and the path it holds
+  std::map<std::string, std::string> hardLinks = {};  // a second name and the file it names
+  std::vector<std::string> fifos = {};
+  std::string scriptName = "S.TXT";
 };
 
 class Check : public ::testing::Test {
@@ -52,12 +57,15 @@ class Check : public ::testing::Test {
     for (const Row& row : rows) {
       FreshDir(dir_);
       for (const auto& [name, bytes] : kCommon) Spit(dir_ + "/" + name, bytes);
-      for (const auto& [name, bytes] : row.files) Spit(dir_ + "/" + name, bytes);
       for (const std::string& d : row.dirs) fs::create_directories(dir_ + "/" + d);
+      for (const auto& [name, bytes] : row.files) Spit(dir_ + "/" + name, bytes);
       for (const std::string& name : row.readOnly) chmod((dir_ + "/" + name).c_str(), 0444);
-      Spit(dir_ + "/S.TXT", row.script);
+      for (const auto& [name, path] : row.symlinks) fs::create_symlink(path, dir_ + "/" + name);
+      for (const auto& [name, file] : row.hardLinks) fs::create_hard_link(dir_ + "/" + file, dir_ + "/" + name);
+      for (const std::string& name : row.fifos) mkfifo((dir_ + "/" + name).c_str(), 0644);
+      Spit(dir_ + "/" + row.scriptName, row.script);
       const auto before = FilesIn(dir_);
-      ToolRun run = RunCheck(row.binary, {"--check", "S.TXT"});
+      ToolRun run = RunCheck(row.binary, {"--check", row.scriptName});
       EXPECT_EQ(run.console, row.console) << row.title;
       EXPECT_EQ(run.status, row.status) << row.title;
       EXPECT_EQ(run.errors, "") << row.title;
@@ -94,7 +102,7 @@ TEST_F(Check, LinesAndCommands) {
       {"byte-order mark", "\xEF\xBB\xBF" + Crlf({"A.TXT = %a%"}),
        Line(1, "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku")},
       {"300-byte line", Crlf({"A.TXT = %" + std::string(290, 'x') + "%"}),
-       Line(1, "radek je delsi nez 255 znaku; zbytek se zahodi") +
+       Line(1, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
            Line(1, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"no equals sign", Crlf({"A.TXT %a%"}),
        Line(1, "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci")},
@@ -126,10 +134,10 @@ TEST_F(Check, Items) {
            Line(1, "sablona HEAD.TPL nepouziva priznak BODY.TXT") +
            Line(2, "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci")},
       {"parameter name cut", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(40, 'n') + ")"}),
-       Line(1, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 znaku; plati jen prvnich 30") +
+       Line(1, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
            Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
       {"value cut", Crlf({"A.TXT = HEAD.TPL(brief, who=" + std::string(252, 'v') + "%)"}),
-       Line(1, "radek je delsi nez 255 znaku; zbytek se zahodi") +
+       Line(1, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
            Line(1, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
       {"quoted source name with a blank", Crlf({"A.TXT = \"MY BODY.TXT\""}),
        Line(1, "jmeno MY v uvozovkach nekonci uvozovkou") + Line(1, "zdroj MY neexistuje") +
@@ -172,20 +180,6 @@ TEST_F(Check, Templates) {
        Line(1, "sablona HEAD.TPL chce hodnotu who, ta je ale zadana jako priznak")},
       {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
        Line(1, "hodnota who je zadana vickrat; plati prvni")},
-      {"ends inside a marker",
-       Crlf({"A.TXT = E.TPL(who=Eva%)"}),
-       Line(1, "sablona E.TPL konci uprostred znacky"),
-       1,
-       "pelmoran",
-       {{"E.TPL", "(%who%) and (%who%"}}},
-      {"marker name cut",
-       Crlf({"A.TXT = N.TPL(who=Eva%)"}),
-       Line(1, "sablona N.TPL ma znacku se jmenem delsim nez 30 znaku") +
-           Line(1, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana") +
-           Line(1, "sablona N.TPL nepouziva hodnotu who"),
-       1,
-       "pelmoran",
-       {{"N.TPL", "(%" + std::string(35, 'm') + "%)"}}},
       {"a conditional marker without its flag is no finding", Crlf({"A.TXT = HEAD.TPL(who=Eva%)"}), "", 0},
   });
 }
@@ -198,7 +192,10 @@ TEST_F(Check, TargetsAndSources) {
       {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
        Line(1, "zdroj head.tpl neexistuje, je tu ale HEAD.TPL; na velikosti pismen zalezi")},
       {"a source an earlier command writes", Crlf({"A.TXT = %a%", "B.TXT = A.TXT", "C.TXT = B.TXT(x)"}), "", 0},
-      {"a command's own target is no source yet", Crlf({"A.TXT = %a%, A.TXT"}), Line(1, "zdroj A.TXT neexistuje")},
+      {"a command's own target as its source", Crlf({"A.TXT = %a%, A.TXT"}),
+       Line(1, "cilovy soubor A.TXT je i zdrojem sveho prikazu; vnori se sam do sebe")},
+      {"a command's own existing target as its source, normal mode", Crlf({"BODY.TXT = %a%, BODY.TXT"}),
+       Line(1, "cilovy soubor BODY.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"), 1, "pelmoran-nolfn"},
       {"source is a directory", Crlf({"A.TXT = SUB"}), Line(1, "zdroj SUB je adresar"), 1, "pelmoran", {}, {"SUB"}},
       {"read-only source",
        Crlf({"A.TXT = RO.TXT"}),
@@ -240,6 +237,203 @@ TEST_F(Check, TargetsAndSources) {
        Line(1, "prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$")},
       {"empty target, normal mode goes to the console", Crlf({"= %a%"}), "", 0, "pelmoran-nolfn"},
   });
+}
+
+std::string At(const std::string& file, int n, const std::string& text) {
+  return file + ":" + std::to_string(n) + ": " + text + "\n";
+}
+
+std::string FirstUse(int n, const std::string& tpl) {
+  return Line(n, "sablonu " + tpl + " tu pouziva poprve tento radek");
+}
+
+// Markers the expander reads otherwise than they look: told at the
+// template's own line, once per template however many commands use it.
+TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
+  const std::string runsOn = "cast pro ano znacky b konci az u %%, ne u %; bere i text za znackou";
+  RunRows({
+      {"a value marker without its parenthesis",
+       Crlf({"A.TXT = T.TPL(title=Home%)"}),
+       At("T.TPL", 2, "znacka title nekonci znaky %); misto zavorky se zahodi znak '<'") + FirstUse(1, "T.TPL"),
+       1,
+       "pelmoran",
+       {{"T.TPL", Crlf({"<html>", "<h1>(%title%</h1>"})}}},
+      {"the dropped byte begins a UTF-8 character",
+       Crlf({"A.TXT = T.TPL(t=x%)"}),
+       At("T.TPL", 1, "znacka t nekonci znaky %); misto zavorky se zahodi bajt 0xC3") + FirstUse(1, "T.TPL"),
+       1,
+       "pelmoran",
+       {{"T.TPL", "(%t%\xC3\xA1"}}},
+      {"once per template, however many commands use it",
+       Crlf({"A.TXT = T.TPL(title=Home%)", "B.TXT = T.TPL(titel=Prices%)"}),
+       At("T.TPL", 1, "znacka title nekonci znaky %); misto zavorky se zahodi znak ' '") + FirstUse(1, "T.TPL") +
+           Line(2, "sablona T.TPL chce hodnotu title, ta ale neni zadana") +
+           Line(2, "sablona T.TPL nepouziva hodnotu titel"),
+       1,
+       "pelmoran",
+       {{"T.TPL", "(%title% -"}}},
+      {"a conditional without its else part runs on, and what it takes is not unused",
+       Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
+       At("T.TPL", 1, runsOn) + FirstUse(1, "T.TPL"),
+       1,
+       "pelmoran",
+       {{"T.TPL", Crlf({"(%b:yes%)", "<p>(%who%)</p>"})}}},
+      {"a single percent sign between the parts, another marker after it",
+       Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
+       At("T.TPL", 1, runsOn) + FirstUse(1, "T.TPL"),
+       1,
+       "pelmoran",
+       {{"T.TPL", "(%b:yes%no%) (%who%) (%b:1%%2%)"}}},
+      {"a pair in a then part that ends on its line is the pair rule", Crlf({"A.TXT = T.TPL(b)"}), "", 0,
+       "pelmoran", {{"T.TPL", Crlf({"(%b:a%)b%%c%)"})}}},
+      {"a marker inside a part, and one after a second parenthesis",
+       Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
+       At("T.TPL", 2, "cast znacky b obsahuje (%; dalsi znacka se tu nerozvine") +
+           At("T.TPL", 3, "za dvema zavorkami (( znacka nezacina; (% se vypise jako text") + FirstUse(1, "T.TPL") +
+           Line(1, "sablona T.TPL nepouziva hodnotu who"),
+       1,
+       "pelmoran",
+       {{"T.TPL", Crlf({"-", "(%b:(%who%)%%-%)", "((%who%)"})}}},
+      {"ends inside a marker, at the marker's line",
+       Crlf({"A.TXT = E.TPL(who=Eva%)"}),
+       At("E.TPL", 2, "sablona konci uprostred teto znacky") + FirstUse(1, "E.TPL"),
+       1,
+       "pelmoran",
+       {{"E.TPL", "(%who%) and\r\n(%who%"}}},
+      {"marker name cut",
+       Crlf({"A.TXT = N.TPL(who=Eva%)"}),
+       At("N.TPL", 1, "znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30") + FirstUse(1, "N.TPL") +
+           Line(1, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana") +
+           Line(1, "sablona N.TPL nepouziva hodnotu who"),
+       1,
+       "pelmoran",
+       {{"N.TPL", "(%" + std::string(35, 'm') + "%)"}}},
+  });
+}
+
+// A percent sign inside a literal or a value, and a value that took the
+// parameters after it.
+TEST_F(Check, PercentSignsInsideTexts) {
+  const Files letter = {{"L.TPL", "(%salutation%) (%overdue:late%%ok%) (%invoice%)"}};
+  RunRows({
+      {"a percent sign inside a literal", Crlf({"A.TXT = %50% off%, BODY.TXT"}),
+       Line(1, "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky") + Line(1, "zdroj ff% neexistuje")},
+      {"a percent sign inside a value", Crlf({"A.TXT = HEAD.TPL(brief, who=50% off%)"}),
+       Line(1, "hodnota parametru who konci u % uvnitr; zbytek jsou dalsi parametry") +
+           Line(1, "sablona HEAD.TPL nepouziva priznak ff%")},
+      {"a value that took a flag and a value", Crlf({"A.TXT = L.TPL(salutation=Dear Sir, overdue, invoice=0815%)"}),
+       Line(1, "sablona L.TPL chce hodnotu invoice, ta ale neni zadana") +
+           Line(1, "hodnota parametru salutation asi nema koncovy znak %; pohltila parametr overdue"),
+       1, "pelmoran", letter},
+      {"a comma and a name the template does not ask for is text",
+       Crlf({"A.TXT = L.TPL(salutation=Dear Sir, madam%, invoice=1%)"}), "", 0, "pelmoran", letter},
+      {"a lost separator that begins a UTF-8 character", Crlf({"A.TXT = HEAD.TPL(brief, who=E% \xC3\xA9=1%)"}),
+       Line(1, "mezi parametry chybi carka; misto ni se zahodi bajt 0xC3") +
+           Line(1, "sablona HEAD.TPL nepouziva hodnotu \xA9")},
+      {"a cut name loses the UTF-8 character it would split",
+       Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(29, 'n') + "\xC3\xA9xyz)"}),
+       Line(1, "jmeno parametru " + std::string(29, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
+           Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(29, 'n'))},
+  });
+}
+
+// Names and what stands under them: links, FIFOs, devices, the tool's own
+// fixed names, a backslash, a source that lies beside the script.
+TEST_F(Check, WhatStandsUnderANameAndWhereItIsLookedFor) {
+  RunRows({
+      {"a FIFO as a source", Crlf({"A.TXT = P"}), Line(1, "zdroj P je roura nebo soket; beh na nem muze cekat"), 1,
+       "pelmoran-nolfn", {}, {}, {}, {}, {}, {"P"}},
+      {"a FIFO as a target, normal mode", Crlf({"P = %a%"}),
+       Line(1, "cilovy soubor P je roura nebo soket; beh na nem muze cekat"), 1, "pelmoran-nolfn", {}, {}, {}, {}, {},
+       {"P"}},
+      {"a FIFO as a target, long names", Crlf({"P = %a%"}),
+       Line(1, "cilovy soubor P neni obycejny soubor; nahradit nepujde"), 1, "pelmoran", {}, {}, {}, {}, {}, {"P"}},
+      {"a device as a target, normal mode", Crlf({"NULL = %a%"}),
+       Line(1, "cilovy soubor NULL je zarizeni; vystup pujde do nej"), 1, "pelmoran-nolfn", {}, {}, {},
+       {{"NULL", "/dev/null"}}},
+      {"a device as a source is read", Crlf({"A.TXT = NULL"}), "", 0, "pelmoran-nolfn", {}, {}, {},
+       {{"NULL", "/dev/null"}}},
+      {"a planted run log, either mode", Crlf({"A.TXT = %a%"}),
+       Line(1, "soubor TROB.LOG program nemuze vzit za svuj; beh pojede bez protokolu"), 1, "pelmoran-nolfn", {}, {},
+       {}, {{"TROB.LOG", "BODY.TXT"}}},
+      {"a temporary output with a second link, long names", Crlf({"; the outputs", "A.TXT = %a%", "B.TXT = %b%"}),
+       Line(2, "soubor VYSTUP.$$$ program nemuze vzit za svuj; zadny prikaz nic nezapise"), 1, "pelmoran", {}, {}, {},
+       {}, {{"VYSTUP.$$$", "BODY.TXT"}}},
+      {"a temporary output FIFO, long names", Crlf({"A.TXT = %a%"}),
+       Line(1, "soubor VYSTUP.$$$ program nemuze vzit za svuj; zadny prikaz nic nezapise"), 1, "pelmoran", {}, {}, {},
+       {}, {}, {"VYSTUP.$$$"}},
+      {"the temporary output's name is no own file in normal mode", Crlf({"A.TXT = %a%"}), "", 0, "pelmoran-nolfn",
+       {}, {}, {}, {}, {{"VYSTUP.$$$", "BODY.TXT"}}},
+      {"a stale regular run log is replaced", Crlf({"A.TXT = %a%"}), "", 0, "pelmoran", {{"TROB.LOG", "old"}}},
+      {"a backslash in a source and a target",
+       Crlf({"SUB\\A.TXT = SUB\\BODY.TXT"}),
+       Line(1, "cilovy soubor SUB\\A.TXT ma zpetne lomitko; adresare se tu oddeluji znakem /") +
+           Line(1, "zdroj SUB\\BODY.TXT neexistuje; adresare se tu oddeluji znakem /"),
+       1,
+       "pelmoran",
+       {},
+       {"SUB"}},
+      {"a source beside the script in another folder",
+       Crlf({"A.TXT = NEAR.TXT, BODY.TXT"}),
+       At("SUB/S.TXT", 1, "zdroj NEAR.TXT tu neni, je vedle skriptu; jmena plati v aktualnim adresari"),
+       1,
+       "pelmoran",
+       {{"SUB/NEAR.TXT", "near"}},
+       {"SUB"},
+       {},
+       {},
+       {},
+       {},
+       "SUB/S.TXT"},
+  });
+}
+
+// A block device, where the machine has one to point a link at.
+TEST_F(Check, ABlockDeviceIsNamedInEitherMode) {
+  std::string disk;
+  for (const auto& entry : fs::directory_iterator("/dev"))
+    if (!entry.is_symlink() && entry.is_block_file()) disk = entry.path().string();
+  if (disk.empty()) GTEST_SKIP() << "no block device under /dev";
+  const std::map<std::string, std::string> link = {{"DISK", disk}};
+  RunRows({
+      {"as a target, normal mode", Crlf({"DISK = %a%"}), Line(1, "cilovy soubor DISK je blokove zarizeni, treba disk"),
+       1, "pelmoran-nolfn", {}, {}, {}, link},
+      {"as a target, long names", Crlf({"DISK = %a%"}), Line(1, "cilovy soubor DISK je blokove zarizeni, treba disk"),
+       1, "pelmoran", {}, {}, {}, link},
+      {"as a source", Crlf({"A.TXT = DISK"}), Line(1, "zdroj DISK je blokove zarizeni, treba disk"), 1, "pelmoran",
+       {}, {}, {}, link},
+  });
+}
+
+// In a folder where only owners may delete (sticky, like /tmp), another
+// user's run log is no file a run may make its own; root's run may. The
+// other user is an unused user id, which setpriv takes without an account.
+TEST_F(Check, AnotherUsersRunLogInAStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to check as another user";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv, to check as another user";
+  constexpr int kOther = 64123;
+  FreshDir(dir_);
+  chmod(dir_.c_str(), 01777);
+  Spit(dir_ + "/S.TXT", Crlf({"A.TXT = %a%"}));
+  Spit(dir_ + "/TROB.LOG", "another user's\r\n");
+  ToolCall call;
+  call.binary = "/usr/bin/setpriv";
+  call.args = {"--reuid=" + std::to_string(kOther), "--regid=" + std::to_string(kOther), "--clear-groups",
+               std::string(PELMORAN_BINARY_DIR) + "/pelmoran", "--check", "S.TXT"};
+  call.dir = dir_;
+  call.stackLimit = -1;
+  ToolRun other = RunTool(call);
+  EXPECT_EQ(other.console, Line(1, "soubor TROB.LOG program nemuze vzit za svuj; beh pojede bez protokolu"));
+  EXPECT_EQ(other.status, 1);
+  ToolRun root = RunCheck("pelmoran", {"--check", "S.TXT"});
+  EXPECT_EQ(root.console, "");
+  EXPECT_EQ(root.status, 0);
+  // The user's own log is theirs to replace.
+  ASSERT_EQ(chown((dir_ + "/TROB.LOG").c_str(), kOther, kOther), 0);
+  ToolRun own = RunTool(call);
+  EXPECT_EQ(own.console, "");
+  EXPECT_EQ(own.status, 0);
+  if (!HasFailure()) RemoveDir(dir_);
 }
 
 TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {

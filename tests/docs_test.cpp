@@ -85,6 +85,15 @@ std::vector<Example> ReadmeExamples() {
   return examples;
 }
 
+// The name under which an example shows what --check says of it.
+const std::string kFindings = "--check";
+
+// The checker's lines end in LF alone on POSIX.
+std::string Lf(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
 void RunExamples(const std::vector<Example>& examples, const std::string& where) {
   ASSERT_FALSE(examples.empty()) << "no examples found in " << where;
   int n = 0;
@@ -95,7 +104,11 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
     FreshDir(dir);
     for (const auto& [name, bytes] : e.files) Spit(dir + "/" + name, bytes);
     // A documented example is a clean script: the checker finds nothing in it
-    // in either mode, and touches nothing.
+    // in either mode, and touches nothing; an example that shows a trap
+    // shows the checker's findings too, as "--check".
+    std::string findings;
+    for (const auto& [name, bytes] : e.expected)
+      if (name == kFindings) findings = Lf(bytes);
     const auto before = FilesIn(dir);
     for (const char* binary : {"/pelmoran", "/pelmoran-nolfn"}) {
       ToolCall check;
@@ -103,8 +116,8 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
       check.args = {"--check", e.files.front().first};
       check.dir = dir;
       ToolRun checked = RunTool(check);
-      EXPECT_EQ(checked.status, 0) << e.title << binary;
-      EXPECT_EQ(checked.console, "") << e.title << binary;
+      EXPECT_EQ(checked.status, findings.empty() ? 0 : 1) << e.title << binary;
+      EXPECT_EQ(checked.console, findings) << e.title << binary;
       EXPECT_EQ(FilesIn(dir), before) << e.title << binary;
     }
     ToolCall call;
@@ -114,8 +127,11 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
     ToolRun run = RunTool(call);
     EXPECT_EQ(run.status, 0) << e.title;
     EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << e.title << "\n" << run.console;
-    for (const auto& [name, bytes] : e.expected)
-      EXPECT_EQ(Slurp(dir + "/" + name), bytes) << e.title << ": " << name;
+    for (const auto& [name, bytes] : e.expected) {
+      if (name != kFindings) {
+        EXPECT_EQ(Slurp(dir + "/" + name), bytes) << e.title << ": " << name;
+      }
+    }
     if (!::testing::Test::HasFailure()) RemoveDir(dir);
   }
 }
@@ -186,5 +202,30 @@ TEST(Guide, NamesEveryFixedText) {
 
 // The README explains every finding of the checker in English, beside its text.
 TEST(Readme, NamesEveryFinding) { ExpectNamed(Slurp(kRoot + "/README.md"), "README.md", Catalogue({"check"})); }
+
+// Every option that --help names is described in the manual (in its roff
+// form), the README and the guide.
+TEST(Docs, NameEveryOptionOfTheHelp) {
+  ToolCall help;
+  help.binary = PELMORAN_BINARY_DIR "/pelmoran";
+  help.args = {"--help"};
+  help.dir = PELMORAN_BINARY_DIR;
+  const ToolRun run = RunTool(help);
+  ASSERT_EQ(run.status, 0);
+  std::vector<std::string> options;
+  for (std::string word : Words(run.console)) {
+    while (!word.empty() && !isalpha(static_cast<unsigned char>(word.back()))) word.pop_back();
+    if (word.rfind("--", 0) == 0 && word.size() > 2) options.push_back(word);
+  }
+  ASSERT_GE(options.size(), 5u) << run.console;
+  const std::string manual = Slurp(kRoot + "/pelmoran.1");
+  const std::string readme = Slurp(kRoot + "/README.md");
+  const std::string guide = Slurp(kRoot + "/TROB.TXT");
+  for (const std::string& option : options) {
+    EXPECT_NE(manual.find("\\-\\-" + option.substr(2)), std::string::npos) << "pelmoran.1 lacks " << option;
+    EXPECT_NE(readme.find("`" + option), std::string::npos) << "README.md lacks " << option;
+    EXPECT_NE(guide.find(option), std::string::npos) << "TROB.TXT lacks " << option;
+  }
+}
 
 }  // namespace

@@ -48,6 +48,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* newName);
 
 // The checker's two questions about names (names.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);
+uint16_t PosixOwnBlocked(const char* name, bool* blocked);
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity);
 
 // Copies up to n bytes between two open files (copy.cpp).

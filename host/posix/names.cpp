@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/host.h"
 #include "host/posix/host.h"
@@ -41,8 +42,12 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   if (Sys.stat(name, &st) == 0) {
     if (S_ISDIR(st.st_mode))
       *entry = HostEntry::kDirectory;
+    else if (S_ISCHR(st.st_mode))
+      *entry = HostEntry::kDevice;
+    else if (S_ISBLK(st.st_mode))
+      *entry = HostEntry::kBlockDevice;
     else if (!S_ISREG(st.st_mode))
-      *entry = HostEntry::kOther;
+      *entry = HostEntry::kPipe;
     else
       *entry = PosixReadOnly(st) ? HostEntry::kReadOnlyFile : HostEntry::kFile;
     return 0;
@@ -54,6 +59,27 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   if (n == 0) return kHostFileNotFound;
   return Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? kHostFileNotFound : kHostPathNotFound;
+}
+
+// createOwn leaves a regular file with one link that is not read-only to be
+// deleted; in a directory with the sticky bit only its owner, the
+// directory's owner or root may delete it.
+uint16_t PosixOwnBlocked(const char* name, bool* blocked) {
+  *blocked = false;
+  struct stat st;
+  if (Sys.lstat(name, &st) != 0) return errno == ENOENT ? 0 : PosixCode(errno);
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) {
+    *blocked = true;
+    return 0;
+  }
+  char dir[PATH_MAX];
+  size_t n = 0;
+  if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
+  struct stat folder;
+  if (Sys.stat(n == 0 ? "." : dir, &folder) != 0) return PosixCode(errno);
+  const uid_t me = geteuid();
+  *blocked = (folder.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me && folder.st_uid != me;
+  return 0;
 }
 
 namespace {

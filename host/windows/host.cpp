@@ -137,6 +137,13 @@ uint16_t CreateOwn(const char* name, bool, HostHandle* handle) {
   return 0;
 }
 
+uint16_t OwnBlocked(const char* name, bool* blocked) {
+  const DWORD a = Attributes(name);
+  BY_HANDLE_FILE_INFORMATION info;
+  *blocked = a != kNoFile && ((a & FILE_ATTRIBUTE_READONLY) != 0 || !PlainFile(name, info));
+  return 0;
+}
+
 uint16_t RemoveOwn(const char* name) {
   const OwnFile* own = FindOwn(name);
   BY_HANDLE_FILE_INFORMATION info;
@@ -202,7 +209,7 @@ uint16_t LookUp(const char* name, HostEntry* entry) {
   if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0)
     *entry = HostEntry::kDirectory;
   else if ((a & FILE_ATTRIBUTE_DEVICE) != 0)
-    *entry = HostEntry::kOther;
+    *entry = HostEntry::kDevice;
   else
     *entry = (a & FILE_ATTRIBUTE_READONLY) != 0 ? HostEntry::kReadOnlyFile : HostEntry::kFile;
   return 0;
@@ -339,6 +346,7 @@ HostTable Host = {
     .copy = Copy,
     .size = Size,
     .lookUp = LookUp,
+    .ownBlocked = OwnBlocked,
     .otherCase = OtherCase,
     .commandTail = CommandTail,
     .currentDir = CurrentDir,
@@ -349,6 +357,7 @@ HostTable Host = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .renameReplaces = true,
+    .directorySeparator = '\\',
     .exit = Exit,
     .standardInput = -1,
     .standardOutput = -1,
