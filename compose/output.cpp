@@ -1,6 +1,7 @@
 #include "compose/output.h"
 
 #include "support/console.h"
+#include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
 #include "support/log.h"
@@ -16,6 +17,10 @@ constexpr char kCannotWriteBefore[] = "** Do souboru ";
 constexpr char kCannotWriteAfter[] = " uz nejde zapisovat.";
 constexpr char kCloseFailedBefore[] = " Chyba pri zavirani souboru ";
 constexpr char kCloseFailedAfter[] = ", ale asi nic vazneho.";
+constexpr char kOutputCloseFailedBefore[] = "** Chyba pri zavirani souboru ";
+constexpr char kOutputCloseFailedAfter[] = "; obsah nemusi byt cely.";
+constexpr char kDiscardedBefore[] = "** Vystup se nepodarilo zapsat cely; soubor ";
+constexpr char kDiscardedAfter[] = " zustal, jak byl.";
 constexpr char kRenameFailedBefore[] = "** Nepodarilo se prejmenovat pomocny soubor ";
 constexpr char kRenameFailedMiddle[] = " na ";
 constexpr char kRenameFailedAfter[] = ".";
@@ -79,11 +84,22 @@ void WriteLiteral(const PathStr& text) {
   if (IoResult() != 0) LogError(Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
 }
 
+// An output that a write or its close left incomplete never replaces its
+// target: the old target stays whole, and the output is removed.
 void FinishOutput() {
   ByteClose(OutputFile);
-  if (IoResult() != 0) NoteCloseFailure(OutputName);
-  if (!Target.Empty()) MoveToTarget();
-  LogLine(Message(kFinishedBefore, OutputName, kFinishedAfter));
+  // Some file systems report a delayed write error only when the file is
+  // closed, so this close, unlike a source's, can lose data.
+  if (IoResult() != 0) LogError(Message(kOutputCloseFailedBefore, OutputName, kOutputCloseFailedAfter));
+  if (!Target.Empty() && OutputFile.failed) {
+    EraseOwnFile(OutputName);
+    IoResult();
+    LogError(Message(kDiscardedBefore, Target, kDiscardedAfter));
+    OutputName = Target;
+  } else {
+    if (!Target.Empty()) MoveToTarget();
+    LogLine(Message(kFinishedBefore, OutputName, kFinishedAfter));
+  }
   LogLine("");
   ConWrite(".");
 }

@@ -21,10 +21,13 @@ bool OpenOutput(const PathStr& target);
 void WriteLiteral(const PathStr& text);
 
 // Closes the output, moves it to its target in long-name mode, logs the
-// completion line and prints the progress dot.
+// completion line and prints the progress dot. In long-name mode an output
+// that a write or the close left incomplete is removed instead, and its
+// target stays as it was.
 void FinishOutput();
 
-// Notes a failed close in the log: a note with a leading blank, no error.
+// Notes a failed close of a source in the log: a note with a leading blank,
+// no error.
 void NoteCloseFailure(const PathStr& name);
 
 // No output open, no name, no target; part of ResetRun.

@@ -14,7 +14,8 @@ constexpr uint16_t kHostPathNotFound = 3;
 constexpr uint16_t kHostTooManyFiles = 4;
 constexpr uint16_t kHostAccessDenied = 5;
 constexpr uint16_t kHostBadHandle = 6;
-constexpr uint16_t kHostFailed = 31;  // any other failure: an I/O error, a full disk, a limit
+constexpr uint16_t kHostWriteFault = 29;  // a copy's write failed: the second file is incomplete
+constexpr uint16_t kHostFailed = 31;      // any other failure: an I/O error, a full disk, a limit
 // What a long-file-name service answers when the system has none of them.
 constexpr uint16_t kLfnMissing = 0x7100;
 
@@ -51,7 +52,7 @@ struct HostTable {
   // Copies up to n bytes from one open file to another, each from where it
   // stands; *copied is the number that reached the second whole. Fewer than n
   // with 0 means the first file ended. Null where the system copies block by
-  // block through its own buffer.
+  // block through its own buffer. A failed write answers kHostWriteFault.
   uint16_t (*copy)(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied);
   // The file's size; *hasSize is false for a pipe, a terminal or a device.
   uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);

@@ -10,6 +10,7 @@ static void Attach(ByteFile& f, HostHandle handle, bool standard, bool reading) 
   f.pos = 0;
   f.size = 0;
   f.hasSize = false;
+  f.failed = false;
   // The size of a file to read is taken once: a source that grows while it is
   // read (the output itself, say) is read only as far as it reached at the open.
   if (reading && Host.size(handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
@@ -53,6 +54,7 @@ static uint16_t Write(ByteFile& f, const void* buffer, uint16_t n, uint16_t* don
   *done = 0;
   uint16_t code = f.open ? Host.write(f.handle, buffer, n, done) : kIoNotOpen;
   NoteIo(code);
+  if (code != 0 || *done != n) f.failed = true;
   return code;
 }
 
@@ -75,7 +77,9 @@ uint64_t ByteCopy(ByteFile& from, ByteFile& to) {
   }
   const uint64_t n = from.hasSize ? from.size - from.pos : ~uint64_t{0};
   uint64_t copied = 0;
-  NoteIo(Host.copy(from.handle, to.handle, n, &copied));
+  const uint16_t code = Host.copy(from.handle, to.handle, n, &copied);
+  NoteIo(code);
+  if (code == kHostWriteFault) to.failed = true;
   from.pos += copied;
   return copied;
 }
@@ -88,5 +92,7 @@ void ByteClose(ByteFile& f) {
     return;
   }
   f.open = false;
-  if (!f.standard) NoteIo(Host.close(f.handle));
+  const uint16_t code = f.standard ? 0 : Host.close(f.handle);
+  NoteIo(code);
+  if (code != 0) f.failed = true;
 }

@@ -14,6 +14,7 @@ struct ByteFile {
   bool hasSize = false;   // false for a pipe, a terminal or a device
   uint64_t pos = 0;       // bytes read so far
   uint64_t size = 0;      // the size when the file was opened
+  bool failed = false;    // a write to it, or its close, failed: it is not whole
 };
 
 // Normal attributes; an existing file is truncated. The empty name is
@@ -50,4 +51,6 @@ uint64_t ByteCopy(ByteFile& from, ByteFile& to);
 // opened; a file without a size never reaches it.
 bool ByteEof(const ByteFile& f);
 
+// A failed close marks the file as not whole, as a failed write does: some
+// systems report a delayed write error only there.
 void ByteClose(ByteFile& f);

@@ -52,7 +52,7 @@ constexpr Rule kRules[] = {
     {"close", "script", Reaction::kSilent, Reaction::kNone},
     {"close", "log", Reaction::kSilent, Reaction::kNone},
     {"close", "source", Reaction::kSilent, Reaction::kNone},
-    {"close", "output", Reaction::kSilent, Reaction::kNone},
+    {"close", "output", Reaction::kError, Reaction::kNone},
     {"removeOwn", "log", Reaction::kSilent, Reaction::kNone},
     {"holdDirectory", "directory", Reaction::kSilent, Reaction::kNone},
     {"releaseDirectory", "directory", Reaction::kSilent, Reaction::kNone},
@@ -120,14 +120,14 @@ std::vector<std::pair<std::string, std::string>> ReadTrace(const std::string& pa
   return ops;
 }
 
-std::string Subject(const std::string& op, const std::string& name) {
+std::string Subject(const std::string& op, const std::string& name, const std::set<std::string>& inputs) {
   if (op.rfind("lfn", 0) == 0) return "service";
   if (name == "S.TXT") return "script";
   if (name == "TROB.LOG") return "log";
   if (name == "<stdout>") return "console";
   if (name == "<stdin>") return "stdin";
   if (name == ".") return "directory";
-  if (op == "open" || op == "read" || op == "size" || op == "copy") return "source";
+  if (op == "open" || op == "read" || op == "size" || op == "copy" || inputs.count(name) != 0) return "source";
   return "output";
 }
 
@@ -187,7 +187,7 @@ void Sweep(const Script& script, Tally& tally) {
     const auto& [op, name] = ops[n - 1];
     for (bool shortTransfer : {false, true}) {
       if (shortTransfer && op != "read" && op != "write") continue;
-      const Reaction reaction = ReactionOf(op, Subject(op, name), shortTransfer);
+      const Reaction reaction = ReactionOf(op, Subject(op, name, inputs), shortTransfer);
       const std::string what = "fault " + std::to_string(n) + " (" + op + " " + name +
                                (shortTransfer ? ", short" : ", error") + ") in " + script.name;
       ASSERT_NE(reaction, Reaction::kNone) << "no rule for " << what;

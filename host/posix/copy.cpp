@@ -21,6 +21,9 @@ bool KernelDeclines(int error) {
          error == ETXTBSY || error == EPERM;
 }
 
+// What only the file written to can answer: it is full, or past a limit.
+bool WriteSide(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
 }  // namespace
 
 uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied) {
@@ -35,7 +38,7 @@ uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied)
     if (r == 0) return 0;
     if (errno == EINTR) continue;
     if (KernelDeclines(errno)) break;
-    return PosixCode(errno);
+    return WriteSide(errno) ? kHostWriteFault : PosixCode(errno);
   }
   while (*copied < n) {
     const uint64_t left = n - *copied;
@@ -47,7 +50,7 @@ uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied)
     *copied += written;
     // A write that took fewer bytes failed, with or without an error: the
     // medium is full.
-    if (written < static_cast<size_t>(r)) return errno != 0 ? PosixCode(errno) : kHostFailed;
+    if (written < static_cast<size_t>(r)) return kHostWriteFault;
   }
   return 0;
 }

@@ -184,8 +184,7 @@ uint16_t Copy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied) {
     if (got == 0) return 0;
     const BOOL ok = WriteFile(ToHandle(to), CopyBlock, got, &written, nullptr);
     *copied += written;
-    if (!ok) return LastCode();
-    if (written < got) return kHostFailed;  // the medium is full
+    if (!ok || written < got) return kHostWriteFault;  // the medium is full, or the write failed
   }
   return 0;
 }
