@@ -2,6 +2,8 @@
 // starts them, and runs killed at the worst moment. Each run's bytes are
 // compared with those of the same script run alone.
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +233,76 @@ TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
   }
   RemoveDir(dir);
   RemoveDir(otherDir);
+}
+
+// A loop device over a scratch file of the test's own, so that a fault can
+// only ever reach that file, never a disk of the machine.
+class LoopDevice {
+ public:
+  explicit LoopDevice(const std::string& image) {
+    if (geteuid() != 0) return;
+    FILE* out = popen(("losetup -f --show " + image + " 2>/dev/null").c_str(), "r");
+    if (out == nullptr) return;
+    char line[256] = {};
+    if (fgets(line, sizeof line, out) != nullptr) path_ = line;
+    if (pclose(out) != 0) path_.clear();
+    while (!path_.empty() && (path_.back() == '\n' || path_.back() == '\r')) path_.pop_back();
+  }
+  ~LoopDevice() {
+    if (!path_.empty()) system(("losetup -d " + path_).c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A disk behind a link is neither written as a target nor read as a source,
+// in either mode; a character device stays what normal mode may write.
+TEST(SharedDirectory, ABlockDeviceIsNeverOpened) {
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/block-device";
+  FreshDir(dir);
+  const std::string image(64 * 1024, 'd');
+  Spit(dir + "/DISK.IMG", image);
+  LoopDevice loop(dir + "/DISK.IMG");
+  if (loop.path().empty()) {
+    RemoveDir(dir);
+    GTEST_SKIP() << "needs root and a free loop device (losetup)";
+  }
+  fs::create_symlink(loop.path(), dir + "/OUT.TXT");
+  fs::create_symlink(loop.path(), dir + "/IN.TXT");
+  fs::create_symlink("/dev/null", dir + "/NULL.TXT");
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %over the disk%", "A.TXT = %a%, IN.TXT", "NULL.TXT = %gone%"}));
+  for (const char* binary : {"/pelmoran-nolfn", "/pelmoran"}) {
+    ToolCall call;
+    call.binary = PELMORAN_BINARY_DIR + std::string(binary);
+    call.args = {"--batch", "S.TXT"};
+    call.dir = dir;
+    ToolRun run = RunTool(call);
+    EXPECT_EQ(run.status, 1) << binary;
+    const std::string log = Slurp(dir + "/TROB.LOG");
+    const char* refused = std::string(binary) == "/pelmoran"
+                              ? "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na OUT.TXT."
+                              : "** Nelze otevrit vystupni soubor OUT.TXT, preskakuji prikaz.";
+    EXPECT_NE(log.find(refused), std::string::npos) << binary << "\n" << log;
+    EXPECT_NE(log.find("** Nelze otevrit vstupni soubor IN.TXT, preskakuji ho."), std::string::npos)
+        << binary << "\n" << log;
+    EXPECT_EQ(Slurp(dir + "/A.TXT"), "a") << binary;
+    EXPECT_TRUE(fs::is_symlink(dir + "/OUT.TXT")) << binary;
+    EXPECT_TRUE(fs::is_symlink(dir + "/NULL.TXT")) << binary;
+    fs::remove(dir + "/TROB.LOG");
+    fs::remove(dir + "/A.TXT");
+    fs::remove(dir + "/VYSTUP.$$$");
+  }
+  // The device's bytes are the image's, untouched.
+  std::string seen(image.size(), '\0');
+  int fd = open(loop.path().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(read(fd, seen.data(), seen.size()), static_cast<ssize_t>(seen.size()));
+  close(fd);
+  EXPECT_EQ(seen, image);
+  EXPECT_EQ(Slurp(dir + "/DISK.IMG"), image);
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
 }  // namespace

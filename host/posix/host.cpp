@@ -73,12 +73,13 @@ struct OpenedFile {
 OpenedFile LastOpened;
 
 // A directory opens for reading on POSIX; the file services of the system
-// refuse it, as they refuse it for reading and writing.
+// refuse it, as they refuse it for reading and writing. A disk is no file
+// either: a block device is refused as a source and as a target.
 uint16_t OpenRead(const char* name, HostHandle* handle) {
   if (uint16_t code = OpenWith(name, O_RDONLY, handle)) return code;
   struct stat st;
   if (Sys.fstat(*handle, &st) != 0) return 0;  // the size is asked again
-  if (S_ISDIR(st.st_mode)) {
+  if (S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode)) {
     Sys.close(*handle);
     return kHostAccessDenied;
   }
@@ -94,9 +95,17 @@ uint16_t Open(const char* name, HostHandle* handle) {
   return OpenRead(name, handle);
 }
 
+// A block device is refused after the open and before any write; a
+// truncation does nothing to a device.
 uint16_t Create(const char* name, HostHandle* handle) {
   if (ReadOnly(name)) return kHostAccessDenied;
-  return OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, handle);
+  if (uint16_t code = OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, handle)) return code;
+  struct stat st;
+  if (Sys.fstat(*handle, &st) == 0 && S_ISBLK(st.st_mode)) {
+    Sys.close(*handle);
+    return kHostAccessDenied;
+  }
+  return 0;
 }
 
 // The new file is made with O_EXCL and O_NOFOLLOW, so that nothing that
