@@ -12,6 +12,7 @@ constexpr uint16_t kTailCapacity = kOptionRoom + PathStr::kCapacity + 1;
 
 struct Tail {
   uint16_t len = 0;
+  bool full = false;  // the host filled the buffer: the tail may go on beyond it
   uint8_t text[kTailCapacity];
 };
 
@@ -25,6 +26,7 @@ uint16_t FromHost(uint16_t (*call)(char*, uint16_t, uint16_t*), uint8_t* buffer,
 Tail CommandTail() {
   Tail tail;
   tail.len = FromHost(Host.commandTail, tail.text, kTailCapacity);
+  tail.full = tail.len == kTailCapacity;
   return tail;
 }
 
@@ -58,10 +60,13 @@ PathStr ParamStr(int n) {
   return word;
 }
 
+// A word that runs to the end of a full buffer may be longer than what the
+// buffer holds of it, whatever stood before it (empty words, blanks).
 bool ParamFits(int n) {
   Tail tail = CommandTail();
   int start = 0, end = 0;
-  return n >= 1 && FindWord(tail, n, start, end) && end - start <= PathStr::kCapacity;
+  if (n < 1 || !FindWord(tail, n, start, end)) return false;
+  return end - start <= PathStr::kCapacity && !(tail.full && end == tail.len);
 }
 
 void HoldCurrentDir() { Host.holdDirectory(); }
