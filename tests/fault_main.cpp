@@ -301,6 +301,7 @@ void InstallSyscalls() {
       .mkostemp = SysMkostemp,
       .readlink = SysReadlink,
       .statfs = SysStatfs,
+      .fstatfs = RealSys.fstatfs,
       .getcwd = SysGetcwd,
       .copy_file_range = SysCopyFileRange,
   };

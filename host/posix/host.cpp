@@ -173,6 +173,19 @@ uint16_t RemoveOwn(const char* name) {
   return 0;
 }
 
+// The kernel's own files (processes, devices, settings) are made as they are
+// read, and all say they are empty.
+bool PseudoFile(int fd) {
+  constexpr unsigned long kPseudo[] = {0x9FA0 /* proc */, 0x62656572 /* sysfs */, 0x64626720 /* debugfs */,
+                                       0x74726163 /* tracefs */, 0x73636673 /* securityfs */,
+                                       0x63677270 /* cgroup2 */, 0x27E0EB /* cgroup */, 0x62656570 /* configfs */};
+  struct statfs fs;
+  if (Sys.fstatfs(fd, &fs) != 0) return false;
+  for (unsigned long type : kPseudo)
+    if (static_cast<unsigned long>(fs.f_type) == type) return true;
+  return false;
+}
+
 uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   struct stat st;
   *size = 0;
@@ -182,7 +195,9 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   else if (Sys.fstat(handle, &st) != 0)
     return PosixCode(errno);
   LastOpened.fd = -1;
-  if (S_ISREG(st.st_mode)) {
+  // A pseudo file is read to its end, as a pipe is; it is never an output
+  // of the run, which could grow while it is read.
+  if (S_ISREG(st.st_mode) && !(st.st_size == 0 && PseudoFile(handle))) {
     *size = static_cast<uint64_t>(st.st_size);
     *hasSize = true;
   }

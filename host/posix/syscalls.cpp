@@ -28,6 +28,7 @@ PosixSyscalls Sys = {
     .mkostemp = ::mkostemp,
     .readlink = ::readlink,
     .statfs = ::statfs,
+    .fstatfs = ::fstatfs,
     .getcwd = ::getcwd,
     .copy_file_range = ::copy_file_range,
 };

@@ -25,6 +25,7 @@ struct PosixSyscalls {
   int (*mkostemp)(char* pattern, int flags);
   ssize_t (*readlink)(const char* name, char* buffer, size_t n);
   int (*statfs)(const char* name, struct statfs* fs);
+  int (*fstatfs)(int fd, struct statfs* fs);
   char* (*getcwd)(char* buffer, size_t n);
   ssize_t (*copy_file_range)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t n, unsigned flags);
 };
