@@ -37,8 +37,10 @@ bool OpenSource() {
 }
 
 void CopySource() {
-  // Where the host copies from file to file, one call moves the whole source.
-  if (HostCopies()) {
+  // Where the host copies from file to file, one call moves the whole source;
+  // standard input, whose position others share, goes in the system's blocks,
+  // so that a failed write costs the next reader no more than one block.
+  if (HostCopies() && !SourceFile.standard) {
     ByteCopy(SourceFile, OutputFile);
     if (IoResult() != 0) ReportCopyIncomplete();
     return;
