@@ -9,13 +9,16 @@
 //   how   error, or short for a read or write that moves half of its bytes
 //         (rounded up, so that a short read never reads as the end)
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
-// sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat, sys.unlink,
-// sys.rename, sys.fchmod, sys.fchown, sys.flock, sys.mkostemp, sys.readlink,
-// sys.statfs, sys.getcwd or sys.copy_file_range, name a path (for a descriptor the path it was
-// opened under), how error (EIO), eintr (EINTR before the call is made) or
+// sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
+// sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
+// sys.unlink, sys.fchmod, sys.fchown, sys.flock, sys.statfs, sys.getcwd or
+// sys.copy_file_range, name a path (for a descriptor the path it was opened
+// under; for a name in a folder the host holds open, the folder's path and
+// the name), how error (EIO), eintr (EINTR before the call is made) or
 // partial (a read, a write or a kernel copy of half its bytes) or declined
-// (EXDEV, as sys.copy_file_range answers between two file systems). "any" matches the host table's ops
-// alone; PELMORAN_TRACE_SYS=1 traces the system calls too.
+// (EXDEV, as sys.copy_file_range answers between two file systems). "any"
+// matches the host table's ops alone; PELMORAN_TRACE_SYS=1 traces the system
+// calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with it.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
@@ -230,6 +233,34 @@ int SysOpen(const char* name, int flags, mode_t mode) {
   return fd;
 }
 
+// A name in a folder the host holds open, as the path of the folder and the name.
+std::string AtName(int folder, const char* name) {
+  if (folder == AT_FDCWD || name[0] == '/') return name;
+  const std::string base = SysName(folder);
+  if (base == ".") return name;
+  return base.back() == '/' ? base + name : base + "/" + name;
+}
+
+int SysOpenat(int folder, const char* name, int flags, mode_t mode) {
+  const std::string path = AtName(folder, name);
+  if (Refused("sys.openat", path) != 0) return -1;
+  int fd = RealSys.openat(folder, name, flags, mode);
+  if (fd >= 0) SysNames[fd] = path;
+  return fd;
+}
+int SysFstatat(int folder, const char* name, struct stat* st, int flags) {
+  return Refused("sys.fstatat", AtName(folder, name)) ? -1 : RealSys.fstatat(folder, name, st, flags);
+}
+ssize_t SysReadlinkat(int folder, const char* name, char* buffer, size_t n) {
+  return Refused("sys.readlinkat", AtName(folder, name)) ? -1 : RealSys.readlinkat(folder, name, buffer, n);
+}
+int SysRenameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  return Refused("sys.renameat", AtName(toFolder, to)) ? -1 : RealSys.renameat(fromFolder, from, toFolder, to);
+}
+int SysUnlinkat(int folder, const char* name, int flags) {
+  return Refused("sys.unlinkat", AtName(folder, name)) ? -1 : RealSys.unlinkat(folder, name, flags);
+}
+
 ssize_t SysRead(int fd, void* buffer, size_t n) {
   if (InTrace) return RealSys.read(fd, buffer, n);
   const Fault fault = Ask("sys.read", SysName(fd));
@@ -257,23 +288,11 @@ int SysLstat(const char* name, struct stat* st) {
 }
 int SysFstat(int fd, struct stat* st) { return Refused("sys.fstat", SysName(fd)) ? -1 : RealSys.fstat(fd, st); }
 int SysUnlink(const char* name) { return Refused("sys.unlink", name) ? -1 : RealSys.unlink(name); }
-int SysRename(const char* from, const char* to) {
-  return Refused("sys.rename", to) ? -1 : RealSys.rename(from, to);
-}
 int SysFchmod(int fd, mode_t mode) { return Refused("sys.fchmod", SysName(fd)) ? -1 : RealSys.fchmod(fd, mode); }
 int SysFchown(int fd, uid_t owner, gid_t group) {
   return Refused("sys.fchown", SysName(fd)) ? -1 : RealSys.fchown(fd, owner, group);
 }
 int SysFlock(int fd, int how) { return Refused("sys.flock", SysName(fd)) ? -1 : RealSys.flock(fd, how); }
-int SysMkostemp(char* pattern, int flags) {
-  if (Refused("sys.mkostemp", pattern) != 0) return -1;
-  int fd = RealSys.mkostemp(pattern, flags);
-  if (fd >= 0) SysNames[fd] = pattern;
-  return fd;
-}
-ssize_t SysReadlink(const char* name, char* buffer, size_t n) {
-  return Refused("sys.readlink", name) ? -1 : RealSys.readlink(name, buffer, n);
-}
 int SysStatfs(const char* name, struct statfs* fs) {
   return Refused("sys.statfs", name) ? -1 : RealSys.statfs(name, fs);
 }
@@ -287,6 +306,11 @@ void InstallSyscalls() {
   RealSys = Sys;
   Sys = PosixSyscalls{
       .open = SysOpen,
+      .openat = SysOpenat,
+      .fstatat = SysFstatat,
+      .readlinkat = SysReadlinkat,
+      .renameat = SysRenameat,
+      .unlinkat = SysUnlinkat,
       .read = SysRead,
       .write = SysWrite,
       .close = SysClose,
@@ -294,12 +318,9 @@ void InstallSyscalls() {
       .lstat = SysLstat,
       .fstat = SysFstat,
       .unlink = SysUnlink,
-      .rename = SysRename,
       .fchmod = SysFchmod,
       .fchown = SysFchown,
       .flock = SysFlock,
-      .mkostemp = SysMkostemp,
-      .readlink = SysReadlink,
       .statfs = SysStatfs,
       .fstatfs = RealSys.fstatfs,
       .getcwd = SysGetcwd,

@@ -381,7 +381,7 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
   ASSERT_EQ(Slurp(target), raw);
   size_t first = 0, last = 0;
   for (size_t i = 0; i < ops.size(); ++i) {
-    if (first == 0 && ops[i] == std::make_pair(std::string("sys.lstat"), target)) first = i;
+    if (first == 0 && ops[i] == std::make_pair(std::string("sys.fstatat"), target)) first = i;
     if (ops[i] == std::make_pair(std::string("sys.unlink"), std::string("VYSTUP.$$$"))) last = i;
   }
   ASSERT_TRUE(first > 0 && last > first) << "the rename is not in the trace";

@@ -161,8 +161,8 @@ ToolCall Straced(const std::string& dir, const std::vector<std::string>& options
 }
 
 // The number of the write, among all writes of the run, that is the n-th
-// into the file whose name begins with prefix, from a trace of openat and
-// write; 0 when the trace has none.
+// into the file whose name (as openat got it) begins with prefix, from a
+// trace of openat and write; 0 when the trace has none.
 long NthWriteInto(const std::string& trace, const std::string& prefix, int n) {
   std::stringstream in(trace);
   std::string fd;
@@ -195,7 +195,9 @@ TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
     std::vector<std::string> strace;  // empty: find the write from a dry run
   };
   std::vector<Moment> moments = {
-      {"at the rename", "OUT.TXT", {"-e", "trace=rename", "-e", "inject=rename:signal=KILL"}}};
+      {"at the rename",
+       "OUT.TXT",
+       {"-e", "trace=rename,renameat,renameat2", "-e", "inject=rename,renameat,renameat2:signal=KILL"}}};
   if (across) moments.push_back({"during a copy across file systems", other, {}});
 
   for (Moment& moment : moments) {
@@ -212,7 +214,8 @@ TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
       ToolRun dry = RunTool(Straced(dir, {"-o", trace, "-e", "trace=openat,write", "-e", "signal=none"}));
       ASSERT_EQ(dry.status, 0);
       ASSERT_EQ(Slurp(moment.target), big) << "the dry run moves the output";
-      const long n = NthWriteInto(Slurp(trace), otherDir + "/.pelmoran-", 2);
+      // The copy is made in the target's folder, which the host holds open.
+      const long n = NthWriteInto(Slurp(trace), ".pelmoran-", 2);
       fs::remove(trace);
       ASSERT_GT(n, 0) << "the copy beside the target is not in the trace";
       moment.strace = {"-e", "trace=write", "-e", "inject=write:signal=KILL:when=" + std::to_string(n)};
@@ -303,6 +306,68 @@ TEST(SharedDirectory, ABlockDeviceIsNeverOpened) {
   EXPECT_EQ(seen, image);
   EXPECT_EQ(Slurp(dir + "/DISK.IMG"), image);
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
+// In a shared folder (sticky and writable by all, like /tmp) a link that
+// another user planted is not followed, and another user's file is no
+// target, in either mode and for root too, whatever the machine's settings
+// for the kernel's own rules. A link of the runner's own is followed, and a
+// folder that is not shared keeps the links of others working.
+TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give links and files to another user";
+  constexpr uid_t kOther = 64123;  // an unused user id: no account is needed to own a file
+  const std::string base = PELMORAN_BINARY_DIR "/shared-work/others";
+  const std::string shared = base + "/shared";
+  for (const char* binary : {"/pelmoran-nolfn", "/pelmoran"}) {
+    FreshDir(base);
+    fs::create_directories(shared);
+    fs::create_directories(base + "/private");
+    fs::create_directories(base + "/plain");
+    chmod(shared.c_str(), 01777);
+    chmod((base + "/private").c_str(), 0700);
+    Spit(base + "/victim.txt", "alice's");
+    Spit(base + "/mine.txt", "old");
+    Spit(shared + "/THEIRS.TXT", "theirs");
+    ASSERT_EQ(chown((shared + "/THEIRS.TXT").c_str(), kOther, kOther), 0);
+    auto plant = [&](const std::string& link, const std::string& to, uid_t owner) {
+      fs::create_symlink(to, link);
+      ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+    };
+    plant(shared + "/OUT.TXT", "../victim.txt", kOther);
+    plant(shared + "/NEW.TXT", "../private/new.txt", kOther);
+    plant(shared + "/SUB", "../plain", kOther);
+    plant(shared + "/MINE.TXT", "../mine.txt", 0);
+    plant(base + "/plain/LINK.TXT", "../mine.txt", kOther);
+    Spit(shared + "/S.TXT", Crlf({"OUT.TXT = %overwritten%", "NEW.TXT = %created%", "SUB/X.TXT = %through%",
+                                  "THEIRS.TXT = %taken%", "MINE.TXT = %mine%", "../plain/LINK.TXT = %plain%"}));
+    ToolCall call;
+    call.binary = PELMORAN_BINARY_DIR + std::string(binary);
+    call.args = {"--batch", "S.TXT"};
+    call.dir = shared;
+    ToolRun run = RunTool(call);
+    EXPECT_EQ(run.status, 1) << binary;
+    EXPECT_EQ(Slurp(base + "/victim.txt"), "alice's") << binary;
+    EXPECT_FALSE(fs::exists(base + "/private/new.txt")) << binary;
+    EXPECT_FALSE(fs::exists(base + "/plain/X.TXT")) << binary;
+    EXPECT_EQ(Slurp(shared + "/THEIRS.TXT"), "theirs") << binary;
+    struct stat st;
+    ASSERT_EQ(stat((shared + "/THEIRS.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther) << binary;
+    // The runner's own link, and another's outside a shared folder, are followed.
+    EXPECT_EQ(Slurp(base + "/mine.txt"), "plain") << binary;
+    const std::string log = Slurp(shared + "/TROB.LOG");
+    const bool longNames = std::string(binary) == "/pelmoran";
+    for (const char* target : {"OUT.TXT", "NEW.TXT", "SUB/X.TXT", "THEIRS.TXT"}) {
+      const std::string line =
+          longNames ? "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na " + std::string(target) + "."
+                    : "** Nelze otevrit vystupni soubor " + std::string(target) + ", preskakuji prikaz.";
+      EXPECT_NE(log.find(line), std::string::npos) << binary << ": " << target << "\n" << log;
+    }
+    EXPECT_NE(log.find(" Soubor MINE.TXT je hotovy."), std::string::npos) << binary << "\n" << log;
+    EXPECT_TRUE(fs::is_symlink(shared + "/OUT.TXT")) << binary;
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(base);
 }
 
 }  // namespace

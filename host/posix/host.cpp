@@ -95,11 +95,25 @@ uint16_t Open(const char* name, HostHandle* handle) {
   return OpenRead(name, handle);
 }
 
-// A block device is refused after the open and before any write; a
-// truncation does nothing to a device.
+// The target is opened where the walk through the kernel found it. A block
+// device is refused after the open and before any write; a truncation does
+// nothing to a device.
 uint16_t Create(const char* name, HostHandle* handle) {
-  if (ReadOnly(name)) return kHostAccessDenied;
-  if (uint16_t code = OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, handle)) return code;
+  PosixPlace place;
+  if (uint16_t code = PosixWalk(name, &place)) return code;
+  if ((place.exists && PosixReadOnly(place.st)) || PosixOthersFile(place)) {
+    PosixLeave(&place);
+    return kHostAccessDenied;
+  }
+  int fd = -1;
+  do {
+    fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                    0666);
+  } while (fd < 0 && errno == EINTR);
+  const int error = errno;
+  PosixLeave(&place);
+  if (fd < 0) return PosixCode(error);
+  *handle = fd;
   struct stat st;
   if (Sys.fstat(*handle, &st) == 0 && S_ISBLK(st.st_mode)) {
     Sys.close(*handle);

@@ -2,6 +2,7 @@
 // share among themselves.
 #pragma once
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -45,6 +46,24 @@ uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameS
 uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t PosixLfnDelete(const char* name);
 uint16_t PosixLfnRename(const char* oldName, const char* newName);
+
+// Where a target's name leads, walked through the kernel (walk.cpp): the
+// folder its last part stands in, held open, that part, and what stands
+// there. Every link on the way is followed, the last one too, except one
+// that another user planted in a shared folder, which refuses the walk.
+struct PosixPlace {
+  int folder = -1;
+  char last[NAME_MAX + 1];
+  bool exists = false;
+  struct stat st;
+  struct stat folderStat;
+};
+uint16_t PosixWalk(const char* name, PosixPlace* place);
+void PosixLeave(PosixPlace* place);
+
+// A file in a shared folder that belongs neither to the runner nor to the
+// folder's owner: no target of the run's, as the kernel's rule has it.
+bool PosixOthersFile(const PosixPlace& place);
 
 // The checker's two questions about names (names.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "host/host.h"
@@ -41,34 +42,6 @@ const char* FileSystemName(long type) {
   }
 }
 
-// Scratch room of the rename, one call at a time.
-char LinkPath[PATH_MAX];
-char LinkText[PATH_MAX];
-char TempPath[PATH_MAX];
-
-// Follows the symbolic links that the name ends in, as an open would, to the
-// name of the file itself, which need not exist; *st describes it when
-// *exists. Returns 0, else a code.
-uint16_t FollowLinks(const char* name, struct stat* st, bool* exists) {
-  constexpr int kMaxLinks = 40;
-  if (strlen(name) >= sizeof LinkPath) return kHostPathNotFound;
-  strcpy(LinkPath, name);
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    *exists = Sys.lstat(LinkPath, st) == 0;
-    if (!*exists) return errno == ENOENT ? 0 : PosixCode(errno);
-    if (!S_ISLNK(st->st_mode)) return 0;
-    ssize_t n = Sys.readlink(LinkPath, LinkText, sizeof LinkText - 1);
-    if (n < 0) return PosixCode(errno);
-    LinkText[n] = 0;
-    // A relative link is read from the folder that holds it.
-    char* slash = strrchr(LinkPath, '/');
-    size_t folder = LinkText[0] == '/' || slash == nullptr ? 0 : static_cast<size_t>(slash - LinkPath) + 1;
-    if (folder + static_cast<size_t>(n) >= sizeof LinkPath) return kHostPathNotFound;
-    memcpy(LinkPath + folder, LinkText, static_cast<size_t>(n) + 1);
-  }
-  return kHostAccessDenied;
-}
-
 // The whole file, by the host's raw copy.
 bool CopyFile(int from, int to) {
   uint64_t copied = 0;
@@ -89,23 +62,36 @@ bool TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldE
   return Sys.fchmod(fd, mode) == 0;
 }
 
-// Across file systems: a copy beside the new name, moved over it in one step,
-// so that a failed copy leaves nothing at the new name and the old file as it
+// A name for the copy beside a target that nothing else holds: made with
+// O_EXCL, so that a name taken in between is passed over.
+int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t seed = 0;
+  if (seed == 0) seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(time(nullptr));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    memcpy(name, ".pelmoran-", 10);
+    for (int i = 10; i < 16; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    name[16] = 0;
+    const int fd = Sys.openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Across file systems: a copy beside the target, moved over it in one step,
+// so that a failed copy leaves nothing at the target and the old file as it
 // was. The copy is removed again whenever a step fails.
-uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, const char* newName,
-                    const struct stat& old, bool oldExists) {
-  constexpr char kTemp[] = ".pelmoran-XXXXXX";
-  const char* slash = strrchr(newName, '/');
-  size_t folder = slash == nullptr ? 0 : static_cast<size_t>(slash - newName) + 1;
-  if (folder + sizeof kTemp > sizeof TempPath) return kHostPathNotFound;
-  memcpy(TempPath, newName, folder);
-  memcpy(TempPath + folder, kTemp, sizeof kTemp);
-  int to = Sys.mkostemp(TempPath, O_CLOEXEC);
+uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, const PosixPlace& place) {
+  char temp[sizeof ".pelmoran-XXXXXX"];
+  int to = CreateBeside(place.folder, temp);
   if (to < 0) return PosixCode(errno);
-  bool copied = TakeOver(to, fromStat, old, oldExists) && CopyFile(from, to);
+  bool copied = TakeOver(to, fromStat, place.st, place.exists) && CopyFile(from, to);
   copied = Sys.close(to) == 0 && copied;
-  if (!copied || Sys.rename(TempPath, newName) != 0) {
-    Sys.unlink(TempPath);
+  if (!copied || Sys.renameat(place.folder, temp, place.folder, place.last) != 0) {
+    Sys.unlinkat(place.folder, temp, 0);
     return kHostAccessDenied;
   }
   Sys.unlink(oldName);
@@ -154,27 +140,36 @@ uint16_t PosixLfnDelete(const char* name) {
 // Only the file the run made under the old name is moved, and only to a name
 // that holds nothing, or a regular file that is not read-only. A target that
 // is a symbolic link is written through it, as an open would: the file it
-// points to is replaced and the link stays. The new file keeps the old one's
-// permission bits, and its owner and group where the tool may set them.
+// points to is replaced and the link stays. The target is where the walk
+// through the kernel found it, so a link another user planted in a shared
+// folder, or that user's file there, is never replaced. The new file keeps
+// the old one's permission bits, and its owner and group where the tool may
+// set them.
 uint16_t PosixLfnRename(const char* oldName, const char* target) {
-  struct stat old = {};
-  bool oldExists = false;
-  if (uint16_t code = FollowLinks(target, &old, &oldExists)) return code;
-  if (oldExists && (!S_ISREG(old.st_mode) || PosixReadOnly(old)))
+  PosixPlace place;
+  if (uint16_t code = PosixWalk(target, &place)) return code;
+  const struct stat& old = place.st;
+  if ((place.exists && (!S_ISREG(old.st_mode) || PosixReadOnly(old))) || PosixOthersFile(place)) {
+    PosixLeave(&place);
     return kHostAccessDenied;
-  const char* newName = LinkPath;
-
+  }
   int from = PosixOpen(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (from < 0) return PosixCode(errno);
+  if (from < 0) {
+    const int error = errno;
+    PosixLeave(&place);
+    return PosixCode(error);
+  }
   struct stat fromStat;
   uint16_t code = kHostAccessDenied;
-  if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) && TakeOver(from, fromStat, old, oldExists)) {
+  if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) &&
+      TakeOver(from, fromStat, old, place.exists)) {
     code = 0;
-    if (Sys.rename(oldName, newName) != 0)
-      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, newName, old, oldExists) : PosixCode(errno);
+    if (Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) != 0)
+      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place) : PosixCode(errno);
     // An output that stays under the old name stays the run's own.
     if (code != 0) TakeOver(from, old, fromStat, true);
   }
   Sys.close(from);
+  PosixLeave(&place);
   return code;
 }

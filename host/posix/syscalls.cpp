@@ -9,11 +9,17 @@
 namespace {
 
 int Open(const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); }
+int OpenAt(int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); }
 
 }  // namespace
 
 PosixSyscalls Sys = {
     .open = Open,
+    .openat = OpenAt,
+    .fstatat = ::fstatat,
+    .readlinkat = ::readlinkat,
+    .renameat = ::renameat,
+    .unlinkat = ::unlinkat,
     .read = ::read,
     .write = ::write,
     .close = ::close,
@@ -21,12 +27,9 @@ PosixSyscalls Sys = {
     .lstat = ::lstat,
     .fstat = ::fstat,
     .unlink = ::unlink,
-    .rename = ::rename,
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .flock = ::flock,
-    .mkostemp = ::mkostemp,
-    .readlink = ::readlink,
     .statfs = ::statfs,
     .fstatfs = ::fstatfs,
     .getcwd = ::getcwd,

@@ -11,6 +11,11 @@
 
 struct PosixSyscalls {
   int (*open)(const char* name, int flags, mode_t mode);
+  int (*openat)(int folder, const char* name, int flags, mode_t mode);
+  int (*fstatat)(int folder, const char* name, struct stat* st, int flags);
+  ssize_t (*readlinkat)(int folder, const char* name, char* buffer, size_t n);
+  int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
+  int (*unlinkat)(int folder, const char* name, int flags);
   ssize_t (*read)(int fd, void* buffer, size_t n);
   ssize_t (*write)(int fd, const void* buffer, size_t n);
   int (*close)(int fd);
@@ -18,12 +23,9 @@ struct PosixSyscalls {
   int (*lstat)(const char* name, struct stat* st);
   int (*fstat)(int fd, struct stat* st);
   int (*unlink)(const char* name);
-  int (*rename)(const char* from, const char* to);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*flock)(int fd, int how);
-  int (*mkostemp)(char* pattern, int flags);
-  ssize_t (*readlink)(const char* name, char* buffer, size_t n);
   int (*statfs)(const char* name, struct statfs* fs);
   int (*fstatfs)(int fd, struct statfs* fs);
   char* (*getcwd)(char* buffer, size_t n);

@@ -1,0 +1,136 @@
+// The walk to a target through the kernel: one part of the name at a time,
+// each folder held open, every symbolic link on the way followed as an open
+// would follow it, so that what is written or replaced is the file the walk
+// found and no link swapped in later. In a shared folder (sticky and writable
+// by others, like /tmp) the kernel's own rules hold whatever the machine's
+// settings: a link there is followed only when it belongs to the runner or to
+// the folder's owner, and a file there that belongs to neither is no target.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "host/posix/host.h"
+#include "host/posix/syscalls.h"
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel's own limit
+constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+char Rest[PATH_MAX * 2];     // the part of the name still to walk
+char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
+
+bool Shared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0; }
+
+// The kernel's rule for links in shared folders.
+bool LinkAllowed(int folder, const struct stat& link) {
+  struct stat st;
+  if (Sys.fstat(folder, &st) != 0) return false;
+  return !Shared(st) || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+}
+
+// The link's text takes the place of its part: before the rest of the name,
+// from the root when it begins with a slash.
+uint16_t FollowLink(int* folder, const char* part, size_t restAt) {
+  const ssize_t n = Sys.readlinkat(*folder, part, LinkText, sizeof LinkText - 1);
+  if (n < 0) return PosixCode(errno);
+  LinkText[n] = 0;
+  const size_t rest = strlen(Rest + restAt);
+  if (static_cast<size_t>(n) + 1 + rest >= sizeof Rest) return kHostPathNotFound;
+  memmove(Rest + n + 1, Rest + restAt, rest + 1);
+  memcpy(Rest, LinkText, static_cast<size_t>(n));
+  Rest[n] = rest == 0 ? 0 : '/';
+  if (LinkText[0] == '/') {
+    const int root = Sys.openat(AT_FDCWD, "/", kFolder, 0);
+    if (root < 0) return PosixCode(errno);
+    Sys.close(*folder);
+    *folder = root;
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t PosixWalk(const char* name, PosixPlace* place) {
+  place->folder = -1;
+  place->exists = false;
+  const size_t length = strlen(name);
+  if (length == 0 || length >= sizeof Rest) return kHostPathNotFound;
+  memcpy(Rest, name, length + 1);
+  int folder = Sys.openat(AT_FDCWD, name[0] == '/' ? "/" : ".", kFolder, 0);
+  if (folder < 0) return PosixCode(errno);
+  size_t at = 0;
+  int links = 0;
+  uint16_t code = 0;
+  for (;;) {
+    while (Rest[at] == '/') ++at;
+    size_t end = at;
+    while (Rest[end] != 0 && Rest[end] != '/') ++end;
+    size_t next = end;
+    while (Rest[next] == '/') ++next;
+    const bool last = Rest[next] == 0;
+    if (end == at || end - at > NAME_MAX) {
+      code = kHostPathNotFound;
+      break;
+    }
+    char part[NAME_MAX + 1];
+    memcpy(part, Rest + at, end - at);
+    part[end - at] = 0;
+    struct stat st;
+    if (Sys.fstatat(folder, part, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && last) {
+        memcpy(place->last, part, end - at + 1);
+        break;
+      }
+      code = errno == ENOENT || errno == ENOTDIR ? kHostPathNotFound : PosixCode(errno);
+      break;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks || !LinkAllowed(folder, st)) {
+        code = kHostAccessDenied;
+        break;
+      }
+      if ((code = FollowLink(&folder, part, next)) != 0) break;
+      at = 0;
+      continue;
+    }
+    if (last) {
+      memcpy(place->last, part, end - at + 1);
+      place->exists = true;
+      place->st = st;
+      break;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      code = kHostPathNotFound;
+      break;
+    }
+    const int inner = Sys.openat(folder, part, kFolder | O_NOFOLLOW, 0);
+    if (inner < 0) {
+      code = PosixCode(errno);
+      break;
+    }
+    Sys.close(folder);
+    folder = inner;
+    at = next;
+  }
+  if (code == 0 && Sys.fstat(folder, &place->folderStat) != 0) code = PosixCode(errno);
+  if (code != 0) {
+    Sys.close(folder);
+    return code;
+  }
+  place->folder = folder;
+  return 0;
+}
+
+void PosixLeave(PosixPlace* place) {
+  if (place->folder >= 0) Sys.close(place->folder);
+  place->folder = -1;
+}
+
+bool PosixOthersFile(const PosixPlace& place) {
+  const uid_t me = geteuid();
+  return place.exists && S_ISREG(place.st.st_mode) && Shared(place.folderStat) && place.st.st_uid != me &&
+         place.st.st_uid != place.folderStat.st_uid;
+}
