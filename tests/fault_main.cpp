@@ -11,7 +11,8 @@
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
 // sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
-// sys.unlink, sys.fchmod, sys.fchown, sys.flock, sys.statfs, sys.getcwd or
+// sys.unlink, sys.fchmod, sys.fchown, sys.flock, sys.ftruncate, sys.statfs,
+// sys.getcwd or
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
 // under; for a name in a folder the host holds open, the folder's path and
 // the name), how error (EIO), eintr (EINTR before the call is made) or
@@ -293,6 +294,9 @@ int SysFchown(int fd, uid_t owner, gid_t group) {
   return Refused("sys.fchown", SysName(fd)) ? -1 : RealSys.fchown(fd, owner, group);
 }
 int SysFlock(int fd, int how) { return Refused("sys.flock", SysName(fd)) ? -1 : RealSys.flock(fd, how); }
+int SysFtruncate(int fd, off_t length) {
+  return Refused("sys.ftruncate", SysName(fd)) ? -1 : RealSys.ftruncate(fd, length);
+}
 int SysStatfs(const char* name, struct statfs* fs) {
   return Refused("sys.statfs", name) ? -1 : RealSys.statfs(name, fs);
 }
@@ -321,6 +325,7 @@ void InstallSyscalls() {
       .fchmod = SysFchmod,
       .fchown = SysFchown,
       .flock = SysFlock,
+      .ftruncate = SysFtruncate,
       .statfs = SysStatfs,
       .fstatfs = RealSys.fstatfs,
       .getcwd = SysGetcwd,

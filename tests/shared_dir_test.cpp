@@ -370,4 +370,53 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
   RemoveDir(base);
 }
 
+// Normal mode holds a target while it writes it: runs started in other
+// folders that write one file take turns, and the file is always the whole
+// output of one of them.
+TEST(SharedDirectory, RunsInOtherFoldersTakeTurnsAtOneTarget) {
+  const std::string base = PELMORAN_BINARY_DIR "/shared-work/one-target";
+  constexpr int kRounds = 10;
+  auto script = [](char who) {
+    std::vector<std::string> lines = {"../T.TXT = %" + std::string(1, who) + "%,"};
+    for (int i = 0; i < 150; ++i) lines.push_back("  PART.TXT, %" + std::string(40, who) + "%,");
+    lines.push_back("  %end%");
+    return Crlf(lines);
+  };
+  auto layOut = [&] {
+    FreshDir(base);
+    for (const char* folder : {"/A", "/B"}) {
+      fs::create_directories(base + folder);
+      Spit(base + folder + "/PART.TXT", std::string(2000, folder[1] + 32) + "\r\n");
+      Spit(base + folder + "/S.TXT", script(folder[1]));
+    }
+  };
+  std::map<std::string, std::string> alone;
+  for (const char* folder : {"/A", "/B"}) {
+    layOut();
+    ToolCall call;
+    call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
+    call.args = {"S.TXT"};
+    call.dir = base + folder;
+    ASSERT_EQ(RunTool(call).status, 0);
+    alone[folder] = Slurp(base + "/T.TXT");
+  }
+  ASSERT_NE(alone["/A"], alone["/B"]);
+  for (int round = 0; round < kRounds; ++round) {
+    layOut();
+    std::vector<ToolProcess> runs;
+    for (const char* folder : {"/A", "/B"}) {
+      ToolCall call;
+      call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
+      call.args = {"S.TXT"};
+      call.dir = base + folder;
+      runs.push_back(StartTool(call));
+    }
+    for (ToolProcess& run : runs) EXPECT_EQ(WaitTool(run).status, 0);
+    const std::string left = Slurp(base + "/T.TXT");
+    EXPECT_TRUE(left == alone["/A"] || left == alone["/B"]) << "round " << round << ": the target mixes two runs";
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(base);
+}
+
 }  // namespace

@@ -95,9 +95,12 @@ uint16_t Open(const char* name, HostHandle* handle) {
   return OpenRead(name, handle);
 }
 
-// The target is opened where the walk through the kernel found it. A block
-// device is refused after the open and before any write; a truncation does
-// nothing to a device.
+// The target is opened where the walk through the kernel found it, and held
+// while the command writes it: it is opened without truncating, locked, and
+// only then emptied, so that runs in other folders that write the same file
+// take turns instead of mixing their bytes. A block device is refused after
+// the open and before any byte moves. Where the file system has no locks the
+// run goes on unguarded, as it does for its folder.
 uint16_t Create(const char* name, HostHandle* handle) {
   PosixPlace place;
   if (uint16_t code = PosixWalk(name, &place)) return code;
@@ -107,18 +110,25 @@ uint16_t Create(const char* name, HostHandle* handle) {
   }
   int fd = -1;
   do {
-    fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                    0666);
+    fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   const int error = errno;
   PosixLeave(&place);
   if (fd < 0) return PosixCode(error);
-  *handle = fd;
   struct stat st;
-  if (Sys.fstat(*handle, &st) == 0 && S_ISBLK(st.st_mode)) {
-    Sys.close(*handle);
+  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG;
+  if (S_ISBLK(st.st_mode)) {
+    Sys.close(fd);
     return kHostAccessDenied;
   }
+  while (Sys.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  if (S_ISREG(st.st_mode) && Sys.ftruncate(fd, 0) != 0) {
+    const int failure = errno;
+    Sys.close(fd);
+    return PosixCode(failure);
+  }
+  *handle = fd;
   return 0;
 }
 

@@ -30,6 +30,7 @@ PosixSyscalls Sys = {
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .flock = ::flock,
+    .ftruncate = ::ftruncate,
     .statfs = ::statfs,
     .fstatfs = ::fstatfs,
     .getcwd = ::getcwd,

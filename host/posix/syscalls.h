@@ -26,6 +26,7 @@ struct PosixSyscalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*flock)(int fd, int how);
+  int (*ftruncate)(int fd, off_t length);
   int (*statfs)(const char* name, struct statfs* fs);
   int (*fstatfs)(int fd, struct statfs* fs);
   char* (*getcwd)(char* buffer, size_t n);
