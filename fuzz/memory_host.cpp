@@ -165,7 +165,8 @@ uint16_t Rename(const char* from, const char* to) {
   return 0;
 }
 
-uint16_t NoLock() { return 0; }
+uint16_t NoLock(bool) { return 0; }
+uint16_t NoRelease() { return 0; }
 
 void Exit(int status) { exit(status); }
 
@@ -188,7 +189,7 @@ const HostTable MemoryHost = {
     .commandTail = Tail,
     .currentDir = Dir,
     .holdDirectory = NoLock,
-    .releaseDirectory = NoLock,
+    .releaseDirectory = NoRelease,
     .lfnVolumeInfo = VolumeInfo,
     .lfnShortName = ShortName,
     .lfnDelete = Delete,

@@ -14,6 +14,7 @@ constexpr uint16_t kHostPathNotFound = 3;
 constexpr uint16_t kHostTooManyFiles = 4;
 constexpr uint16_t kHostAccessDenied = 5;
 constexpr uint16_t kHostBadHandle = 6;
+constexpr uint16_t kHostLockViolation = 33;  // another holds the lock asked for
 constexpr uint16_t kHostWriteFault = 29;  // a copy's write failed: the second file is incomplete
 constexpr uint16_t kHostFailed = 31;      // any other failure: an I/O error, a full disk, a limit
 // What a long-file-name service answers when the system has none of them.
@@ -74,8 +75,9 @@ struct HostTable {
   // The current directory as drive letter, colon, backslash and path.
   uint16_t (*currentDir)(char* buffer, uint16_t capacity, uint16_t* length);
   // Keeps every other run of the tool away from the fixed names of the current
-  // directory until releaseDirectory, waiting while another run holds them.
-  uint16_t (*holdDirectory)();
+  // directory until releaseDirectory. While another run holds them, it waits
+  // for that run, or without wait answers kHostLockViolation at once.
+  uint16_t (*holdDirectory)(bool wait);
   uint16_t (*releaseDirectory)();
   // The long-file-name services. Each answers 0, else the system's code of
   // what failed, or kLfnMissing; long names reach the system only through them.

@@ -133,8 +133,8 @@ void RunMain(int scriptWord, RunEnd end) {
     if (end == RunEnd::kInteractive) WaitForEnter();
     Finish(end, kStatusScriptUnread);
   }
+  HoldCurrentDir();  // before the progress line, so that a note of waiting has its own line
   ConWrite(Message(kProcessing, script, ""));
-  HoldCurrentDir();
   CreateRunLog(script);
 
   RunCommands();

@@ -1,8 +1,12 @@
 #include "support/process.h"
 
 #include "host/host.h"
+#include "support/console.h"
 
 namespace {
+
+constexpr char kDirectoryBusy[] = "Adresar prave pouziva jiny beh programu; cekam, az skonci.";
+constexpr char kDirectoryUnguarded[] = "Adresar nejde zamknout; jiny beh v nem muze pracovat zaroven.";
 
 // Room for an option before the script's name, and one byte more than a name
 // can hold, so that a word too long to be a name is seen as such instead of
@@ -69,7 +73,17 @@ bool ParamFits(int n) {
   return end - start <= PathStr::kCapacity && !(tail.full && end == tail.len);
 }
 
-void HoldCurrentDir() { Host.holdDirectory(); }
+// A run that must wait for another one says so at once, and one that cannot
+// guard its directory says that too; neither is an error of the run.
+void HoldCurrentDir() {
+  const uint16_t code = Host.holdDirectory(false);
+  if (code == kHostLockViolation) {
+    ConWriteLn(kDirectoryBusy);
+    Host.holdDirectory(true);
+  } else if (code == kHostAccessDenied) {
+    ConWriteLn(kDirectoryUnguarded);
+  }
+}
 
 void ReleaseCurrentDir() { Host.releaseDirectory(); }
 

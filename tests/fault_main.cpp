@@ -155,9 +155,9 @@ uint16_t RemoveOwn(const char* name) {
 }
 
 // A failed hold leaves the directory unheld, as on a file system without locks.
-uint16_t HoldDirectory() {
+uint16_t HoldDirectory(bool wait) {
   if (Ask("holdDirectory", ".") != Fault::kNone) return kHostFailed;
-  return Real.holdDirectory();
+  return Real.holdDirectory(wait);
 }
 
 uint16_t ReleaseDirectory() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,15 @@ ToolCall StressCall(const std::string& dir, int k) {
   return call;
 }
 
+const std::string kWaiting = "Adresar prave pouziva jiny beh programu; cekam, az skonci.\r\n";
+
+// A run that found the directory held says so once, before its progress line.
+std::string WithoutWaiting(std::string console) {
+  const size_t at = console.find(kWaiting);
+  if (at != std::string::npos) console.erase(at, kWaiting.size());
+  return console;
+}
+
 TEST(SharedDirectory, RunsAtOnceNeverMix) {
   constexpr int kScripts = 4;
   constexpr int kRounds = 8;
@@ -89,7 +99,7 @@ TEST(SharedDirectory, RunsAtOnceNeverMix) {
       ASSERT_FALSE(done[k].timedOut) << where;
       EXPECT_EQ(done[k].status, 0) << where;
       EXPECT_EQ(done[k].errors, "") << where;
-      EXPECT_EQ(done[k].console, alone[k].run.console) << "the verdict of run " << k << ", " << where;
+      EXPECT_EQ(WithoutWaiting(done[k].console), alone[k].run.console) << "the verdict of run " << k << ", " << where;
     }
     for (const auto& [name, bytes] : files) {
       if (inputs.count(name) != 0) {
@@ -417,6 +427,58 @@ TEST(SharedDirectory, RunsInOtherFoldersTakeTurnsAtOneTarget) {
     if (::testing::Test::HasFailure()) return;
   }
   RemoveDir(base);
+}
+
+// A run that finds its directory held says so at once and waits, rather
+// than hanging without a word; it goes on when the holder lets go.
+TEST(SharedDirectory, AWaitingRunSaysSoAtOnce) {
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/held";
+  FreshDir(dir);
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %done%"}));
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
+  call.args = {"S.TXT"};
+  call.dir = dir;
+  const ToolRun alone = RunTool(call);
+  fs::remove(dir + "/OUT.TXT");
+  const int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ToolProcess waiting = StartTool(call);
+  for (int i = 0; i < 5000 && Slurp(waiting.consoleFile).find(kWaiting) == std::string::npos; ++i) usleep(1000);
+  EXPECT_NE(Slurp(waiting.consoleFile).find(kWaiting), std::string::npos) << "no word of the wait";
+  EXPECT_FALSE(fs::exists(dir + "/OUT.TXT")) << "the run did not wait";
+  close(held);
+  const ToolRun run = WaitTool(waiting);
+  EXPECT_EQ(run.status, 0);
+  const size_t banner = alone.console.find("Zpracovavam");
+  ASSERT_NE(banner, std::string::npos);
+  EXPECT_EQ(run.console, alone.console.substr(0, banner) + kWaiting + alone.console.substr(banner));
+  EXPECT_EQ(Slurp(dir + "/OUT.TXT"), "done");
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
+// A directory its runner may write but not read cannot be locked: the run
+// says so and goes on, instead of running unguarded in silence.
+TEST(SharedDirectory, ADirectoryThatCannotBeLockedIsSaid) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv, to run as another user";
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/unreadable";
+  FreshDir(dir);
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %done%"}));
+  chmod(dir.c_str(), 0733);
+  ToolCall call;
+  call.binary = "/usr/bin/setpriv";
+  call.args = {"--reuid=64123", "--regid=64123", "--clear-groups", PELMORAN_BINARY_DIR "/pelmoran-nolfn", "S.TXT"};
+  call.dir = dir;
+  call.stackLimit = -1;
+  const ToolRun run = RunTool(call);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("Adresar nejde zamknout; jiny beh v nem muze pracovat zaroven.\r\nZpracovavam skript"),
+            std::string::npos)
+      << run.console;
+  EXPECT_EQ(Slurp(dir + "/OUT.TXT"), "done");
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
 }  // namespace

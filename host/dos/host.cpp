@@ -209,7 +209,8 @@ void Exit(int status) {
 }
 
 // One program runs at a time: there is no other run to keep away.
-uint16_t NoDirectoryLock() { return 0; }
+uint16_t NoDirectoryLock(bool) { return 0; }
+uint16_t NoDirectoryRelease() { return 0; }
 
 }  // namespace
 
@@ -230,7 +231,7 @@ HostTable Host = {
     .commandTail = CommandTail,
     .currentDir = CurrentDir,
     .holdDirectory = NoDirectoryLock,
-    .releaseDirectory = NoDirectoryLock,
+    .releaseDirectory = NoDirectoryRelease,
     .lfnVolumeInfo = LfnVolumeInfo,
     .lfnShortName = LfnShortName,
     .lfnDelete = LfnDelete,

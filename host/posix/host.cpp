@@ -262,15 +262,16 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
 }
 
 // A lock on the directory itself: it ends with the process, however that
-// ends. Where the file system has no locks the run goes on unguarded.
-uint16_t HoldDirectory() {
+// ends. A directory that cannot be read cannot be locked; where the file
+// system has no locks the run goes on unguarded.
+uint16_t HoldDirectory(bool wait) {
   int fd = -1;
   if (uint16_t code = OpenWith(".", O_RDONLY | O_DIRECTORY, &fd)) return code;
-  while (Sys.flock(fd, LOCK_EX) != 0) {
+  while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
     if (errno == EINTR) continue;
     int error = errno;
     Sys.close(fd);
-    return PosixCode(error);
+    return error == EWOULDBLOCK ? kHostLockViolation : PosixCode(error);
   }
   HeldDirectory = fd;
   return 0;

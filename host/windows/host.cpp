@@ -248,7 +248,7 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
 // so that no file is made for it.
 HANDLE DirectoryLock = nullptr;
 
-uint16_t HoldDirectory() {
+uint16_t HoldDirectory(bool wait) {
   char dir[MAX_PATH];
   const DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
   if (n == 0 || n >= MAX_PATH) return kHostFailed;
@@ -261,8 +261,11 @@ uint16_t HoldDirectory() {
   for (int i = 0; i < 16; ++i) name[sizeof name - 2 - i] = "0123456789abcdef"[(hash >> (4 * i)) & 15];
   DirectoryLock = CreateMutexA(nullptr, FALSE, name);
   if (DirectoryLock == nullptr) return LastCode();
-  const DWORD waited = WaitForSingleObject(DirectoryLock, INFINITE);
-  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED ? 0 : kHostFailed;
+  const DWORD waited = WaitForSingleObject(DirectoryLock, wait ? INFINITE : 0);
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return 0;
+  CloseHandle(DirectoryLock);
+  DirectoryLock = nullptr;
+  return waited == WAIT_TIMEOUT ? kHostLockViolation : kHostFailed;
 }
 
 uint16_t ReleaseDirectory() {
