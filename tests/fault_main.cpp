@@ -11,7 +11,8 @@
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
 // sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
-// sys.unlink, sys.fchmod, sys.fchown, sys.flock, sys.ftruncate, sys.statfs,
+// sys.unlink, sys.fchmod, sys.fchown, sys.flistxattr, sys.fgetxattr,
+// sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
 // sys.getcwd or
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
 // under; for a name in a folder the host holds open, the folder's path and
@@ -293,6 +294,15 @@ int SysFchmod(int fd, mode_t mode) { return Refused("sys.fchmod", SysName(fd)) ?
 int SysFchown(int fd, uid_t owner, gid_t group) {
   return Refused("sys.fchown", SysName(fd)) ? -1 : RealSys.fchown(fd, owner, group);
 }
+ssize_t SysFlistxattr(int fd, char* names, size_t n) {
+  return Refused("sys.flistxattr", SysName(fd)) ? -1 : RealSys.flistxattr(fd, names, n);
+}
+ssize_t SysFgetxattr(int fd, const char* name, void* value, size_t n) {
+  return Refused("sys.fgetxattr", SysName(fd)) ? -1 : RealSys.fgetxattr(fd, name, value, n);
+}
+int SysFsetxattr(int fd, const char* name, const void* value, size_t n, int flags) {
+  return Refused("sys.fsetxattr", SysName(fd)) ? -1 : RealSys.fsetxattr(fd, name, value, n, flags);
+}
 int SysFlock(int fd, int how) { return Refused("sys.flock", SysName(fd)) ? -1 : RealSys.flock(fd, how); }
 int SysFtruncate(int fd, off_t length) {
   return Refused("sys.ftruncate", SysName(fd)) ? -1 : RealSys.ftruncate(fd, length);
@@ -324,6 +334,9 @@ void InstallSyscalls() {
       .unlink = SysUnlink,
       .fchmod = SysFchmod,
       .fchown = SysFchown,
+      .flistxattr = SysFlistxattr,
+      .fgetxattr = SysFgetxattr,
+      .fsetxattr = SysFsetxattr,
       .flock = SysFlock,
       .ftruncate = SysFtruncate,
       .statfs = SysStatfs,

@@ -357,9 +357,10 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
 
 // Each step of a rename across file systems fails in turn (EIO): the old
 // target stays, the output stays as VYSTUP.$$$, the failed rename is
-// reported, and the copy made beside the target is gone. Only the last step,
-// deleting VYSTUP.$$$ once the new target is in place, is let go: the run is
-// clean and VYSTUP.$$$ stays until the next command replaces it.
+// reported, and the copy made beside the target is gone. What is carried
+// over from the old target is best effort, and the last step, deleting
+// VYSTUP.$$$ once the new target is in place, is let go: the run is clean
+// and VYSTUP.$$$ stays until the next command replaces it.
 TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
   const std::string other = "/dev/shm/pelmoran-sweep-" + std::to_string(getpid());
   struct stat here, there;
@@ -395,14 +396,21 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     ++runs;
     for (auto& entry : fs::directory_iterator(other))
       EXPECT_EQ(entry.path().filename(), "X.TXT") << entry.path() << " left behind, " << what;
-    if (i == last) {
-      // The new output is in place; only VYSTUP.$$$ could not be deleted.
-      EXPECT_EQ(Slurp(target), raw) << what;
+    // What is carried over to the new target (its mode, owner, extended
+    // attributes, read from the old one) is carried as far as it goes, and the
+    // last step is deleting VYSTUP.$$$: failing them leaves the new output in
+    // place and the run clean.
+    const std::string& op = ops[i].first;
+    const bool carried = op == "sys.fchmod" || op == "sys.fchown" || op == "sys.flistxattr" ||
+                         op == "sys.fgetxattr" || op == "sys.fsetxattr" ||
+                         ((op == "sys.openat" || op == "sys.close") && ops[i].second == target);
+    if (i == last || carried) {
+      EXPECT_TRUE(Slurp(target) == raw) << "the new output is not in place, " << what;
       EXPECT_EQ(run.console, base.console) << what;
       continue;
     }
     EXPECT_EQ(Slurp(target), "old") << what;
-    EXPECT_EQ(Slurp(work + "/VYSTUP.$$$"), raw) << what;
+    EXPECT_TRUE(Slurp(work + "/VYSTUP.$$$") == raw) << "VYSTUP.$$$ lost the output, " << what;
     EXPECT_NE(Slurp(work + "/TROB.LOG").find(failed), std::string::npos) << what;
     if (HasFailure()) break;
   }

@@ -2,10 +2,12 @@
 // starts them, and runs killed at the worst moment. Each run's bytes are
 // compared with those of the same script run alone.
 #include <fcntl.h>
+#include <string.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -478,6 +480,47 @@ TEST(SharedDirectory, ADirectoryThatCannotBeLockedIsSaid) {
             std::string::npos)
       << run.console;
   EXPECT_EQ(Slurp(dir + "/OUT.TXT"), "done");
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
+// Long-name mode leaves what a write in place leaves: a replaced target
+// keeps its extended attributes, its access ACL among them, and a new target
+// in a folder with the set-group-ID bit gets the folder's group.
+TEST(SharedDirectory, AReplacedTargetKeepsItsAttributesAndANewOneItsFoldersGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a folder another group";
+  constexpr gid_t kGroup = 64123;
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/attributes";
+  FreshDir(dir);
+  Spit(dir + "/OUT.TXT", "old");
+  if (setxattr((dir + "/OUT.TXT").c_str(), "user.pelmoran", "kept", 4, 0) != 0) {
+    RemoveDir(dir);
+    GTEST_SKIP() << "the build folder's file system keeps no extended attributes";
+  }
+  const bool acl = system(("setfacl -m u:64124:rw " + dir + "/OUT.TXT 2>/dev/null").c_str()) == 0;
+  char before[256] = {};
+  const ssize_t aclSize = acl ? getxattr((dir + "/OUT.TXT").c_str(), "system.posix_acl_access", before, sizeof before) : 0;
+  fs::create_directories(dir + "/G");
+  ASSERT_EQ(chown((dir + "/G").c_str(), 0, kGroup), 0);
+  chmod((dir + "/G").c_str(), 02775);
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %new%", "G/NEW.TXT = %made%"}));
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran";
+  call.args = {"--batch", "S.TXT"};
+  call.dir = dir;
+  const ToolRun run = RunTool(call);
+  EXPECT_EQ(run.status, 0) << run.console;
+  EXPECT_EQ(Slurp(dir + "/OUT.TXT"), "new");
+  char value[16] = {};
+  EXPECT_EQ(getxattr((dir + "/OUT.TXT").c_str(), "user.pelmoran", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
+  if (acl) {
+    char after[256] = {};
+    EXPECT_EQ(getxattr((dir + "/OUT.TXT").c_str(), "system.posix_acl_access", after, sizeof after), aclSize);
+    EXPECT_EQ(memcmp(before, after, sizeof before), 0) << "the access ACL changed";
+  }
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/G/NEW.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, kGroup);
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -55,11 +56,38 @@ bool SetOwner(int fd, const struct stat& old) {
 
 // The file at the target's name gets the old target's permission bits, owner
 // and group, or the bits of a file made anew. Like a write in place, it keeps
-// no set-user-ID, set-group-ID or sticky bit.
-bool TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldExists) {
+// no set-user-ID, set-group-ID or sticky bit. Each is carried over as far as
+// the file system and the runner's rights allow: one that refuses a mode
+// does not make every target fail.
+void TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldExists) {
   if (oldExists && (from.st_uid != old.st_uid || from.st_gid != old.st_gid)) SetOwner(fd, old);
-  const mode_t mode = oldExists ? old.st_mode & 0777 : PosixNewFileMode();
-  return Sys.fchmod(fd, mode) == 0;
+  Sys.fchmod(fd, oldExists ? old.st_mode & 0777 : PosixNewFileMode());
+}
+
+// The old target's extended attributes, its access ACL among them, as far as
+// they can be read and set; the mode carried over after them agrees with the ACL.
+constexpr size_t kAttributeNames = 4096;
+constexpr size_t kAttributeValue = 65536;  // the largest value the kernel keeps
+char AttributeNames[kAttributeNames];
+char AttributeValue[kAttributeValue];
+
+void CarryAttributes(const PosixPlace& place, int to) {
+  if (!place.exists) return;
+  const int old = Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (old < 0) return;
+  const ssize_t n = Sys.flistxattr(old, AttributeNames, sizeof AttributeNames);
+  for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(AttributeNames + i)) + 1) {
+    const ssize_t size = Sys.fgetxattr(old, AttributeNames + i, AttributeValue, sizeof AttributeValue);
+    if (size >= 0) Sys.fsetxattr(to, AttributeNames + i, AttributeValue, static_cast<size_t>(size), 0);
+  }
+  Sys.close(old);
+}
+
+// A new target in a folder with the set-group-ID bit gets the folder's group,
+// as a file made there does.
+void FolderGroup(int fd, const struct stat& st, const PosixPlace& place) {
+  if (!place.exists && (place.folderStat.st_mode & S_ISGID) != 0 && st.st_gid != place.folderStat.st_gid)
+    Sys.fchown(fd, static_cast<uid_t>(-1), place.folderStat.st_gid);
 }
 
 // A name for the copy beside a target that nothing else holds: made with
@@ -88,7 +116,9 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   char temp[sizeof ".pelmoran-XXXXXX"];
   int to = CreateBeside(place.folder, temp);
   if (to < 0) return PosixCode(errno);
-  bool copied = TakeOver(to, fromStat, place.st, place.exists) && CopyFile(from, to);
+  CarryAttributes(place, to);
+  TakeOver(to, fromStat, place.st, place.exists);
+  bool copied = CopyFile(from, to);
   copied = Sys.close(to) == 0 && copied;
   if (!copied || Sys.renameat(place.folder, temp, place.folder, place.last) != 0) {
     Sys.unlinkat(place.folder, temp, 0);
@@ -161,8 +191,10 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   }
   struct stat fromStat;
   uint16_t code = kHostAccessDenied;
-  if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat) &&
-      TakeOver(from, fromStat, old, place.exists)) {
+  if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat)) {
+    CarryAttributes(place, from);
+    TakeOver(from, fromStat, old, place.exists);
+    FolderGroup(from, fromStat, place);
     code = 0;
     if (Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) != 0)
       code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place) : PosixCode(errno);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +30,9 @@ PosixSyscalls Sys = {
     .unlink = ::unlink,
     .fchmod = ::fchmod,
     .fchown = ::fchown,
+    .flistxattr = ::flistxattr,
+    .fgetxattr = ::fgetxattr,
+    .fsetxattr = ::fsetxattr,
     .flock = ::flock,
     .ftruncate = ::ftruncate,
     .statfs = ::statfs,

@@ -25,6 +25,9 @@ struct PosixSyscalls {
   int (*unlink)(const char* name);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
+  ssize_t (*flistxattr)(int fd, char* names, size_t n);
+  ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t n);
+  int (*fsetxattr)(int fd, const char* name, const void* value, size_t n, int flags);
   int (*flock)(int fd, int how);
   int (*ftruncate)(int fd, off_t length);
   int (*statfs)(const char* name, struct statfs* fs);
