@@ -104,7 +104,7 @@ uint16_t Open(const char* name, HostHandle* handle) {
 uint16_t Create(const char* name, HostHandle* handle) {
   PosixPlace place;
   if (uint16_t code = PosixWalk(name, &place)) return code;
-  if ((place.exists && PosixReadOnly(place.st)) || PosixOthersFile(place)) {
+  if ((place.exists && PosixReadOnly(place.st)) || PosixOthersFile(&place)) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }
@@ -115,15 +115,16 @@ uint16_t Create(const char* name, HostHandle* handle) {
   const int error = errno;
   PosixLeave(&place);
   if (fd < 0) return PosixCode(error);
+  while (Sys.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // Looked at once the file is held: what another run wrote before is emptied.
   struct stat st;
-  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG;
+  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG, st.st_size = 1;
   if (S_ISBLK(st.st_mode)) {
     Sys.close(fd);
     return kHostAccessDenied;
   }
-  while (Sys.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  if (S_ISREG(st.st_mode) && Sys.ftruncate(fd, 0) != 0) {
+  if (S_ISREG(st.st_mode) && st.st_size != 0 && Sys.ftruncate(fd, 0) != 0) {
     const int failure = errno;
     Sys.close(fd);
     return PosixCode(failure);

@@ -56,14 +56,18 @@ struct PosixPlace {
   char last[NAME_MAX + 1];
   bool exists = false;
   struct stat st;
+  bool folderKnown = false;  // folderStat is asked for when it is needed
   struct stat folderStat;
 };
 uint16_t PosixWalk(const char* name, PosixPlace* place);
 void PosixLeave(PosixPlace* place);
 
+// What the folder is, or null when it cannot be told.
+const struct stat* PosixFolderStat(PosixPlace* place);
+
 // A file in a shared folder that belongs neither to the runner nor to the
 // folder's owner: no target of the run's, as the kernel's rule has it.
-bool PosixOthersFile(const PosixPlace& place);
+bool PosixOthersFile(PosixPlace* place);
 
 // The checker's two questions about names (names.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);

@@ -85,9 +85,11 @@ void CarryAttributes(const PosixPlace& place, int to) {
 
 // A new target in a folder with the set-group-ID bit gets the folder's group,
 // as a file made there does.
-void FolderGroup(int fd, const struct stat& st, const PosixPlace& place) {
-  if (!place.exists && (place.folderStat.st_mode & S_ISGID) != 0 && st.st_gid != place.folderStat.st_gid)
-    Sys.fchown(fd, static_cast<uid_t>(-1), place.folderStat.st_gid);
+void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
+  if (place->exists) return;
+  const struct stat* folder = PosixFolderStat(place);
+  if (folder != nullptr && (folder->st_mode & S_ISGID) != 0 && st.st_gid != folder->st_gid)
+    Sys.fchown(fd, static_cast<uid_t>(-1), folder->st_gid);
 }
 
 // A name for the copy beside a target that nothing else holds: made with
@@ -179,7 +181,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
   const struct stat& old = place.st;
-  if ((place.exists && (!S_ISREG(old.st_mode) || PosixReadOnly(old))) || PosixOthersFile(place)) {
+  if ((place.exists && (!S_ISREG(old.st_mode) || PosixReadOnly(old))) || PosixOthersFile(&place)) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }
@@ -194,7 +196,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat)) {
     CarryAttributes(place, from);
     TakeOver(from, fromStat, old, place.exists);
-    FolderGroup(from, fromStat, place);
+    FolderGroup(from, fromStat, &place);
     code = 0;
     if (Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) != 0)
       code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place) : PosixCode(errno);

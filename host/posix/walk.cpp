@@ -24,11 +24,34 @@ char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
 
 bool Shared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0; }
 
+uid_t Runner() {
+  static const uid_t runner = geteuid();
+  return runner;
+}
+
 // The kernel's rule for links in shared folders.
 bool LinkAllowed(int folder, const struct stat& link) {
   struct stat st;
   if (Sys.fstat(folder, &st) != 0) return false;
-  return !Shared(st) || link.st_uid == geteuid() || link.st_uid == st.st_uid;
+  return !Shared(st) || link.st_uid == Runner() || link.st_uid == st.st_uid;
+}
+
+// Most targets are a plain name in the current directory that is no link:
+// the folder is the current one, which needs no walk of its own.
+bool PlainName(const char* name, PosixPlace* place) {
+  if (strchr(name, '/') != nullptr || strlen(name) > NAME_MAX) return false;
+  struct stat st;
+  if (Sys.fstatat(AT_FDCWD, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return false;
+  } else if (S_ISLNK(st.st_mode)) {
+    return false;
+  } else {
+    place->exists = true;
+    place->st = st;
+  }
+  place->folder = AT_FDCWD;
+  strcpy(place->last, name);
+  return true;
 }
 
 // The link's text takes the place of its part: before the rest of the name,
@@ -56,6 +79,8 @@ uint16_t FollowLink(int* folder, const char* part, size_t restAt) {
 uint16_t PosixWalk(const char* name, PosixPlace* place) {
   place->folder = -1;
   place->exists = false;
+  place->folderKnown = false;
+  if (PlainName(name, place)) return 0;
   const size_t length = strlen(name);
   if (length == 0 || length >= sizeof Rest) return kHostPathNotFound;
   memcpy(Rest, name, length + 1);
@@ -115,7 +140,6 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
     folder = inner;
     at = next;
   }
-  if (code == 0 && Sys.fstat(folder, &place->folderStat) != 0) code = PosixCode(errno);
   if (code != 0) {
     Sys.close(folder);
     return code;
@@ -129,8 +153,19 @@ void PosixLeave(PosixPlace* place) {
   place->folder = -1;
 }
 
-bool PosixOthersFile(const PosixPlace& place) {
-  const uid_t me = geteuid();
-  return place.exists && S_ISREG(place.st.st_mode) && Shared(place.folderStat) && place.st.st_uid != me &&
-         place.st.st_uid != place.folderStat.st_uid;
+const struct stat* PosixFolderStat(PosixPlace* place) {
+  if (!place->folderKnown) {
+    const int known = place->folder == AT_FDCWD ? Sys.fstatat(AT_FDCWD, ".", &place->folderStat, 0)
+                                                : Sys.fstat(place->folder, &place->folderStat);
+    if (known != 0) return nullptr;
+    place->folderKnown = true;
+  }
+  return &place->folderStat;
+}
+
+// Only a file of another user's needs its folder looked at.
+bool PosixOthersFile(PosixPlace* place) {
+  if (!place->exists || !S_ISREG(place->st.st_mode) || place->st.st_uid == Runner()) return false;
+  const struct stat* folder = PosixFolderStat(place);
+  return folder != nullptr && Shared(*folder) && place->st.st_uid != folder->st_uid;
 }
