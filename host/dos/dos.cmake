@@ -1,22 +1,41 @@
 # PELMORAN.COM: the same system code as a real-mode DOS program, built with
 # g++ -m16 and GNU ld into a flat .COM image: cmake --build build --target dos.
-# It is part of the default build of the test suite where one of its runners
-# is there: DOSBox (normal mode), or node with the emulator package installed
-# into the build folder (long-name mode):
+# PELMORAN_DOS=AUTO makes it part of the default build of the test suite
+# where one of its runners is there: DOSBox (normal mode), or node with the
+# emulator package installed into the build folder (long-name mode):
 #   npm install --prefix build/dos-emulator emulators@8.4.2
+# ON requires the toolchain and a runner; OFF leaves the program out.
 find_program(PELMORAN_DOSBOX dosbox)
 find_program(PELMORAN_NODE node)
-set(PELMORAN_DOS_EMULATOR_FOUND OFF)
-if(PELMORAN_NODE AND EXISTS ${PROJECT_BINARY_DIR}/dos-emulator/node_modules/emulators/dist/emulators.js)
-  set(PELMORAN_DOS_EMULATOR_FOUND ON)
-endif()
-set(dos_in_default_build "")
-if(PELMORAN_TESTS AND (PELMORAN_DOSBOX OR PELMORAN_DOS_EMULATOR_FOUND))
-  set(dos_in_default_build ALL)
-endif()
 find_program(PELMORAN_DOS_CXX NAMES g++)
 find_program(PELMORAN_DOS_LD NAMES ld)
 find_program(PELMORAN_DOS_OBJCOPY NAMES objcopy)
+set(dos_emulator OFF)
+if(PELMORAN_NODE AND EXISTS ${PROJECT_BINARY_DIR}/dos-emulator/node_modules/emulators/dist/emulators.js)
+  set(dos_emulator ON)
+endif()
+set(dos_have OFF)
+if(PELMORAN_DOS_CXX AND PELMORAN_DOS_LD AND PELMORAN_DOS_OBJCOPY AND (PELMORAN_DOSBOX OR dos_emulator))
+  set(dos_have ON)
+endif()
+pelmoran_platform_wanted(dos_wanted PELMORAN_DOS ${dos_have}
+  "the DOS toolchain (g++, ld, objcopy) with a runner (dosbox, or the emulator package in build/dos-emulator)")
+# The cases that run, by mode; read by the test suite.
+set(PELMORAN_DOS_NORMAL_CASES OFF)
+set(PELMORAN_DOS_LFN_CASES OFF)
+if(dos_wanted AND PELMORAN_DOSBOX)
+  set(PELMORAN_DOS_NORMAL_CASES ON)
+endif()
+if(dos_wanted AND dos_emulator)
+  set(PELMORAN_DOS_LFN_CASES ON)
+endif()
+if(PELMORAN_DOS STREQUAL "OFF")
+  return()
+endif()
+set(dos_in_default_build "")
+if(PELMORAN_TESTS AND dos_wanted)
+  set(dos_in_default_build ALL)
+endif()
 
 set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pie -fno-pic -fno-stack-protector
@@ -26,18 +45,7 @@ set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fn
     -isystem ${PROJECT_SOURCE_DIR}/host/dos/include)
 
 set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/memory.cpp)
-set(dos_objects "")
-foreach(source ${dos_sources})
-  string(REPLACE "/" "_" object ${source})
-  set(object ${PROJECT_BINARY_DIR}/dos/${object}.o)
-  add_custom_command(OUTPUT ${object}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dos
-    COMMAND ${PELMORAN_DOS_CXX} ${dos_flags} -MD -MF ${object}.d -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
-    DEPFILE ${object}.d
-    COMMENT "DOS: ${source}")
-  list(APPEND dos_objects ${object})
-endforeach()
+pelmoran_cross_objects(dos_objects DOS ${PROJECT_BINARY_DIR}/dos ${PELMORAN_DOS_CXX} dos_flags ${dos_sources})
 
 set(dos_script ${PROJECT_SOURCE_DIR}/main/dos.ld)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/PELMORAN.COM

@@ -1,18 +1,24 @@
 # pelmoran.exe: the same system code as a native Windows console program
 # over KERNEL32 alone, built with Debian's x86-64 mingw-w64 cross compiler:
 #   cmake --build build --target windows
-# It is part of the default build of the test suite where wine is there to
-# run its cases, and otherwise left out, as the DOS program is. The build
-# checks that the program imports KERNEL32.DLL and nothing else.
+# PELMORAN_WINDOWS=AUTO makes it part of the default build of the test suite
+# where wine is there to run its cases, as the DOS program is; ON requires
+# the cross compiler and wine, OFF leaves the program out. The build checks
+# that the program imports KERNEL32.DLL and nothing else.
 find_program(PELMORAN_WINDOWS_CXX NAMES x86_64-w64-mingw32-g++)
 find_program(PELMORAN_WINDOWS_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
 find_program(PELMORAN_WINE NAMES wine)
-set(PELMORAN_WINDOWS_RUNNER OFF)
+set(windows_have OFF)
 if(PELMORAN_WINDOWS_CXX AND PELMORAN_WINDOWS_OBJDUMP AND PELMORAN_WINE)
-  set(PELMORAN_WINDOWS_RUNNER ON)
+  set(windows_have ON)
+endif()
+pelmoran_platform_wanted(PELMORAN_WINDOWS_CASES PELMORAN_WINDOWS ${windows_have}
+  "the x86-64 mingw-w64 cross compiler and objdump with wine")
+if(PELMORAN_WINDOWS STREQUAL "OFF")
+  return()
 endif()
 set(windows_in_default_build "")
-if(PELMORAN_TESTS AND PELMORAN_WINDOWS_RUNNER)
+if(PELMORAN_TESTS AND PELMORAN_WINDOWS_CASES)
   set(windows_in_default_build ALL)
 endif()
 
@@ -23,22 +29,10 @@ set(windows_flags -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -fno-a
     -ffunction-sections ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -DPELMORAN_VERSION=\"${PROJECT_VERSION}\")
 
-set(windows_sources ${PELMORAN_SYSTEM_SOURCES} check/checker.cpp check/earlier_targets.cpp check/findings.cpp
-    check/template_check.cpp check/template_scan.cpp
+set(windows_sources ${PELMORAN_SYSTEM_SOURCES} ${PELMORAN_CHECK_SOURCES}
     main/options.cpp main/windows.cpp host/windows/host.cpp host/memory.cpp)
-set(windows_objects "")
-foreach(source ${windows_sources})
-  string(REPLACE "/" "_" object ${source})
-  set(object ${PROJECT_BINARY_DIR}/windows/${object}.o)
-  add_custom_command(OUTPUT ${object}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/windows
-    COMMAND ${PELMORAN_WINDOWS_CXX} ${windows_flags} -MD -MF ${object}.d -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
-    DEPFILE ${object}.d
-    COMMENT "Windows: ${source}"
-    VERBATIM)
-  list(APPEND windows_objects ${object})
-endforeach()
+pelmoran_cross_objects(windows_objects Windows ${PROJECT_BINARY_DIR}/windows ${PELMORAN_WINDOWS_CXX} windows_flags
+                       ${windows_sources})
 
 # Linked in windows/ and copied up: a dependency on build/pelmoran.exe would
 # be taken for one on the POSIX program's target.

@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.25)
+# Every include points down the flow: from each host's entry point through
+# the checker, run control, composition, the script reader and parser, and
+# the support services to the host table. A file may include its own layer
+# and the layers below it, never one above. Each host's own folder sits
+# beside the others at the bottom, over the table; tests, fuzz targets and
+# benchmarks stand outside the flow.
+set(layers host support script compose run check main)
+set(failed "")
+foreach(layer ${layers})
+  file(GLOB_RECURSE files ${ROOT}/${layer}/*.cpp ${ROOT}/${layer}/*.h)
+  list(FIND layers ${layer} own)
+  foreach(file ${files})
+    get_filename_component(name ${file} NAME)
+    if(name MATCHES "_test\\.cpp$")
+      continue()
+    endif()
+    file(RELATIVE_PATH where ${ROOT} ${file})
+    file(STRINGS ${file} includes REGEX "^#include \"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      string(REGEX REPLACE "/.*" "" target "${header}")
+      list(FIND layers ${target} below)
+      if(below EQUAL -1 OR below GREATER own)
+        list(APPEND failed "${where}: ${header}")
+      elseif(target STREQUAL "host" AND NOT header STREQUAL "host/host.h" AND NOT where MATCHES "^(host|main)/")
+        # Only a host's own files and its entry point know its platform.
+        list(APPEND failed "${where}: ${header}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failed)
+  list(JOIN failed "\n" text)
+  message(FATAL_ERROR "includes against the flow:\n${text}")
+endif()
