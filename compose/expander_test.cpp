@@ -137,6 +137,15 @@ TEST_F(Expander, Templates) {
   EXPECT_EQ(Expand("(%brief:a%)b%%c%)", {}).output, "c");
 }
 
+// The source is read in blocks of 4096 bytes; a marker whose name, with its
+// blanks, stands across the refill is read as if it stood in one block.
+TEST_F(Expander, AMarkerAcrossTheRefillIsOneMarker) {
+  for (int before = 4090; before <= 4096; ++before) {
+    const std::string tpl = std::string(static_cast<size_t>(before), 'a') + "(%  who  %)|(%  brief :y%%n%)|";
+    EXPECT_EQ(Expand(tpl).output, std::string(static_cast<size_t>(before), 'a') + "Eva|y|") << before;
+  }
+}
+
 TEST_F(Expander, AMarkerCutOffInsideItsNameIsReported) {
   for (const std::string tpl : {"text(%who%", "text(%", "text(%wh"}) {
     Result got = Expand(tpl);

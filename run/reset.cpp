@@ -17,7 +17,6 @@ void ResetRun() {
   ErrorFlag = false;
   TextReset(RunLog);
   LongNameMode = false;
-  SourceCName.text[0] = 0;
   TargetCName.text[0] = 0;
   TextReset(ScriptFile);
   ScriptLine.len = 0;

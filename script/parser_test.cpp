@@ -86,6 +86,18 @@ TEST(ParseSourceItem, LongValuesAreCutAndTheirBytesRemoved) {
   EXPECT_EQ(ValueParams.entries[0].value.len, 251);
 }
 
+// The checker's note of a cut value: 251 bytes fit, 252 do not.
+TEST(ParseParameterList, AValueIsNotedAsCutOnlyBeyond251Bytes) {
+  for (int n : {250, 251, 252}) {
+    Notes = ItemNotes{};
+    ValueParams.count = 0;
+    SetLine("(x=" + std::string(static_cast<size_t>(n), 'v') + (n < 252 ? "%" : ""));
+    ParseParameterList();
+    EXPECT_EQ(Notes.valueCut, n > 251) << n;
+    EXPECT_EQ(ValueParams.entries[0].value.len, n > 251 ? 251 : n) << n;
+  }
+}
+
 TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
   // A line is 255 bytes, so fill the tables over the limit with one-byte names.
   std::string mixed = "T(";

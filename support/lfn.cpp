@@ -4,7 +4,6 @@
 #include "support/process.h"
 
 bool LongNameMode = false;
-CName SourceCName;
 CName TargetCName;
 
 namespace {
@@ -32,8 +31,9 @@ uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity) {
 }
 
 bool LfnShortPath(const PathStr& name, PathStr& shortPath) {
+  CName longName;
   char result[256];  // a whole name of 255 bytes and its zero byte
-  if (!ToCName(name, SourceCName) || LfnShortName(SourceCName.text, result, sizeof result) != 0) return false;
+  if (!ToCName(name, longName) || LfnShortName(longName.text, result, sizeof result) != 0) return false;
   shortPath = FromCName(result);
   return true;
 }

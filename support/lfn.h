@@ -10,9 +10,8 @@
 // Decided once by the start-up probe, before the script is opened.
 extern bool LongNameMode;
 
-// Filled by the item execution: the source item's name as written, and the
-// current command's target name (empty for the whole run in normal mode).
-extern CName SourceCName;
+// Filled by the command's output when it is opened: the current command's
+// target name (empty for the whole run in normal mode).
 extern CName TargetCName;
 
 // True when the volume of the current drive reports that it supports the
@@ -27,9 +26,9 @@ uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t LfnRename(const char* oldName, const char* newName);
 uint16_t LfnDelete(const char* name);
 
-// The short path of a source named as written, which goes to SourceCName on
-// its way; false when it has none: it does not exist, or its name holds a
-// NUL byte and so cannot be handed over whole.
+// The short path of a source named as written; false when it has none: it
+// does not exist, or its name holds a NUL byte and so cannot be handed over
+// whole.
 bool LfnShortPath(const PathStr& name, PathStr& shortPath);
 
 // True when LfnRename replaces an existing target in one step.

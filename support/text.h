@@ -21,9 +21,8 @@ using PathStr = BoundedStr<255>;     // script lines, file names, messages
 using ShortName = BoundedStr<30>;    // parameter and marker names
 using ParamValue = BoundedStr<251>;  // parameter values
 
-// Forward block copy of n bytes between areas that do not overlap. The
-// compiler's block move copies four bytes a step and the last one to three
-// singly, as the string move instructions do.
+// Forward block copy of n bytes between areas that do not overlap, by the
+// compiler's own block move for the platform.
 inline void Move32(const void* source, void* destination, uint16_t n) {
   if (n != 0) __builtin_memcpy(destination, source, n);
 }

@@ -180,6 +180,8 @@ TEST_F(Check, Templates) {
        Line(1, "sablona HEAD.TPL chce hodnotu who, ta je ale zadana jako priznak")},
       {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
        Line(1, "hodnota who je zadana vickrat; plati prvni")},
+      {"an unused flag given twice is told once", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, x, x)"}),
+       Line(1, "sablona HEAD.TPL nepouziva priznak x")},
       {"a conditional marker without its flag is no finding", Crlf({"A.TXT = HEAD.TPL(who=Eva%)"}), "", 0},
   });
 }

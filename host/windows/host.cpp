@@ -302,8 +302,15 @@ uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
   return n < capacity ? 0 : kHostPathNotFound;
 }
 
-// Only a plain file that is not read-only is deleted.
-uint16_t Delete(const char* name) { return Answer(DeleteFileA(name)); }
+// A file that is not read-only, and no directory or device, is deleted; a
+// link is a name and nothing more, as on POSIX.
+uint16_t Delete(const char* name) {
+  const DWORD a = Attributes(name);
+  if (a == kNoFile) return LastCode();
+  constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+  if ((a & kKept) != 0) return kHostAccessDenied;
+  return Answer(DeleteFileA(name));
+}
 
 // Within a volume the move replaces the target in one step. Across volumes
 // the file is first copied beside the target and the copy then moved onto
