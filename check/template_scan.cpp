@@ -1,10 +1,9 @@
 #include "check/template_scan.h"
 
+#include "compose/marker.h"
 #include "support/io_status.h"
 
 namespace {
-
-enum class State { kText, kAfterParen, kName, kValueClose, kThen, kThenPercent, kElse, kElsePercent };
 
 constexpr uint16_t kBlockSize = 4096;
 uint8_t Block[kBlockSize];  // the template's bytes, a block at a time
@@ -35,7 +34,7 @@ bool PartFault(const Marker& m, bool thenPart, bool atEnd, MarkerFaultSeen fault
 }  // namespace
 
 TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen) {
-  State state = State::kText;
+  MarkerState state = MarkerState::kText;
   Marker m;
   uint32_t line = 1;
   uint8_t before = 0;      // the byte before this one
@@ -46,71 +45,57 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
     if (n == 0) break;
     for (uint16_t i = 0; i < n; ++i) {
       const uint8_t b = Block[i];
-      switch (state) {
-        case State::kText:
-          if (b == '%' && parenText) faultSeen(MarkerFault::kDoubleParen, line, ShortName{}, 0);
-          parenText = false;
-          if (b == '(') {
-            state = State::kAfterParen;
-            m.line = line;
-          }
+      const MarkerState was = state;
+      const MarkerStep step = StepMarker(state, b);
+      if (step == MarkerStep::kText && b == '%' && parenText)
+        faultSeen(MarkerFault::kDoubleParen, line, ShortName{}, 0);
+      parenText = step == MarkerStep::kParenText && b == '(';
+      switch (step) {
+        case MarkerStep::kOpen:
+          m.line = line;
           break;
-        case State::kAfterParen:
-          // A second opening parenthesis is text too, so no marker begins there.
-          if (b == '%') {
-            state = State::kName;
-            const uint32_t at = m.line;
-            m = Marker{};
-            m.line = at;
-          } else {
-            state = State::kText;
-            parenText = b == '(';
-          }
+        case MarkerStep::kNameStart: {
+          const uint32_t at = m.line;
+          m = Marker{};
+          m.line = at;
           break;
-        case State::kName:
-          if (b == '%' || b == ':') {
-            state = b == '%' ? State::kValueClose : State::kThen;
-            m.name = TrimStr(m.name, 'o', ' ');
-            m.lineEnd = false;
-            if (m.cut) faultSeen(MarkerFault::kNameCut, m.line, m.name, 0);
-            if (b == ':') seen(m.name, true, m.cut);
-          } else if (m.name.len < ShortName::kCapacity) {
+        }
+        case MarkerStep::kNameByte:
+          if (m.name.len < ShortName::kCapacity)
             m.name.text[m.name.len++] = b;
-          } else {
+          else
             m.cut = true;
-          }
           break;
-        case State::kValueClose:
+        case MarkerStep::kValueName:
+        case MarkerStep::kFlagName:
+          m.name = TrimStr(m.name, 'o', ' ');
+          m.lineEnd = false;
+          if (m.cut) faultSeen(MarkerFault::kNameCut, m.line, m.name, 0);
+          if (step == MarkerStep::kFlagName) seen(m.name, true, m.cut);
+          break;
+        case MarkerStep::kValueEnd:
           seen(m.name, false, m.cut);
           if (b != ')') faultSeen(MarkerFault::kValueNotClosed, m.line, m.name, b);
-          state = State::kText;
           break;
-        case State::kThen:
-        case State::kElse:
-          if (b == '%') {
-            m.afterParen = before == '(';
-            state = state == State::kThen ? State::kThenPercent : State::kElsePercent;
-          }
+        case MarkerStep::kPairOpen:
+          m.afterParen = before == '(';
           break;
-        case State::kThenPercent:
-          if (b == '%') {
-            PartFault(m, true, false, faultSeen);
-            m.single = m.lineEnd = m.nested = false;
-            state = State::kElse;
-            break;
-          }
+        case MarkerStep::kPair:
+          // A "(%" in a part is a marker there, which is text; a single "%"
+          // in the then part before it may have been meant to end the part.
           if (m.afterParen) m.nested = true;
-          if (!m.afterParen && !m.nested) m.single = true;
-          state = State::kThen;
+          if (was == MarkerState::kThenPercent && !m.afterParen && !m.nested) m.single = true;
           break;
-        case State::kElsePercent:
-          if (b == ')') {
-            PartFault(m, false, false, faultSeen);
-            state = State::kText;
-            break;
-          }
-          if (m.afterParen) m.nested = true;
-          state = State::kElse;
+        case MarkerStep::kThenEnd:
+          PartFault(m, true, false, faultSeen);
+          m.single = m.lineEnd = m.nested = false;
+          break;
+        case MarkerStep::kElseEnd:
+          PartFault(m, false, false, faultSeen);
+          break;
+        case MarkerStep::kText:
+        case MarkerStep::kParenText:
+        case MarkerStep::kPartByte:
           break;
       }
       if (b == '\n') {
@@ -120,9 +105,9 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
       before = b;
     }
   }
-  if (state == State::kText || state == State::kAfterParen) return TemplateEnd::kWhole;
-  const bool thenPart = state == State::kThen || state == State::kThenPercent;
-  const bool inPart = thenPart || state == State::kElse || state == State::kElsePercent;
+  if (!InsideMarker(state)) return TemplateEnd::kWhole;
+  const bool thenPart = state == MarkerState::kThen || state == MarkerState::kThenPercent;
+  const bool inPart = thenPart || state == MarkerState::kElse || state == MarkerState::kElsePercent;
   if (!inPart || !PartFault(m, thenPart, true, faultSeen)) faultSeen(MarkerFault::kEndsInMarker, m.line, m.name, 0);
   return TemplateEnd::kInMarker;
 }

@@ -1,6 +1,7 @@
 #include "compose/expander.h"
 
 #include "compose/buffers.h"
+#include "compose/marker.h"
 #include "compose/source.h"
 #include "script/parser.h"
 #include "support/byte_file.h"
@@ -10,8 +11,6 @@ namespace {
 
 constexpr char kUnexpectedEndBefore[] = "** Neocekavany konec souboru ";
 constexpr char kUnexpectedEndAfter[] = ". Zkopirovalo se, co se dalo.";
-
-enum class State { kText, kAfterParen, kName, kValueClose, kThen, kThenPercent, kElse, kElsePercent };
 
 // Every append step is followed by the threshold test.
 void Settle() {
@@ -80,20 +79,20 @@ void TakeNameRun(ShortName& name) {
 }
 
 // True when a run was taken in this state, so that the next step starts anew.
-bool TookRun(State state, bool found, ShortName& name) {
+bool TookRun(MarkerState state, bool found, ShortName& name) {
   if (InBuffer.count == 0) return false;
   const uint8_t next = InBuffer.bytes[InBuffer.pos];
   switch (state) {
-    case State::kText:
+    case MarkerState::kText:
       if (next == '(') return false;
       TakeRun('(', true);
       return true;
-    case State::kThen:
-    case State::kElse:
+    case MarkerState::kThen:
+    case MarkerState::kElse:
       if (next == '%') return false;
-      TakeRun('%', found == (state == State::kThen));
+      TakeRun('%', found == (state == MarkerState::kThen));
       return true;
-    case State::kName:
+    case MarkerState::kName:
       if (next == '%' || next == ':') return false;
       TakeNameRun(name);
       return true;
@@ -277,80 +276,54 @@ void ExpandTemplate() {
   InBuffer.count = 0;
   SourceReadFailed = false;
   ForgetSeenMarkers();
-  State state = State::kText;
+  MarkerState state = MarkerState::kText;
   ShortName name;
   bool found = false;
   uint8_t b = 0;
   for (;;) {
-    if (state == State::kText && InBuffer.count == 0 && ByteEof(SourceFile)) break;
+    if (state == MarkerState::kText && InBuffer.count == 0 && ByteEof(SourceFile)) break;
     if (TookRun(state, found, name)) continue;
-    if (state == State::kText && InBuffer.count > 0 && ExpandWholeMarker()) continue;
+    if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker()) continue;
     if (!ReadSourceByte(b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
-      if (!SourceReadFailed && (state == State::kName || state == State::kValueClose))
+      if (!SourceReadFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
         LogError(Message(kUnexpectedEndBefore, SourceName, kUnexpectedEndAfter));
       break;
     }
-    switch (state) {
-      case State::kText:
-        if (b == '(')
-          state = State::kAfterParen;
-        else
-          Append(b);
+    const MarkerState before = state;
+    switch (StepMarker(state, b)) {
+      case MarkerStep::kText:
+        Append(b);
         break;
-      case State::kAfterParen:
-        if (b == '%') {
-          name.len = 0;
-          state = State::kName;
-        } else {
-          Append('(', b);
-          state = State::kText;
-        }
+      case MarkerStep::kParenText:
+        Append('(', b);
         break;
-      case State::kName:
-        if (b == '%') {
-          state = State::kValueClose;
-        } else if (b == ':') {
-          found = IsFlag(Trimmed(name));
-          state = State::kThen;
-        } else if (name.len < ShortName::kCapacity) {
-          name.text[name.len++] = b;
-        }
+      case MarkerStep::kNameStart:
+        name.len = 0;
         break;
-      case State::kValueClose:
+      case MarkerStep::kNameByte:
+        if (name.len < ShortName::kCapacity) name.text[name.len++] = b;
+        break;
+      case MarkerStep::kFlagName:
+        found = IsFlag(Trimmed(name));
+        break;
+      case MarkerStep::kValueEnd:
         // The byte after the percent sign ends the marker, whatever it is.
         AppendValue(ValueOf(Trimmed(name)));
-        state = State::kText;
         break;
-      // Inside the parts a percent sign takes the next byte with it as a pair.
-      case State::kThen:
-        if (b == '%')
-          state = State::kThenPercent;
-        else if (found)
-          Append(b);
+      // Only the chosen part is written; a pair goes as one step.
+      case MarkerStep::kPartByte:
+        if (found == (before == MarkerState::kThen)) Append(b);
         break;
-      case State::kThenPercent:
-        if (b == '%') {
-          state = State::kElse;
-        } else {
-          if (found) Append('%', b);
-          state = State::kThen;
-        }
+      case MarkerStep::kPair:
+        if (found == (before == MarkerState::kThenPercent)) Append('%', b);
         break;
-      case State::kElse:
-        if (b == '%')
-          state = State::kElsePercent;
-        else if (!found)
-          Append(b);
-        break;
-      case State::kElsePercent:
-        if (b == ')') {
-          state = State::kText;
-        } else {
-          if (!found) Append('%', b);
-          state = State::kElse;
-        }
+      case MarkerStep::kOpen:
+      case MarkerStep::kValueName:
+      case MarkerStep::kPairOpen:
+      case MarkerStep::kThenEnd:
+      case MarkerStep::kElseEnd:
         break;
     }
   }

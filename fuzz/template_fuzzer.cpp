@@ -21,9 +21,14 @@
 
 namespace {
 
+// A marker as both sides see it: its name as the expander takes it, and
+// whether it is conditional.
+using Marker = std::pair<std::string, bool>;
+
 struct Model {
   std::string out;
   std::vector<int> writes;
+  std::vector<Marker> markers;
   size_t pending = 0;
 
   void Settle() {
@@ -77,6 +82,7 @@ Model Expected(const std::string& t) {
     if (t[i++] == '%') {
       if (!more()) break;
       ++i;
+      m.markers.emplace_back(Trim(name), false);
       for (int k = 0; k < ValueParams.count; ++k) {
         if (Name(ValueParams.entries[k].name) != Trim(name)) continue;
         const ParamValue& v = ValueParams.entries[k].value;
@@ -85,6 +91,7 @@ Model Expected(const std::string& t) {
       }
       continue;
     }
+    m.markers.emplace_back(Trim(name), true);
     const bool found = IsFlag(Trim(name));
     bool inElse = false, closed = false;
     while (more() && !closed) {
@@ -108,6 +115,10 @@ Model Expected(const std::string& t) {
   m.Flush();
   return m;
 }
+
+std::vector<Marker> Scanned;  // the markers the checker's scan told of
+
+void MarkerMet(const ShortName& name, bool conditional, bool) { Scanned.emplace_back(Name(name), conditional); }
 
 }  // namespace
 
@@ -135,18 +146,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IoResult();
 
   if (InBuffer.count != 0 || OutBuffer.count != 0) abort();
-  // The checker's scan of the same template ends inside a marker wherever the
-  // expander reports an unexpected end.
+  // The checker's scan of the same template meets the markers the expander
+  // meets, and ends inside a marker wherever the expander reports an
+  // unexpected end.
   const bool reported = ErrorFlag;
   ByteOpen(SourceFile, SourceName);
   if (IoResult() != 0) abort();
-  const TemplateEnd end = ScanTemplate(SourceFile, [](const ShortName&, bool, bool) {},
-                                       [](MarkerFault, uint32_t, const ShortName&, uint8_t) {});
+  Scanned.clear();
+  const TemplateEnd end =
+      ScanTemplate(SourceFile, MarkerMet, [](MarkerFault, uint32_t, const ShortName&, uint8_t) {});
   ByteClose(SourceFile);
   IoResult();
   if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();
   Model want = Expected(tpl);
   if (MemoryFiles()["O"] != want.out) abort();
   if (MemoryWrites("O") != want.writes) abort();
+  if (Scanned != want.markers) abort();
   return 0;
 }
