@@ -1,8 +1,5 @@
 #include "compose/buffers.h"
 
-#include "compose/output.h"
-#include "compose/source.h"
-#include "support/byte_file.h"
 #include "support/console.h"
 #include "support/io_status.h"
 #include "support/log.h"
@@ -16,8 +13,8 @@ constexpr char kCannotWriteBefore[] = "** Do souboru ";
 constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
 }  // namespace
 
-bool RefillSource() {
-  InBuffer.count = BlockRead(SourceFile, InBuffer.bytes, kBufferSize);
+bool RefillSource(ByteFile& source) {
+  InBuffer.count = BlockRead(source, InBuffer.bytes, kBufferSize);
   InBuffer.pos = 0;
   if (IoResult() != 0) {
     InBuffer.count = 0;  // a later call starts with a new refill
@@ -27,11 +24,11 @@ bool RefillSource() {
   return InBuffer.count != 0;
 }
 
-void FlushOutput() {
+void FlushOutput(ByteFile& output, const PathStr& outputName) {
   if (OutBuffer.count == 0) return;
-  BlockWrite(OutputFile, OutBuffer.bytes, OutBuffer.count);
+  BlockWrite(output, OutBuffer.bytes, OutBuffer.count);
   if (IoResult() != 0) {
-    ConWriteLn(Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
+    ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
     ErrorFlag = true;
   }
   OutBuffer.count = 0;

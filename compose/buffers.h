@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "support/byte_file.h"
+#include "support/text.h"
+
 constexpr int kBufferSize = 4096;
 // The largest append step is one parameter value of 251 bytes, so the 300
 // bytes of headroom spare every append a test against the buffer's end.
@@ -31,17 +34,18 @@ extern bool SourceReadFailed;
 
 // Refills InBuffer with the next block of the source; false when the source
 // is exhausted or the block read failed.
-bool RefillSource();
+bool RefillSource(ByteFile& source);
 
 // The next byte of the source; false when the source is exhausted or the
 // block read failed.
-inline bool ReadSourceByte(uint8_t& c) {
-  if (InBuffer.count == 0 && !RefillSource()) return false;
+inline bool ReadSourceByte(ByteFile& source, uint8_t& c) {
+  if (InBuffer.count == 0 && !RefillSource(source)) return false;
   c = InBuffer.bytes[InBuffer.pos++];
   --InBuffer.count;
   return true;
 }
 
 // Writes the collected bytes to the output and empties the buffer. A failed
-// write is shown on the console, inside the progress line, and not retried.
-void FlushOutput();
+// write is shown on the console, inside the progress line, under the
+// output's name, and not retried.
+void FlushOutput(ByteFile& output, const PathStr& outputName);

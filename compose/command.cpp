@@ -1,5 +1,6 @@
 #include "compose/command.h"
 
+#include "compose/buffers.h"
 #include "compose/expander.h"
 #include "compose/output.h"
 #include "compose/source.h"
@@ -18,7 +19,7 @@ void ExecuteCommand(const PathStr& target) {
         if (isTemplate)
           ExpandTemplate();
         else
-          CopySource();
+          CopySource(OutBuffer);
         CloseSource();
       }
     }

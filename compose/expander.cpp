@@ -2,6 +2,7 @@
 
 #include "compose/buffers.h"
 #include "compose/marker.h"
+#include "compose/output.h"
 #include "compose/source.h"
 #include "script/parser.h"
 #include "support/byte_file.h"
@@ -14,7 +15,7 @@ constexpr char kUnexpectedEndAfter[] = ". Zkopirovalo se, co se dalo.";
 
 // Every append step is followed by the threshold test.
 void Settle() {
-  if (OutBuffer.count > kFlushThreshold) FlushOutput();
+  if (OutBuffer.count > kFlushThreshold) FlushOutput(OutputFile, OutputName);
 }
 
 void Append(uint8_t b) {
@@ -284,7 +285,7 @@ void ExpandTemplate() {
     if (state == MarkerState::kText && InBuffer.count == 0 && ByteEof(SourceFile)) break;
     if (TookRun(state, found, name)) continue;
     if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker()) continue;
-    if (!ReadSourceByte(b)) {
+    if (!ReadSourceByte(SourceFile, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
       if (!SourceReadFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
@@ -328,5 +329,5 @@ void ExpandTemplate() {
     }
   }
   if (SourceReadFailed) ReportCopyIncomplete();
-  FlushOutput();
+  FlushOutput(OutputFile, OutputName);
 }

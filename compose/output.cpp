@@ -27,23 +27,28 @@ constexpr char kRenameFailedAfter[] = ".";
 constexpr char kFinishedBefore[] = " Soubor ";
 constexpr char kFinishedAfter[] = " je hotovy.";
 
-// The target name as the script gave it, kept beside its buffer: a name that
-// holds a NUL byte cannot be handed to the services whole, so its rename fails.
-PathStr Target;
-bool TargetWhole = true;
+// The command's target in long-name mode: its name as the script gave it,
+// and as the long-name services take it. A name that holds a NUL byte cannot
+// be handed to the services whole, so its rename fails.
+struct OutputTarget {
+  PathStr name;  // empty in normal mode, where the output is the target
+  CName hostName;
+  bool whole = true;
+};
+OutputTarget Target;
 
 // The temporary output goes to its target. Where the rename replaces the
 // target in one step, the old target stays until the new output is in place;
 // elsewhere it is deleted first, and is gone even when the rename then fails.
 void MoveToTarget() {
-  if (TargetWhole && !LfnRenameReplaces()) LfnDelete(TargetCName.text);
-  if (!TargetWhole || LfnRename(kTempOutputName, TargetCName.text) != 0) {
+  if (Target.whole && !LfnRenameReplaces()) LfnDelete(Target.hostName.text);
+  if (!Target.whole || LfnRename(kTempOutputName, Target.hostName.text) != 0) {
     PathStr line = Message(kRenameFailedBefore, OutputName, kRenameFailedMiddle);
-    Append(line, Target);
+    Append(line, Target.name);
     Append(line, kRenameFailedAfter);
     LogError(line);
   }
-  OutputName = Target;
+  OutputName = Target.name;
 }
 
 }  // namespace
@@ -51,20 +56,17 @@ void MoveToTarget() {
 void ResetOutput() {
   OutputFile = ByteFile{};
   OutputName.len = 0;
-  Target.len = 0;
-  TargetWhole = true;
+  Target = OutputTarget{};
 }
 
 bool OpenOutput(const PathStr& target) {
   if (LongNameMode) {
-    TargetWhole = ToCName(target, TargetCName);
-    Target = target;
+    Target.whole = ToCName(target, Target.hostName);
+    Target.name = target;
     OutputName = Str(kTempOutputName);
     ByteCreateOwn(OutputFile, OutputName);
   } else {
-    TargetCName.text[0] = 0;
-    TargetWhole = true;
-    Target.len = 0;
+    Target = OutputTarget{};
     OutputName = target;
     ByteCreate(OutputFile, OutputName);
   }
@@ -91,13 +93,13 @@ void FinishOutput() {
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.
   if (IoResult() != 0) LogError(Message(kOutputCloseFailedBefore, OutputName, kOutputCloseFailedAfter));
-  if (!Target.Empty() && OutputFile.failed) {
+  if (!Target.name.Empty() && OutputFile.failed) {
     EraseOwnFile(OutputName);
     IoResult();
-    LogError(Message(kDiscardedBefore, Target, kDiscardedAfter));
-    OutputName = Target;
+    LogError(Message(kDiscardedBefore, Target.name, kDiscardedAfter));
+    OutputName = Target.name;
   } else {
-    if (!Target.Empty()) MoveToTarget();
+    if (!Target.name.Empty()) MoveToTarget();
     LogLine(Message(kFinishedBefore, OutputName, kFinishedAfter));
   }
   LogLine("");

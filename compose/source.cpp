@@ -36,7 +36,7 @@ bool OpenSource() {
   return true;
 }
 
-void CopySource() {
+void CopySource(OutputBuffer& block) {
   // Where the host copies from file to file, one call moves the whole source;
   // standard input, whose position others share, goes in the system's blocks,
   // so that a failed write costs the next reader no more than one block.
@@ -48,14 +48,14 @@ void CopySource() {
   // Each block is written before the next is read, so nothing waits in the
   // buffer afterwards.
   while (!ByteEof(SourceFile)) {
-    OutBuffer.count = BlockRead(SourceFile, OutBuffer.bytes, kBufferSize);
+    block.count = BlockRead(SourceFile, block.bytes, kBufferSize);
     if (IoResult() != 0) {
       ReportCopyIncomplete();
       return;
     }
-    if (OutBuffer.count == 0) return;
-    uint16_t written = BlockWriteCount(OutputFile, OutBuffer.bytes, OutBuffer.count);
-    if (IoResult() != 0 || written != OutBuffer.count) {
+    if (block.count == 0) return;
+    uint16_t written = BlockWriteCount(OutputFile, block.bytes, block.count);
+    if (IoResult() != 0 || written != block.count) {
       ReportCopyIncomplete();
       return;
     }

@@ -14,9 +14,11 @@ extern PathStr SourceName;
 // Opens the source under SourceName; false after its failure line.
 bool OpenSource();
 
-// Copies the source to the output block by block, through the output
-// buffer's storage.
-void CopySource();
+struct OutputBuffer;
+
+// Copies the source to the output block by block, through the storage of
+// the buffer given (the output buffer's, which is empty between items).
+void CopySource(OutputBuffer& block);
 
 void CloseSource();
 

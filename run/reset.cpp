@@ -17,7 +17,6 @@ void ResetRun() {
   ErrorFlag = false;
   TextReset(RunLog);
   LongNameMode = false;
-  TargetCName.text[0] = 0;
   TextReset(ScriptFile);
   ScriptLine.len = 0;
   InverseMode = false;

@@ -4,7 +4,6 @@
 #include "support/process.h"
 
 bool LongNameMode = false;
-CName TargetCName;
 
 namespace {
 constexpr uint16_t kLongNamesSupported = 0x4000;

@@ -10,10 +10,6 @@
 // Decided once by the start-up probe, before the script is opened.
 extern bool LongNameMode;
 
-// Filled by the command's output when it is opened: the current command's
-// target name (empty for the whole run in normal mode).
-extern CName TargetCName;
-
 // True when the volume of the current drive reports that it supports the
 // long-file-name functions: the start-up probe's question.
 bool LongNamesOffered();
