@@ -20,6 +20,11 @@ constexpr uint16_t kHostFailed = 31;      // any other failure: an I/O error, a 
 // What a long-file-name service answers when the system has none of them.
 constexpr uint16_t kLfnMissing = 0x7100;
 
+// The flags of the volume query, as the system's services give them.
+constexpr uint16_t kVolumeCaseSensitive = 0x0001;  // searches tell letter case
+constexpr uint16_t kVolumeCasePreserved = 0x0002;  // names keep their letter case
+constexpr uint16_t kVolumeLongNames = 0x4000;      // the long-file-name functions work there
+
 // What stands under a name, as the script checker asks without opening it.
 enum class HostEntry : uint8_t {
   kFile,          // a file that can be opened as a source and replaced

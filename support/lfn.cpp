@@ -6,7 +6,6 @@
 bool LongNameMode = false;
 
 namespace {
-constexpr uint16_t kLongNamesSupported = 0x4000;
 constexpr uint16_t kFsNameSize = 255;
 }  // namespace
 
@@ -17,7 +16,7 @@ bool LongNamesOffered() {
   char fsName[kFsNameSize] = {};
   uint16_t flags = 0, maxName = 0, maxPath = 0;
   uint16_t result = LfnVolumeInfo(root, fsName, kFsNameSize, flags, maxName, maxPath);
-  return result == 0 && fsName[0] != 0 && (flags & kLongNamesSupported) != 0;
+  return result == 0 && fsName[0] != 0 && (flags & kVolumeLongNames) != 0;
 }
 
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,

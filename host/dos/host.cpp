@@ -171,8 +171,7 @@ uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, 
 // A short path on DOS is at most 67 bytes and its zero byte.
 uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity) {
   constexpr uint16_t kShortPathRoom = 68;
-  constexpr uint16_t kPathNotFound = 3;
-  if (capacity < kShortPathRoom) return kPathNotFound;
+  if (capacity < kShortPathRoom) return kHostPathNotFound;
   DosRegs r;
   r.ax = 0x7160;
   r.cx = 0x0001;  // CL = 1: the short path

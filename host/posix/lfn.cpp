@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr uint16_t kLongNames = 0x4000;
-constexpr uint16_t kCaseSensitive = 0x0001;
-constexpr uint16_t kCasePreserved = 0x0002;
 
 const char* FileSystemName(long type) {
   switch (static_cast<unsigned long>(type)) {
@@ -144,7 +141,7 @@ uint16_t PosixLfnVolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint
     fsName[n] = 0;
   }
   const long maxName = fs.f_namelen > 255 ? 255 : static_cast<long>(fs.f_namelen);
-  *flags = static_cast<uint16_t>(kCaseSensitive | kCasePreserved | (maxName > 12 ? kLongNames : 0));
+  *flags = static_cast<uint16_t>(kVolumeCaseSensitive | kVolumeCasePreserved | (maxName > 12 ? kVolumeLongNames : 0));
   *maxNameLength = static_cast<uint16_t>(maxName);
   *maxPathLength = PATH_MAX;
   return 0;

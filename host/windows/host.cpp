@@ -281,7 +281,6 @@ uint16_t ReleaseDirectory() {
 // than 8.3.
 uint16_t VolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t* flags,
                     uint16_t* maxNameLength, uint16_t* maxPathLength) {
-  constexpr uint16_t kLongNames = 0x4000;
   constexpr DWORD kLongestShortName = 12;
   DWORD maxComponent = 0, fsFlags = 0;
   *flags = 0;
@@ -289,8 +288,9 @@ uint16_t VolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uin
   *maxPathLength = MAX_PATH;
   if (!GetVolumeInformationA(rootName, nullptr, 0, nullptr, &maxComponent, &fsFlags, fsName, fsNameSize))
     return LastCode();
-  *flags = static_cast<uint16_t>((fsFlags & (FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES)) |
-                                 (maxComponent > kLongestShortName ? kLongNames : 0));
+  *flags = static_cast<uint16_t>(((fsFlags & FILE_CASE_SENSITIVE_SEARCH) != 0 ? kVolumeCaseSensitive : 0) |
+                                 ((fsFlags & FILE_CASE_PRESERVED_NAMES) != 0 ? kVolumeCasePreserved : 0) |
+                                 (maxComponent > kLongestShortName ? kVolumeLongNames : 0));
   *maxNameLength = static_cast<uint16_t>(maxComponent > 255 ? 255 : maxComponent);
   return 0;
 }
