@@ -1,6 +1,7 @@
 #include "check/template_check.h"
 
 #include "check/findings.h"
+#include "check/name_table.h"
 #include "check/template_scan.h"
 #include "script/parser.h"
 #include "support/byte_file.h"
@@ -57,29 +58,9 @@ constexpr int kMarkerNames = 64;
 ShortName MarkerNames[kMarkerNames];
 int MarkerNameCount = 0;
 
-// The templates whose faults were told, by a hash of the name they are opened by.
-constexpr uint32_t kTemplateSlots = 1u << 12;
-constexpr uint32_t kTemplateLimit = kTemplateSlots / 4 * 3;
-uint64_t TemplateHashes[kTemplateSlots];  // 0 marks a free slot
-uint32_t TemplateCount = 0;
-
-uint64_t Hash(const PathStr& name) {
-  uint64_t h = 14695981039346656037ull;
-  for (int i = 0; i < name.len; ++i) h = (h ^ name.text[i]) * 1099511628211ull;
-  return h == 0 ? 1 : h;
-}
-
-// True the first time a template is met; a full table tells it again.
-bool FirstUse(const PathStr& openName) {
-  const uint64_t h = Hash(openName);
-  uint32_t i = static_cast<uint32_t>(h) & (kTemplateSlots - 1);
-  while (TemplateHashes[i] != 0 && TemplateHashes[i] != h) i = (i + 1) & (kTemplateSlots - 1);
-  if (TemplateHashes[i] == h) return false;
-  if (TemplateCount == kTemplateLimit) return true;
-  TemplateHashes[i] = h;
-  ++TemplateCount;
-  return true;
-}
+// The templates whose faults were told, by the name they are opened by; a
+// full table tells them again.
+NameTable<1u << 12> Templates;
 
 bool TellOnce(const ShortName& name) {
   for (int i = 0; i < ToldCount; ++i)
@@ -198,17 +179,14 @@ void NoMarker(const ShortName&, bool, bool) {}
 
 }  // namespace
 
-void ForgetTemplates() {
-  for (uint64_t& slot : TemplateHashes) slot = 0;
-  TemplateCount = 0;
-}
+void ForgetTemplates() { Templates.Clear(); }
 
 bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName) {
   ItemLine = line;
   TemplateName = written;
   // At its first use the template's own faults come first, with the line
   // that uses it; then what the item's parameters meet.
-  if (FirstUse(openName)) {
+  if (Templates.Add(openName)) {
     TellFaults = true;
     FaultsTold = 0;
     if (Scan(openName, NoMarker, FaultMet) == TemplateEnd::kReadFailed) return false;

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Every include points down the flow: from each host's entry point through
 # the checker, run control, composition, the script reader and parser, and
-# the support services to the host table. A file may include its own layer
+# the support services to the host table and the freestanding headers beside
+# it. A file may include its own layer
 # and the layers below it, never one above. Each host's own folder sits
 # beside the others at the bottom, over the table; tests, fuzz targets and
 # benchmarks stand outside the flow.
@@ -23,8 +24,9 @@ foreach(layer ${layers})
       list(FIND layers ${target} below)
       if(below EQUAL -1 OR below GREATER own)
         list(APPEND failed "${where}: ${header}")
-      elseif(target STREQUAL "host" AND NOT header STREQUAL "host/host.h" AND NOT where MATCHES "^(host|main)/")
-        # Only a host's own files and its entry point know its platform.
+      elseif(target STREQUAL "host" AND NOT header MATCHES "^host/[^/]+\\.h$" AND NOT where MATCHES "^(host|main)/")
+        # Only a host's own files and its entry point know its platform; the
+        # freestanding headers of host/ itself are for all.
         list(APPEND failed "${where}: ${header}")
       endif()
     endforeach()

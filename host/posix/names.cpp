@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/fnv.h"
 #include "host/host.h"
 #include "host/posix/host.h"
 #include "host/posix/syscalls.h"
@@ -95,9 +96,7 @@ char ListedDir[PATH_MAX + 1];
 bool ListedValid = false;
 
 uint64_t UpperHash(const char* name) {
-  uint64_t h = 14695981039346656037ull;
-  for (; *name != 0; ++name) h = (h ^ static_cast<unsigned char>(Upper(*name))) * 1099511628211ull;
-  return h == 0 ? 1 : h;
+  return FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(strlen(name)), true);
 }
 
 size_t ListedSlot(uint64_t h) {

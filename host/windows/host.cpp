@@ -5,6 +5,7 @@
 // a short path is the real 8.3 alias.
 #include <windows.h>
 
+#include "host/fnv.h"
 #include "host/host.h"
 #include "host/windows/host.h"
 
@@ -252,11 +253,7 @@ uint16_t HoldDirectory(bool wait) {
   char dir[MAX_PATH];
   const DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
   if (n == 0 || n >= MAX_PATH) return kHostFailed;
-  uint64_t hash = 14695981039346656037ull;
-  for (DWORD i = 0; i < n; ++i) {
-    char c = dir[i] >= 'a' && dir[i] <= 'z' ? static_cast<char>(dir[i] - 32) : dir[i];
-    hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-  }
+  const uint64_t hash = FnvHash(reinterpret_cast<const uint8_t*>(dir), static_cast<int>(n), true);
   char name[] = "Local\\pelmoran-0000000000000000";
   for (int i = 0; i < 16; ++i) name[sizeof name - 2 - i] = "0123456789abcdef"[(hash >> (4 * i)) & 15];
   DirectoryLock = CreateMutexA(nullptr, FALSE, name);
