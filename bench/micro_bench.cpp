@@ -13,18 +13,21 @@
 
 namespace {
 
+// The item the parser fills, as the command does, in static storage.
+SourceItem Item;
+
 void Expand(benchmark::State& state, const std::string& tpl) {
   MemoryHostReset();
   MemoryFiles()["T.TPL"] = tpl;
-  FlagParams.count = 1;
-  FlagParams.names[0] = Str<30>("brief");
-  ValueParams.count = 1;
-  ValueParams.entries[0].name = Str<30>("who");
-  ValueParams.entries[0].value = Str<251>("Eva");
+  Item.flags.count = 1;
+  Item.flags.names[0] = Str<30>("brief");
+  Item.values.count = 1;
+  Item.values.entries[0].name = Str<30>("who");
+  Item.values.entries[0].value = Str<251>("Eva");
   for (auto _ : state) {
     ByteOpen(SourceFile, Str("T.TPL"));
     ByteCreate(OutputFile, Str("O"));
-    ExpandTemplate();
+    ExpandTemplate(Item);
     ByteClose(SourceFile);
     ByteClose(OutputFile);
     IoResult();

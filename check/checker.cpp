@@ -97,6 +97,7 @@ TextFile RawScript;  // the script read a second time for its line ends
 PathStr ScriptName;
 uint32_t ItemLine = 0;  // the line the script line buffer came from
 PathStr CommandTarget;  // the target of the command being checked
+SourceItem Item;        // the item being checked, as the parser read it
 bool TempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
 
 bool HasControlByte(const PathStr& name) {
@@ -178,18 +179,18 @@ void CheckTarget(const PathStr& target) {
   }
 }
 
-void CheckItemNotes() {
-  if (Notes.openLiteral) Finding(ItemLine, kOpenLiteral);
-  if (Notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(Notes.openValueName), kOpenValueAfter);
-  if (Notes.openList) Finding(ItemLine, kOpenList);
-  if (Notes.percentInValue)
-    Finding(ItemLine, kPercentInValueBefore, AsPath(Notes.percentValueName), kPercentInValueAfter);
-  else if (Notes.lostSeparator)
-    Finding(ItemLine, kLostParamCommaBefore, ShownByte(Notes.lost), "");
-  if (Notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(Notes.cutName), kNameCutAfter);
-  if (Notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(Notes.cutValueName), kValueCutAfter);
-  if (Notes.extraFlags) Finding(ItemLine, kExtraFlags);
-  if (Notes.extraValues) Finding(ItemLine, kExtraValues);
+void CheckItemNotes(const ItemNotes& notes) {
+  if (notes.openLiteral) Finding(ItemLine, kOpenLiteral);
+  if (notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
+  if (notes.openList) Finding(ItemLine, kOpenList);
+  if (notes.percentInValue)
+    Finding(ItemLine, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
+  else if (notes.lostSeparator)
+    Finding(ItemLine, kLostParamCommaBefore, ShownByte(notes.lost), "");
+  if (notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
+  if (notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
+  if (notes.extraFlags) Finding(ItemLine, kExtraFlags);
+  if (notes.extraValues) Finding(ItemLine, kExtraValues);
 }
 
 // The same name in the script's own directory, where the script's folder is
@@ -220,13 +221,13 @@ void SourceMissing(const PathStr& name) {
 }
 
 void CheckSource(const PathStr& name, bool isTemplate) {
-  if (Notes.brokenQuote) Finding(ItemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (HasControlByte(AsPath(FlagParams.names[i])))
-      Finding(ItemLine, kControlBefore, AsPath(FlagParams.names[i]), kControlAfter);
-  for (int i = 0; i < ValueParams.count; ++i)
-    if (HasControlByte(AsPath(ValueParams.entries[i].name)))
-      Finding(ItemLine, kControlBefore, AsPath(ValueParams.entries[i].name), kControlAfter);
+  if (Item.notes.brokenQuote) Finding(ItemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  for (int i = 0; i < Item.flags.count; ++i)
+    if (HasControlByte(AsPath(Item.flags.names[i])))
+      Finding(ItemLine, kControlBefore, AsPath(Item.flags.names[i]), kControlAfter);
+  for (int i = 0; i < Item.values.count; ++i)
+    if (HasControlByte(AsPath(Item.values.entries[i].name)))
+      Finding(ItemLine, kControlBefore, AsPath(Item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
     Finding(ItemLine, LongNameMode ? kEmptySource : kEmptySourceStdin);
     return;
@@ -258,7 +259,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
   if (entry == HostEntry::kPipe) Finding(ItemLine, kSourceBefore, name, kSourcePipe);
   if (entry == HostEntry::kBlockDevice) Finding(ItemLine, kSourceBefore, name, kSourceBlockDevice);
-  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName))
+  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName, Item))
     Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
 }
 
@@ -278,12 +279,12 @@ void CheckItems() {
   while (!ScriptLine.Empty()) {
     const bool literal = ScriptLine[0] == '%';
     if (literal) {
-      ParseLiteralItem();
-      CheckItemNotes();
+      ParseLiteralItem(Item.notes);
+      CheckItemNotes(Item.notes);
     } else {
       PathStr source;
-      const bool isTemplate = ParseSourceItem(source);
-      CheckItemNotes();
+      const bool isTemplate = ParseSourceItem(source, Item);
+      CheckItemNotes(Item.notes);
       CheckSource(source, isTemplate);
     }
     if (!ScriptLine.Empty() && ScriptLine[0] != ',') {

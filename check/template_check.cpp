@@ -36,9 +36,10 @@ constexpr char kMarkerInPartBefore[] = "cast znacky ";
 constexpr char kMarkerInPartAfter[] = " obsahuje (%; dalsi znacka se tu nerozvine";
 constexpr char kDoubleParen[] = "za dvema zavorkami (( znacka nezacina; (% se vypise jako text";
 
-// The template item being checked: its name, its line in the script, and
-// which of its parameters a marker has asked for.
+// The template item being checked: its name, its line in the script, its
+// parameters, and which of them a marker has asked for.
 PathStr TemplateName;
+const SourceItem* Item = nullptr;
 uint32_t ItemLine = 0;
 bool FlagUsed[kParamSlots];
 bool ValueUsed[kParamSlots];
@@ -79,22 +80,22 @@ void MarkerMet(const ShortName& name, bool conditional, bool) {
   NoteMarkerName(name);
   if (conditional) {
     bool any = false;
-    for (int i = 0; i < FlagParams.count; ++i)
-      if (SameText(FlagParams.names[i], name)) FlagUsed[i] = any = true;
-    const int v = any ? -1 : FirstValue(name);
+    for (int i = 0; i < Item->flags.count; ++i)
+      if (SameText(Item->flags.names[i], name)) FlagUsed[i] = any = true;
+    const int v = any ? -1 : Item->FirstValue(name);
     if (v >= 0 && !ValueMentioned[v]) {
       ValueMentioned[v] = true;
       Finding(ItemLine, kTemplateBefore, TemplateName, kValueAsFlagMiddle, AsPath(name), kValueAsFlagAfter);
     }
     return;
   }
-  const int v = FirstValue(name);
+  const int v = Item->FirstValue(name);
   if (v >= 0) {
     ValueUsed[v] = true;
     return;
   }
   if (!TellOnce(name)) return;
-  const int f = FirstFlag(name);
+  const int f = Item->FirstFlag(name);
   if (f >= 0) FlagUsed[f] = true;
   Finding(ItemLine, kTemplateBefore, TemplateName, kNoValueMiddle, AsPath(name),
           f >= 0 ? kFlagAsValueAfter : kNoValueAfter);
@@ -126,7 +127,7 @@ void FaultMet(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t b
   }
 }
 
-bool Given(const ShortName& name) { return FirstFlag(name) >= 0 || FirstValue(name) >= 0; }
+bool Given(const ShortName& name) { return Item->FirstFlag(name) >= 0 || Item->FirstValue(name) >= 0; }
 
 bool IsBlank(uint8_t c) { return c == ' '; }
 
@@ -154,11 +155,11 @@ bool HoldsParameter(const ParamValue& value, const ShortName& name) {
 // it as its text: the first name the template asks for and the item does not
 // give, found in a value, tells it.
 void CheckSwallowed() {
-  for (int i = 0; i < ValueParams.count; ++i) {
+  for (int i = 0; i < Item->values.count; ++i) {
     for (int k = 0; k < MarkerNameCount; ++k) {
       const ShortName& name = MarkerNames[k];
-      if (name.len == 0 || Given(name) || !HoldsParameter(ValueParams.entries[i].value, name)) continue;
-      Finding(ItemLine, kSwallowedBefore, AsPath(ValueParams.entries[i].name), kSwallowedMiddle, AsPath(name), "");
+      if (name.len == 0 || Given(name) || !HoldsParameter(Item->values.entries[i].value, name)) continue;
+      Finding(ItemLine, kSwallowedBefore, AsPath(Item->values.entries[i].name), kSwallowedMiddle, AsPath(name), "");
       break;
     }
   }
@@ -181,7 +182,8 @@ void NoMarker(const ShortName&, bool, bool) {}
 
 void ForgetTemplates() { Templates.Clear(); }
 
-bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName) {
+bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName, const SourceItem& item) {
+  Item = &item;
   ItemLine = line;
   TemplateName = written;
   // At its first use the template's own faults come first, with the line
@@ -202,13 +204,13 @@ bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openNam
   // The parameters of markers that a then part took are no unused ones: the
   // fault at that marker explains them.
   if (RunsOn) return true;
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (!FlagUsed[i] && FirstFlag(FlagParams.names[i]) == i)
-      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(FlagParams.names[i]), "");
-  for (int i = 0; i < ValueParams.count; ++i) {
+  for (int i = 0; i < Item->flags.count; ++i)
+    if (!FlagUsed[i] && Item->FirstFlag(Item->flags.names[i]) == i)
+      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(Item->flags.names[i]), "");
+  for (int i = 0; i < Item->values.count; ++i) {
     if (ValueUsed[i] || ValueMentioned[i]) continue;
-    const ShortName& name = ValueParams.entries[i].name;
-    const int first = FirstValue(name);
+    const ShortName& name = Item->values.entries[i].name;
+    const int first = Item->FirstValue(name);
     if (first != i)
       Finding(ItemLine, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
     else

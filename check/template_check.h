@@ -10,8 +10,10 @@
 #include "support/text.h"
 
 // Reads the template through and tells its findings for the script's line;
-// false when it cannot be read. The parameter tables hold the item's own.
-bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName);
+// false when it cannot be read.
+struct SourceItem;
+
+bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName, const SourceItem& item);
 
 // Forgets which templates were met; part of a new check.
 void ForgetTemplates();

@@ -102,12 +102,12 @@ bool TookRun(MarkerState state, bool found, ShortName& name) {
   }
 }
 
-bool IsFlag(const ShortName& name) { return FirstFlag(name) >= 0; }
+bool IsFlag(const SourceItem& item, const ShortName& name) { return item.FirstFlag(name) >= 0; }
 
 // None when there is no value entry of that name.
-const ParamValue* ValueOf(const ShortName& name) {
-  const int i = FirstValue(name);
-  return i < 0 ? nullptr : &ValueParams.entries[i].value;
+const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
+  const int i = item.FirstValue(name);
+  return i < 0 ? nullptr : &item.values.entries[i].value;
 }
 
 // A value is appended whole in one step, so the flush threshold applies once.
@@ -229,7 +229,7 @@ bool ExpandSeenMarker() {
 // A marker that lies whole in InBuffer, from its opening parenthesis on, is
 // expanded straight from there with the append steps of the machine. False,
 // with nothing consumed, when it is no marker or runs past the buffer.
-bool ExpandWholeMarker() {
+bool ExpandWholeMarker(const SourceItem& item) {
   if (ExpandSeenMarker()) return true;
   const uint8_t* b = InBuffer.bytes + InBuffer.pos;
   const int end = InBuffer.count;
@@ -241,7 +241,7 @@ bool ExpandWholeMarker() {
   name = Trimmed(name);
   if (b[p] == '%') {
     if (p + 1 >= end) return false;
-    const ParamValue* value = ValueOf(name);
+    const ParamValue* value = ValueOf(item, name);
     Remember(b, p + 2, value, true, 0, 0);
     Consume(p + 2);
     AppendValue(value);
@@ -253,7 +253,7 @@ bool ExpandWholeMarker() {
   const int elseStart = thenEnd + 2;
   int elseEnd = elseStart;
   if (!FindPartEnd(b, end, elseEnd, ')')) return false;
-  const bool found = IsFlag(name);
+  const bool found = IsFlag(item, name);
   const int start = found ? thenStart : elseStart;
   const int len = (found ? thenEnd : elseEnd) - start;
   if (RunBefore(b + start, len, '%') == len) Remember(b, elseEnd + 2, nullptr, false, start, len);
@@ -272,7 +272,7 @@ void ResetExpander() {
   ForgetSeenMarkers();
 }
 
-void ExpandTemplate() {
+void ExpandTemplate(const SourceItem& item) {
   OutBuffer.count = 0;
   InBuffer.count = 0;
   SourceReadFailed = false;
@@ -284,7 +284,7 @@ void ExpandTemplate() {
   for (;;) {
     if (state == MarkerState::kText && InBuffer.count == 0 && ByteEof(SourceFile)) break;
     if (TookRun(state, found, name)) continue;
-    if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker()) continue;
+    if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker(item)) continue;
     if (!ReadSourceByte(SourceFile, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
@@ -307,11 +307,11 @@ void ExpandTemplate() {
         if (name.len < ShortName::kCapacity) name.text[name.len++] = b;
         break;
       case MarkerStep::kFlagName:
-        found = IsFlag(Trimmed(name));
+        found = IsFlag(item, Trimmed(name));
         break;
       case MarkerStep::kValueEnd:
         // The byte after the percent sign ends the marker, whatever it is.
-        AppendValue(ValueOf(Trimmed(name)));
+        AppendValue(ValueOf(item, Trimmed(name)));
         break;
       // Only the chosen part is written; a pair goes as one step.
       case MarkerStep::kPartByte:

@@ -3,9 +3,11 @@
 // markers (%name:then%%else%) from the item's parameter lists.
 #pragma once
 
-// Expands the source into the output and flushes before it returns; the
-// source stays open.
-void ExpandTemplate();
+struct SourceItem;
+
+// Expands the source into the output by the item's parameters and flushes
+// before it returns; the source stays open.
+void ExpandTemplate(const SourceItem& item);
 
 // Empties both buffers and the markers remembered; part of ResetRun.
 void ResetExpander();

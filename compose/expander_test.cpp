@@ -23,6 +23,9 @@
 
 namespace {
 
+// The item the parser fills, as the command does, in static storage.
+SourceItem Item;
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -58,10 +61,12 @@ class Expander : public ::testing::Test {
                 const std::string& outputName = "") {
     std::ofstream(source_, std::ios::binary) << tpl;
     ResetRun();
+    Item.flags.count = 0;
+    Item.values.count = 0;
     OutputName = B<255>(outputName);
-    for (const std::string& f : flags) FlagParams.names[FlagParams.count++] = B<30>(f);
+    for (const std::string& f : flags) Item.flags.names[Item.flags.count++] = B<30>(f);
     for (const auto& [name, value] : values) {
-      ValueEntry& e = ValueParams.entries[ValueParams.count++];
+      ValueEntry& e = Item.values.entries[Item.values.count++];
       e.name = B<30>(name);
       e.value = B<251>(value);
     }
@@ -70,7 +75,7 @@ class Expander : public ::testing::Test {
     ByteOpen(SourceFile, B<255>(source_));
     ByteCreate(OutputFile, B<255>(output_));
     EXPECT_EQ(IoResult(), 0);
-    ExpandTemplate();
+    ExpandTemplate(Item);
     ByteClose(SourceFile);
     ByteClose(OutputFile);
     TextClose(RunLog);

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The item the parser fills, as the command does, in static storage.
+SourceItem Item;
+
 // A marker as both sides see it: its name as the expander takes it, and
 // whether it is conditional.
 using Marker = std::pair<std::string, bool>;
@@ -48,8 +51,8 @@ struct Model {
 std::string Name(const ShortName& n) { return std::string(reinterpret_cast<const char*>(n.text), n.len); }
 
 bool IsFlag(const std::string& name) {
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (Name(FlagParams.names[i]) == name) return true;
+  for (int i = 0; i < Item.flags.count; ++i)
+    if (Name(Item.flags.names[i]) == name) return true;
   return false;
 }
 
@@ -83,9 +86,9 @@ Model Expected(const std::string& t) {
       if (!more()) break;
       ++i;
       m.markers.emplace_back(Trim(name), false);
-      for (int k = 0; k < ValueParams.count; ++k) {
-        if (Name(ValueParams.entries[k].name) != Trim(name)) continue;
-        const ParamValue& v = ValueParams.entries[k].value;
+      for (int k = 0; k < Item.values.count; ++k) {
+        if (Name(Item.values.entries[k].name) != Trim(name)) continue;
+        const ParamValue& v = Item.values.entries[k].value;
         m.Add(std::string(reinterpret_cast<const char*>(v.text), v.len));
         break;
       }
@@ -132,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryHostReset();
   std::string line = "(" + list;
   AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
-  ParseParameterList();
+  Item.flags.count = 0;
+  Item.values.count = 0;
+  ParseParameterList(Item);
 
   MemoryFiles()["T.TPL"] = tpl;
   SourceName = Str("T.TPL");
@@ -140,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteOpen(SourceFile, SourceName);
   ByteCreate(OutputFile, OutputName);
   if (IoResult() != 0) abort();
-  ExpandTemplate();
+  ExpandTemplate(Item);
   ByteClose(SourceFile);
   ByteClose(OutputFile);
   IoResult();

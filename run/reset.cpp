@@ -21,9 +21,6 @@ void ResetRun() {
   ScriptLine.len = 0;
   InverseMode = false;
   OpenBlockLine = 0;
-  Notes = ItemNotes{};
-  FlagParams.count = 0;
-  ValueParams.count = 0;
   SourceFile = ByteFile{};
   SourceName.len = 0;
   ResetOutput();

@@ -3,9 +3,6 @@
 #include "script/reader.h"
 #include "support/log.h"
 
-FlagTable FlagParams;
-ValueTable ValueParams;
-ItemNotes Notes;
 
 namespace {
 
@@ -76,11 +73,11 @@ bool ParseCommand(PathStr& target) {
   return true;
 }
 
-PathStr ParseLiteralItem() {
-  Notes = ItemNotes{};
+PathStr ParseLiteralItem(ItemNotes& notes) {
+  notes = ItemNotes{};
   int i = 1;
   while (i < ScriptLine.len && ScriptLine.text[i] != '%') ++i;
-  Notes.openLiteral = i >= ScriptLine.len;
+  notes.openLiteral = i >= ScriptLine.len;
   PathStr text;
   AssignBytes(text, ScriptLine.text + 1, i - 1);
   // Without its closing percent sign a literal takes the rest of the line.
@@ -88,34 +85,34 @@ PathStr ParseLiteralItem() {
   return text;
 }
 
-bool ParseSourceItem(PathStr& sourceName) {
-  Notes = ItemNotes{};
+bool ParseSourceItem(PathStr& sourceName, SourceItem& item) {
+  item.notes = ItemNotes{};
   const bool quoted = BeginsWith('"');
   if (quoted) DeleteFront(ScriptLine, 1);
   int i = ScanTo([quoted](uint8_t c) { return c == ' ' || c == '(' || c == ',' || (quoted && c == '"'); });
   sourceName = Front<255>(i);
-  Notes.brokenQuote = quoted && (i >= ScriptLine.len || ScriptLine.text[i] != '"');
+  item.notes.brokenQuote = quoted && (i >= ScriptLine.len || ScriptLine.text[i] != '"');
   // An unquoted name leaves the byte that ended it; a quoted one takes it.
   Consume(quoted ? i + 1 : i);
-  FlagParams.count = 0;
-  ValueParams.count = 0;
+  item.flags.count = 0;
+  item.values.count = 0;
   if (!BeginsWith('(')) return false;
-  ParseParameterList();
+  ParseParameterList(item);
   return true;
 }
 
-void ParseParameterList() {
+void ParseParameterList(SourceItem& item) {
   // Each pass first drops one byte whatever it is: the opening parenthesis, then
   // normally the comma after an entry. A missing comma costs a character.
   bool first = true;
   bool afterValue = false;
   ShortName name;
   do {
-    if (!first && !BeginsWith(',') && !Notes.lostSeparator) {
-      Notes.lostSeparator = true;
-      Notes.lost = ScriptLine.text[0];
-      Notes.percentInValue = afterValue && PercentBeforeEquals();
-      Notes.percentValueName = name;
+    if (!first && !BeginsWith(',') && !item.notes.lostSeparator) {
+      item.notes.lostSeparator = true;
+      item.notes.lost = ScriptLine.text[0];
+      item.notes.percentInValue = afterValue && PercentBeforeEquals();
+      item.notes.percentValueName = name;
     }
     first = false;
     afterValue = false;
@@ -123,38 +120,38 @@ void ParseParameterList() {
     int i = ScanTo([](uint8_t c) { return c == ' ' || c == ')' || c == ',' || c == '='; });
     if (i == 0) continue;
     name = Front<30>(i);
-    if (i > ShortName::kCapacity && !Notes.nameCut) {
-      Notes.nameCut = true;
-      Notes.cutName = name;
+    if (i > ShortName::kCapacity && !item.notes.nameCut) {
+      item.notes.nameCut = true;
+      item.notes.cutName = name;
     }
     Consume(i);
     if (BeginsWith('=')) {
       Consume(1);
       int j = ScanTo([](uint8_t c) { return c == '%'; });
       if (j >= ScriptLine.len) {
-        Notes.openValue = true;
-        Notes.openValueName = name;
+        item.notes.openValue = true;
+        item.notes.openValueName = name;
       }
-      if (j > ParamValue::kCapacity && !Notes.valueCut) {
-        Notes.valueCut = true;
-        Notes.cutValueName = name;
+      if (j > ParamValue::kCapacity && !item.notes.valueCut) {
+        item.notes.valueCut = true;
+        item.notes.cutValueName = name;
       }
       // Entries beyond the table are read and dropped.
-      if (ValueParams.count < kParamSlots) {
-        ValueEntry& entry = ValueParams.entries[ValueParams.count++];
+      if (item.values.count < kParamSlots) {
+        ValueEntry& entry = item.values.entries[item.values.count++];
         entry.name = name;
         entry.value = Front<251>(j);
       } else {
-        Notes.extraValues = true;
+        item.notes.extraValues = true;
       }
       Consume(j + 1);
       afterValue = true;
-    } else if (FlagParams.count < kParamSlots) {
-      FlagParams.names[FlagParams.count++] = name;
+    } else if (item.flags.count < kParamSlots) {
+      item.flags.names[item.flags.count++] = name;
     } else {
-      Notes.extraFlags = true;
+      item.notes.extraFlags = true;
     }
   } while (!ScriptLine.Empty() && !BeginsWith(')'));
-  Notes.openList = ScriptLine.Empty() && !Notes.openValue;
+  item.notes.openList = ScriptLine.Empty() && !item.notes.openValue;
   Consume(1);
 }

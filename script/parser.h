@@ -23,29 +23,8 @@ struct ValueTable {
   ValueEntry entries[kParamSlots];
 };
 
-// The parameters of the most recent source item, in the order written; filled
-// by ParseSourceItem, read by the template expander.
-extern FlagTable FlagParams;
-extern ValueTable ValueParams;
-
-// The first entry of that name in each table, or -1: of two entries with
-// one name, the one written first counts. Inline, since the expander asks
-// at every marker.
-inline int FirstValue(const ShortName& name) {
-  for (int i = 0; i < ValueParams.count; ++i)
-    if (SameText(ValueParams.entries[i].name, name)) return i;
-  return -1;
-}
-
-inline int FirstFlag(const ShortName& name) {
-  for (int i = 0; i < FlagParams.count; ++i)
-    if (SameText(FlagParams.names[i], name)) return i;
-  return -1;
-}
-
-// What the parser dropped, cut or ran to the end of the line in the last
-// item, for the script checker; a run reads none of it. Emptied at the start
-// of every item.
+// What the parser dropped, cut or ran to the end of the line in an item, for
+// the script checker; a run reads none of it.
 struct ItemNotes {
   bool openLiteral = false;    // a literal without its closing percent sign
   bool brokenQuote = false;    // a quoted name that a blank, a parenthesis or a comma cut, or the line
@@ -63,19 +42,42 @@ struct ItemNotes {
   bool extraFlags = false;     // more than 30 flags
   bool extraValues = false;    // more than 30 values
 };
-extern ItemNotes Notes;
+// A source item as the parser read it: its parameters in the order written,
+// and its notes. Filled by ParseSourceItem, read by the template expander
+// and the checker; its owner keeps it in static storage, since it is large.
+struct SourceItem {
+  FlagTable flags;
+  ValueTable values;
+  ItemNotes notes;
+
+  // The first entry of that name in each table, or -1: of two entries with
+  // one name, the one written first counts. Inline, since the expander asks
+  // at every marker.
+  int FirstValue(const ShortName& name) const {
+    for (int i = 0; i < values.count; ++i)
+      if (SameText(values.entries[i].name, name)) return i;
+    return -1;
+  }
+  int FirstFlag(const ShortName& name) const {
+    for (int i = 0; i < flags.count; ++i)
+      if (SameText(flags.names[i], name)) return i;
+    return -1;
+  }
+};
 
 // Takes the command head off the buffer. False for a line without a usable
 // head, after the invalid-command line is logged.
 bool ParseCommand(PathStr& target);
 
-// The buffer begins with the percent sign; returns the literal text.
-PathStr ParseLiteralItem();
+// The buffer begins with the percent sign; returns the literal text, and
+// notes a literal the line ended in.
+PathStr ParseLiteralItem(ItemNotes& notes);
 
 // The buffer is not empty and does not begin with the percent sign. Delivers
-// the source name and refills the parameter tables; true when the item has a
+// the source name and fills the item anew; true when the item has a
 // parameter list, an empty one included.
-bool ParseSourceItem(PathStr& sourceName);
+bool ParseSourceItem(PathStr& sourceName, SourceItem& item);
 
-// The buffer begins with the opening parenthesis.
-void ParseParameterList();
+// The buffer begins with the opening parenthesis; adds the list's entries
+// to the item.
+void ParseParameterList(SourceItem& item);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The item the parser fills, as the command does, in static storage.
+SourceItem Item;
+
 // Through a vector: GCC 12 at -O3 takes a temporary string's inline buffer
 // for the whole source of the copy and reports a bound that does not exist.
 void SetLine(const std::string& s) {
@@ -59,15 +62,15 @@ TEST(ParseSourceItem, FillsTheTables) {
   for (const Row& r : rows) {
     SetLine(r.line);
     PathStr name;
-    bool isTemplate = ParseSourceItem(name);
+    bool isTemplate = ParseSourceItem(name, Item);
     EXPECT_EQ(S(name), r.name) << r.line;
     EXPECT_EQ(isTemplate, r.isTemplate) << r.line;
     std::vector<std::string> flags;
-    for (int i = 0; i < FlagParams.count; ++i) flags.push_back(S(FlagParams.names[i]));
+    for (int i = 0; i < Item.flags.count; ++i) flags.push_back(S(Item.flags.names[i]));
     EXPECT_EQ(flags, r.flags) << r.line;
     Values values;
-    for (int i = 0; i < ValueParams.count; ++i)
-      values.emplace_back(S(ValueParams.entries[i].name), S(ValueParams.entries[i].value));
+    for (int i = 0; i < Item.values.count; ++i)
+      values.emplace_back(S(Item.values.entries[i].name), S(Item.values.entries[i].value));
     EXPECT_EQ(values, r.values) << r.line;
     EXPECT_EQ(S(ScriptLine), r.rest) << r.line;
   }
@@ -76,25 +79,25 @@ TEST(ParseSourceItem, FillsTheTables) {
 TEST(ParseSourceItem, LongValuesAreCutAndTheirBytesRemoved) {
   SetLine("T(x=" + std::string(240, 'v') + "%, y=z%)");
   PathStr name;
-  ASSERT_TRUE(ParseSourceItem(name));
-  ASSERT_EQ(ValueParams.count, 2);
-  EXPECT_EQ(S(ValueParams.entries[0].value), std::string(240, 'v'));
-  EXPECT_EQ(S(ValueParams.entries[1].value), "z");
+  ASSERT_TRUE(ParseSourceItem(name, Item));
+  ASSERT_EQ(Item.values.count, 2);
+  EXPECT_EQ(S(Item.values.entries[0].value), std::string(240, 'v'));
+  EXPECT_EQ(S(Item.values.entries[1].value), "z");
   // A value fills the rest of a 255-byte line, and only 251 bytes are kept.
   SetLine("T(x=" + std::string(251, 'w'));
-  ASSERT_TRUE(ParseSourceItem(name));
-  EXPECT_EQ(ValueParams.entries[0].value.len, 251);
+  ASSERT_TRUE(ParseSourceItem(name, Item));
+  EXPECT_EQ(Item.values.entries[0].value.len, 251);
 }
 
 // The checker's note of a cut value: 251 bytes fit, 252 do not.
 TEST(ParseParameterList, AValueIsNotedAsCutOnlyBeyond251Bytes) {
   for (int n : {250, 251, 252}) {
-    Notes = ItemNotes{};
-    ValueParams.count = 0;
+    Item.notes = ItemNotes{};
+    Item.values.count = 0;
     SetLine("(x=" + std::string(static_cast<size_t>(n), 'v') + (n < 252 ? "%" : ""));
-    ParseParameterList();
-    EXPECT_EQ(Notes.valueCut, n > 251) << n;
-    EXPECT_EQ(ValueParams.entries[0].value.len, n > 251 ? 251 : n) << n;
+    ParseParameterList(Item);
+    EXPECT_EQ(Item.notes.valueCut, n > 251) << n;
+    EXPECT_EQ(Item.values.entries[0].value.len, n > 251 ? 251 : n) << n;
   }
 }
 
@@ -109,38 +112,38 @@ TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
   }
   SetLine(mixed + ")");
   PathStr name;
-  ASSERT_TRUE(ParseSourceItem(name));
-  EXPECT_EQ(FlagParams.count, kParamSlots);
-  EXPECT_EQ(ValueParams.count, kParamSlots);
-  EXPECT_EQ(S(FlagParams.names[29]), "D");
-  EXPECT_EQ(S(ValueParams.entries[29].name), "d");
+  ASSERT_TRUE(ParseSourceItem(name, Item));
+  EXPECT_EQ(Item.flags.count, kParamSlots);
+  EXPECT_EQ(Item.values.count, kParamSlots);
+  EXPECT_EQ(S(Item.flags.names[29]), "D");
+  EXPECT_EQ(S(Item.values.entries[29].name), "d");
   std::string many = "T(";
   for (int i = 0; i < 40; ++i) many += static_cast<char>('A' + i % 26), many += ',';
   SetLine(many + ")");
-  ASSERT_TRUE(ParseSourceItem(name));
-  EXPECT_EQ(FlagParams.count, kParamSlots);
-  EXPECT_EQ(S(FlagParams.names[29]), "D");
+  ASSERT_TRUE(ParseSourceItem(name, Item));
+  EXPECT_EQ(Item.flags.count, kParamSlots);
+  EXPECT_EQ(S(Item.flags.names[29]), "D");
   EXPECT_EQ(S(ScriptLine), "");
   std::string values = "T(";
   for (int i = 0; i < 40; ++i) values += static_cast<char>('a' + i % 26), values += "=1%,";
   SetLine(values + ")");
-  ASSERT_TRUE(ParseSourceItem(name));
-  EXPECT_EQ(ValueParams.count, kParamSlots);
-  EXPECT_EQ(FlagParams.count, 0);
+  ASSERT_TRUE(ParseSourceItem(name, Item));
+  EXPECT_EQ(Item.values.count, kParamSlots);
+  EXPECT_EQ(Item.flags.count, 0);
 }
 
 TEST(ParseSourceItem, ALiteralLeavesTheTablesAndARawCopyEmptiesThem) {
   SetLine("T(a, x=1%), %lit%, RAW.TXT");
   PathStr name;
-  ParseSourceItem(name);
+  ParseSourceItem(name, Item);
   SkipSeparator();
-  EXPECT_EQ(S(ParseLiteralItem()), "lit");
-  EXPECT_EQ(FlagParams.count, 1);
-  EXPECT_EQ(ValueParams.count, 1);
+  EXPECT_EQ(S(ParseLiteralItem(Item.notes)), "lit");
+  EXPECT_EQ(Item.flags.count, 1);
+  EXPECT_EQ(Item.values.count, 1);
   SkipSeparator();
-  EXPECT_FALSE(ParseSourceItem(name));
-  EXPECT_EQ(FlagParams.count, 0);
-  EXPECT_EQ(ValueParams.count, 0);
+  EXPECT_FALSE(ParseSourceItem(name, Item));
+  EXPECT_EQ(Item.flags.count, 0);
+  EXPECT_EQ(Item.values.count, 0);
 }
 
 TEST(ParseCommand, SplitsTheHead) {
