@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/host.h"
+#include "host/own_files.h"
 
 namespace {
 
@@ -23,16 +24,13 @@ int gArgc = 0;
 char** gArgv = nullptr;
 mode_t gNewFileMode = 0644;  // what a new file gets: 0666 under the umask
 
-// The files the run made under its fixed names, so that only they are ever
-// deleted or moved away again.
-struct OwnFile {
-  bool used = false;
-  char name[256];
+// A file of the run's own, by its device and inode; names are whole bytes.
+struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
 };
-constexpr int kOwnFiles = 2;  // the run log and the temporary output
-OwnFile OwnFiles[kOwnFiles];
+bool SameBytes(const char* a, const char* b) { return strcmp(a, b) == 0; }
+OwnFileTable<FileIdentity, SameBytes> OwnFiles;
 
 // The current directory while the run holds it, else -1.
 int HeldDirectory = -1;
@@ -43,19 +41,6 @@ bool ReadOnly(const char* name) {
   return Sys.stat(name, &st) == 0 && PosixReadOnly(st);
 }
 
-OwnFile* FindOwn(const char* name) {
-  for (OwnFile& own : OwnFiles)
-    if (own.used && strcmp(own.name, name) == 0) return &own;
-  return nullptr;
-}
-
-// The slot of that name, else a free one; null when the table is full.
-OwnFile* SlotFor(const char* name) {
-  if (OwnFile* own = FindOwn(name)) return own;
-  for (OwnFile& own : OwnFiles)
-    if (!own.used) return &own;
-  return nullptr;
-}
 
 uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode = 0666) {
   int fd = PosixOpen(name, flags, mode);
@@ -138,9 +123,8 @@ uint16_t Create(const char* name, HostHandle* handle) {
 // unless it is a stale regular file with one link, which is deleted and the
 // create tried once more; a link planted in between makes it fail.
 uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
-  OwnFile* slot = SlotFor(name);
-  if (slot == nullptr || strlen(name) >= sizeof slot->name) return kHostTooManyFiles;
-  slot->used = false;
+  auto* slot = OwnFiles.Take(name);
+  if (slot == nullptr) return kHostTooManyFiles;
   const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
   constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   struct stat st;
@@ -152,10 +136,7 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
     if (uint16_t again = OpenWith(name, kNew, handle, mode)) return again;
   }
   if (Sys.fstat(*handle, &st) == 0) {
-    memcpy(slot->name, name, strlen(name) + 1);
-    slot->device = st.st_dev;
-    slot->inode = st.st_ino;
-    slot->used = true;
+    OwnFiles.Keep(slot, name, {st.st_dev, st.st_ino});
   }
   return 0;
 }
@@ -188,7 +169,7 @@ uint16_t Close(HostHandle handle) {
 }
 
 uint16_t RemoveOwn(const char* name) {
-  OwnFile* own = FindOwn(name);
+  auto* own = OwnFiles.Find(name);
   if (own == nullptr) return kHostFileNotFound;
   struct stat st;
   if (Sys.lstat(name, &st) != 0) return PosixCode(errno);
@@ -329,9 +310,9 @@ size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
 }
 
 bool PosixOwnFile(const char* name, const struct stat& st) {
-  const OwnFile* own = FindOwn(name);
-  return own != nullptr && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_dev == own->device &&
-         st.st_ino == own->inode;
+  const auto* own = OwnFiles.Find(name);
+  return own != nullptr && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_dev == own->identity.device &&
+         st.st_ino == own->identity.inode;
 }
 
 mode_t PosixNewFileMode() { return gNewFileMode; }

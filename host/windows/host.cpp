@@ -7,6 +7,7 @@
 
 #include "host/fnv.h"
 #include "host/host.h"
+#include "host/own_files.h"
 #include "host/windows/host.h"
 
 namespace {
@@ -66,22 +67,12 @@ uint16_t Create(const char* name, HostHandle* handle) {
   return OpenWith(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, handle);
 }
 
-// The files made under the tool's fixed names, by volume and file index, so
-// that only the file the run made is ever deleted under such a name.
-struct OwnFile {
-  bool used = false;
-  char name[16];
+// A file of the run's own, by volume and file index; names do not tell case.
+struct FileIdentity {
   DWORD volume = 0, indexHigh = 0, indexLow = 0;
 };
-OwnFile OwnFiles[2];
-
 bool SameName(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
-
-OwnFile* FindOwn(const char* name) {
-  for (OwnFile& own : OwnFiles)
-    if (own.used && SameName(own.name, name)) return &own;
-  return nullptr;
-}
+OwnFileTable<FileIdentity, SameName> OwnFiles;
 
 const char* LastPart(const char* path) {
   const char* last = path;
@@ -114,12 +105,8 @@ bool PlainFile(const char* name, BY_HANDLE_FILE_INFORMATION& info) {
 // A stale plain file under the name is deleted and the new one made with
 // CREATE_NEW, so that anything planted in between makes the create fail.
 uint16_t CreateOwn(const char* name, bool, HostHandle* handle) {
-  OwnFile* slot = FindOwn(name);
-  if (slot == nullptr)
-    for (OwnFile& own : OwnFiles)
-      if (!own.used && slot == nullptr) slot = &own;
-  if (slot == nullptr || lstrlenA(name) >= static_cast<int>(sizeof slot->name)) return kHostTooManyFiles;
-  slot->used = false;
+  auto* slot = OwnFiles.Take(name);
+  if (slot == nullptr) return kHostTooManyFiles;
   const DWORD a = Attributes(name);
   if (a != kNoFile) {
     BY_HANDLE_FILE_INFORMATION info;
@@ -129,11 +116,7 @@ uint16_t CreateOwn(const char* name, bool, HostHandle* handle) {
   if (uint16_t code = OpenWith(name, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, handle)) return code;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(ToHandle(*handle), &info)) {
-    lstrcpyA(slot->name, name);
-    slot->volume = info.dwVolumeSerialNumber;
-    slot->indexHigh = info.nFileIndexHigh;
-    slot->indexLow = info.nFileIndexLow;
-    slot->used = true;
+    OwnFiles.Keep(slot, name, {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
   }
   return 0;
 }
@@ -146,10 +129,10 @@ uint16_t OwnBlocked(const char* name, bool* blocked) {
 }
 
 uint16_t RemoveOwn(const char* name) {
-  const OwnFile* own = FindOwn(name);
+  const auto* own = OwnFiles.Find(name);
   BY_HANDLE_FILE_INFORMATION info;
-  if (own == nullptr || !PlainFile(name, info) || info.dwVolumeSerialNumber != own->volume ||
-      info.nFileIndexHigh != own->indexHigh || info.nFileIndexLow != own->indexLow)
+  if (own == nullptr || !PlainFile(name, info) || info.dwVolumeSerialNumber != own->identity.volume ||
+      info.nFileIndexHigh != own->identity.indexHigh || info.nFileIndexLow != own->identity.indexLow)
     return kHostAccessDenied;
   return Answer(DeleteFileA(name));
 }
