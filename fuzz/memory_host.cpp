@@ -38,11 +38,6 @@ Handle* Find(HostHandle h) {
 
 bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullptr; }
 
-uint16_t Open(const char* name, HostHandle* h) {
-  if (Files.count(name) == 0) return kHostFileNotFound;
-  *h = Attach(name);
-  return 0;
-}
 
 uint16_t Create(const char* name, HostHandle* h) {
   if (!Plain(name)) return kHostAccessDenied;
@@ -105,6 +100,17 @@ uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   *size = Files[handle->name].size();
   *hasSize = true;
   return 0;
+}
+
+uint16_t OpenRead(const char* name, HostHandle* h) {
+  if (Files.count(name) == 0) return kHostFileNotFound;
+  *h = Attach(name);
+  return 0;
+}
+
+uint16_t Open(const char* name, HostHandle* h, uint64_t* size, bool* hasSize) {
+  if (uint16_t code = OpenRead(name, h)) return code;
+  return Size(*h, size, hasSize);
 }
 
 // Names with a slash are in a directory that does not exist.
@@ -174,7 +180,7 @@ void Exit(int status) { exit(status); }
 
 const HostTable MemoryHost = {
     .open = Open,
-    .openRead = Open,
+    .openRead = OpenRead,
     .create = Create,
     .createOwn = CreateOwn,
     .read = Read,

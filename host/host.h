@@ -38,8 +38,9 @@ enum class HostEntry : uint8_t {
 
 // Names are zero-terminated.
 struct HostTable {
-  // An existing file that is not read-only, for reading (sources).
-  uint16_t (*open)(const char* name, HostHandle* handle);
+  // An existing file that is not read-only, for reading (sources), and its
+  // size: *hasSize is false for a pipe, a terminal or a device.
+  uint16_t (*open)(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize);
   // An existing file, for reading only (the script).
   uint16_t (*openRead)(const char* name, HostHandle* handle);
   // A new or truncated file with normal attributes (outputs under their names).
@@ -60,7 +61,8 @@ struct HostTable {
   // with 0 means the first file ended. Null where the system copies block by
   // block through its own buffer. A failed write answers kHostWriteFault.
   uint16_t (*copy)(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied);
-  // The file's size; *hasSize is false for a pipe, a terminal or a device.
+  // The size of an open file (standard input, which no open gave); *hasSize
+  // is false for a pipe, a terminal or a device.
   uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);
   // What stands under the name: kHostFileNotFound when nothing does and its
   // directory exists, kHostPathNotFound when the directory does not.

@@ -3,7 +3,7 @@
 #include "support/file_names.h"
 #include "support/io_status.h"
 
-static void Attach(ByteFile& f, HostHandle handle, bool standard, bool reading) {
+static void Attach(ByteFile& f, HostHandle handle, bool standard) {
   f.handle = handle;
   f.open = true;
   f.standard = standard;
@@ -11,28 +11,47 @@ static void Attach(ByteFile& f, HostHandle handle, bool standard, bool reading) 
   f.size = 0;
   f.hasSize = false;
   f.failed = false;
-  // The size of a file to read is taken once: a source that grows while it is
-  // read (the output itself, say) is read only as far as it reached at the open.
-  if (reading && Host.size(handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
 }
 
 static uint16_t CreatePrivate(const char* name, HostHandle* handle) { return Host.createOwn(name, true, handle); }
 
-// Sources are opened, outputs created; the empty name is a standard handle.
-static void OpenWith(ByteFile& f, const PathStr& name, bool reading,
-                     uint16_t (*how)(const char*, HostHandle*)) {
+// Outputs are created; the empty name is standard output.
+static void CreateWith(ByteFile& f, const PathStr& name, uint16_t (*how)(const char*, HostHandle*)) {
   f.open = false;
   HostHandle handle = -1;
   bool standard = false;
-  if (OpenByName(name, how, reading ? Host.standardInput : Host.standardOutput, handle, standard))
-    Attach(f, handle, standard, reading);
+  if (OpenByName(name, how, Host.standardOutput, handle, standard)) Attach(f, handle, standard);
 }
 
-void ByteCreate(ByteFile& f, const PathStr& name) { OpenWith(f, name, false, Host.create); }
+void ByteCreate(ByteFile& f, const PathStr& name) { CreateWith(f, name, Host.create); }
 
-void ByteCreateOwn(ByteFile& f, const PathStr& name) { OpenWith(f, name, false, CreatePrivate); }
+void ByteCreateOwn(ByteFile& f, const PathStr& name) { CreateWith(f, name, CreatePrivate); }
 
-void ByteOpen(ByteFile& f, const PathStr& name) { OpenWith(f, name, true, Host.open); }
+// The size of a file to read is taken once, at its open: a source that grows
+// while it is read (the output itself, say) is read only as far as it
+// reached then. Standard input, which no open gives, is asked for its size.
+void ByteOpen(ByteFile& f, const PathStr& name) {
+  f.open = false;
+  if (name.Empty()) {
+    Attach(f, Host.standardInput, true);
+    if (Host.size(f.handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
+    return;
+  }
+  CName host;
+  if (!ToCName(name, host)) {
+    NoteIo(kIoNameRefused);
+    return;
+  }
+  HostHandle handle = -1;
+  uint64_t size = 0;
+  bool hasSize = false;
+  const uint16_t code = Host.open(host.text, &handle, &size, &hasSize);
+  NoteIo(code);
+  if (code != 0) return;
+  Attach(f, handle, false);
+  f.size = size;
+  f.hasSize = hasSize;
+}
 
 uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
   if (!f.open) {

@@ -114,7 +114,12 @@ uint16_t Opened(const char* op, uint16_t (*real)(const char*, HostHandle*), cons
   return code;
 }
 
-uint16_t Open(const char* name, HostHandle* h) { return Opened("open", Real.open, name, h); }
+uint16_t Open(const char* name, HostHandle* h, uint64_t* size, bool* hasSize) {
+  if (Ask("open", name) != Fault::kNone) return kHostFailed;
+  uint16_t code = Real.open(name, h, size, hasSize);
+  if (code == 0) Names[*h] = name;
+  return code;
+}
 uint16_t OpenRead(const char* name, HostHandle* h) { return Opened("openRead", Real.openRead, name, h); }
 uint16_t Create(const char* name, HostHandle* h) { return Opened("create", Real.create, name, h); }
 

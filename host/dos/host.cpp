@@ -26,7 +26,6 @@ uint16_t OpenMode(const char* name, uint16_t mode, HostHandle* handle) {
   return CallForHandle(static_cast<uint16_t>(0x3D00 | mode), 0, name, handle);
 }
 
-uint16_t Open(const char* name, HostHandle* handle) { return OpenMode(name, 0x02, handle); }
 uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenMode(name, 0x00, handle); }
 
 uint16_t Create(const char* name, HostHandle* handle) {
@@ -98,6 +97,12 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   if (uint16_t code = Seek(handle, 0, here, &back)) return code;
   *size = end;
   *hasSize = true;
+  return 0;
+}
+
+uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
+  if (uint16_t code = OpenMode(name, 0x02, handle)) return code;
+  if (Size(*handle, size, hasSize) != 0) *hasSize = false;
   return 0;
 }
 

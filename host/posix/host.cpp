@@ -49,35 +49,57 @@ uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode =
   return 0;
 }
 
-// What the last open learnt of its file, so that the size asked for right
-// after it needs no second look; the size and closing forget it.
-struct OpenedFile {
-  int fd = -1;
-  struct stat st;
-};
-OpenedFile LastOpened;
-
 // A directory opens for reading on POSIX; the file services of the system
 // refuse it, as they refuse it for reading and writing. A disk is no file
-// either: a block device is refused as a source and as a target.
-uint16_t OpenRead(const char* name, HostHandle* handle) {
+// either: a block device is refused as a source and as a target. *st is
+// what the open file is; a file that cannot be looked at has no size.
+uint16_t OpenLooked(const char* name, HostHandle* handle, struct stat* st) {
   if (uint16_t code = OpenWith(name, O_RDONLY, handle)) return code;
-  struct stat st;
-  if (Sys.fstat(*handle, &st) != 0) return 0;  // the size is asked again
-  if (S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode)) {
+  if (Sys.fstat(*handle, st) != 0) {
+    st->st_mode = 0;
+    return 0;
+  }
+  if (S_ISDIR(st->st_mode) || S_ISBLK(st->st_mode)) {
     Sys.close(*handle);
     return kHostAccessDenied;
   }
-  LastOpened = {*handle, st};
   return 0;
+}
+
+uint16_t OpenRead(const char* name, HostHandle* handle) {
+  struct stat st;
+  return OpenLooked(name, handle, &st);
+}
+
+// The kernel's own files (processes, devices, settings) are made as they are
+// read, and all say they are empty.
+bool PseudoFile(int fd) {
+  constexpr unsigned long kPseudo[] = {0x9FA0 /* proc */, 0x62656572 /* sysfs */, 0x64626720 /* debugfs */,
+                                       0x74726163 /* tracefs */, 0x73636673 /* securityfs */,
+                                       0x63677270 /* cgroup2 */, 0x27E0EB /* cgroup */, 0x62656570 /* configfs */};
+  struct statfs fs;
+  if (Sys.fstatfs(fd, &fs) != 0) return false;
+  for (unsigned long type : kPseudo)
+    if (static_cast<unsigned long>(fs.f_type) == type) return true;
+  return false;
+}
+
+// A regular file has a size. A pseudo file is read to its end, as a pipe is;
+// it is never an output of the run, which could grow while it is read.
+void SizeOf(int fd, const struct stat& st, uint64_t* size, bool* hasSize) {
+  *hasSize = S_ISREG(st.st_mode) && !(st.st_size == 0 && PseudoFile(fd));
+  *size = *hasSize ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 // A read-only file is refused as the system refuses it, before it is
 // opened, so that a read-only FIFO is refused at once; what passes is opened
 // for reading only: a FIFO then ends when its writer closes it.
-uint16_t Open(const char* name, HostHandle* handle) {
+uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
   if (ReadOnly(name)) return kHostAccessDenied;
-  return OpenRead(name, handle);
+  struct stat st;
+  if (uint16_t code = OpenLooked(name, handle, &st)) return code;
+  SizeOf(*handle, st, size, hasSize);
+  return 0;
 }
 
 // The target is opened where the walk through the kernel found it, and held
@@ -162,7 +184,6 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
 }
 
 uint16_t Close(HostHandle handle) {
-  if (LastOpened.fd == handle) LastOpened.fd = -1;
   // The descriptor is gone after close, also when close reports EINTR.
   if (Sys.close(handle) != 0 && errno != EINTR) return PosixCode(errno);
   return 0;
@@ -179,34 +200,12 @@ uint16_t RemoveOwn(const char* name) {
   return 0;
 }
 
-// The kernel's own files (processes, devices, settings) are made as they are
-// read, and all say they are empty.
-bool PseudoFile(int fd) {
-  constexpr unsigned long kPseudo[] = {0x9FA0 /* proc */, 0x62656572 /* sysfs */, 0x64626720 /* debugfs */,
-                                       0x74726163 /* tracefs */, 0x73636673 /* securityfs */,
-                                       0x63677270 /* cgroup2 */, 0x27E0EB /* cgroup */, 0x62656570 /* configfs */};
-  struct statfs fs;
-  if (Sys.fstatfs(fd, &fs) != 0) return false;
-  for (unsigned long type : kPseudo)
-    if (static_cast<unsigned long>(fs.f_type) == type) return true;
-  return false;
-}
-
 uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   struct stat st;
   *size = 0;
   *hasSize = false;
-  if (LastOpened.fd == handle)
-    st = LastOpened.st;
-  else if (Sys.fstat(handle, &st) != 0)
-    return PosixCode(errno);
-  LastOpened.fd = -1;
-  // A pseudo file is read to its end, as a pipe is; it is never an output
-  // of the run, which could grow while it is read.
-  if (S_ISREG(st.st_mode) && !(st.st_size == 0 && PseudoFile(handle))) {
-    *size = static_cast<uint64_t>(st.st_size);
-    *hasSize = true;
-  }
+  if (Sys.fstat(handle, &st) != 0) return PosixCode(errno);
+  SizeOf(handle, st, size, hasSize);
   return 0;
 }
 

@@ -57,11 +57,6 @@ uint16_t OpenRead(const char* name, HostHandle* handle) {
 
 // A read-only file is refused, as the system refuses it for reading and
 // writing; what passes is opened for reading only.
-uint16_t Open(const char* name, HostHandle* handle) {
-  const DWORD a = Attributes(name);
-  if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
-  return OpenRead(name, handle);
-}
 
 uint16_t Create(const char* name, HostHandle* handle) {
   return OpenWith(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, handle);
@@ -183,6 +178,14 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   if (!GetFileSizeEx(ToHandle(handle), &n)) return LastCode();
   *size = static_cast<uint64_t>(n.QuadPart);
   *hasSize = true;
+  return 0;
+}
+
+uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
+  const DWORD a = Attributes(name);
+  if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
+  if (uint16_t code = OpenRead(name, handle)) return code;
+  if (Size(*handle, size, hasSize) != 0) *hasSize = false;
   return 0;
 }
 
