@@ -15,6 +15,7 @@ namespace {
 
 // The item the parser fills, as the command does, in static storage.
 SourceItem Item;
+ScriptReader Script;
 
 void Expand(benchmark::State& state, const std::string& tpl) {
   MemoryHostReset();
@@ -56,9 +57,9 @@ void BM_ReadScriptLines(benchmark::State& state) {
   MemoryHostReset();
   MemoryFiles()["S.TXT"] = script;
   for (auto _ : state) {
-    TextOpenRead(ScriptFile, Str("S.TXT"));
-    while (!TextEof(ScriptFile)) ReadScriptLine();
-    TextClose(ScriptFile);
+    TextOpenRead(Script.file, Str("S.TXT"));
+    while (!TextEof(Script.file)) ReadScriptLine(Script);
+    TextClose(Script.file);
     IoResult();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));

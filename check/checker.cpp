@@ -98,6 +98,7 @@ PathStr ScriptName;
 uint32_t ItemLine = 0;  // the line the script line buffer came from
 PathStr CommandTarget;  // the target of the command being checked
 SourceItem Item;        // the item being checked, as the parser read it
+ScriptReader Script;    // the script, read as a run reads it
 bool TempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
 
 bool HasControlByte(const PathStr& name) {
@@ -267,50 +268,50 @@ void CheckSource(const PathStr& name, bool isTemplate) {
 // inside it leaves the rest of its text, with its own closing "%", before
 // the next comma; a missing comma leaves the next item, which is no such text.
 bool PercentInLiteral() {
-  const int end = RunBefore(ScriptLine.text, ScriptLine.len, ',');
+  const int end = RunBefore(Script.line.text, Script.line.len, ',');
   int i = 0;
-  while (i < end && ScriptLine.text[i] == ' ') ++i;
-  return i < end && ScriptLine.text[i] != '%' && RunBefore(ScriptLine.text + i, end - i, '%') < end - i;
+  while (i < end && Script.line.text[i] == ' ') ++i;
+  return i < end && Script.line.text[i] != '%' && RunBefore(Script.line.text + i, end - i, '%') < end - i;
 }
 
 // The items as the item execution takes them, one at a time, with the same
 // separator step between them.
 void CheckItems() {
-  while (!ScriptLine.Empty()) {
-    const bool literal = ScriptLine[0] == '%';
+  while (!Script.line.Empty()) {
+    const bool literal = Script.line[0] == '%';
     if (literal) {
-      ParseLiteralItem(Item.notes);
+      ParseLiteralItem(Script.line, Item.notes);
       CheckItemNotes(Item.notes);
     } else {
       PathStr source;
-      const bool isTemplate = ParseSourceItem(source, Item);
+      const bool isTemplate = ParseSourceItem(Script.line, source, Item);
       CheckItemNotes(Item.notes);
       CheckSource(source, isTemplate);
     }
-    if (!ScriptLine.Empty() && ScriptLine[0] != ',') {
+    if (!Script.line.Empty() && Script.line[0] != ',') {
       if (literal && PercentInLiteral())
         Finding(ItemLine, kPercentInLiteral);
       else
-        Finding(ItemLine, kMissingCommaBefore, ShownByte(ScriptLine[0]), "");
+        Finding(ItemLine, kMissingCommaBefore, ShownByte(Script.line[0]), "");
     }
-    const bool lastComma = ScriptLine.len == 1 && ScriptLine[0] == ',';
+    const bool lastComma = Script.line.len == 1 && Script.line[0] == ',';
     const uint32_t commaLine = ItemLine;
-    const uint32_t before = ScriptFile.lines;
-    SkipSeparator();
-    if (ScriptFile.lines != before) {
-      ItemLine = ScriptFile.lines;
-      if (ScriptFile.cut) Finding(ItemLine, kLineCut);
+    const uint32_t before = Script.file.lines;
+    SkipSeparator(Script);
+    if (Script.file.lines != before) {
+      ItemLine = Script.file.lines;
+      if (Script.file.cut) Finding(ItemLine, kLineCut);
     }
-    if (lastComma && ScriptLine.Empty()) Finding(commaLine, kTrailingComma);
+    if (lastComma && Script.line.Empty()) Finding(commaLine, kTrailingComma);
   }
 }
 
 void CheckCommands() {
-  while (NextCommandLine()) {
-    ItemLine = ScriptFile.lines;
-    if (ScriptFile.cut) Finding(ItemLine, kLineCut);
+  while (NextCommandLine(Script)) {
+    ItemLine = Script.file.lines;
+    if (Script.file.cut) Finding(ItemLine, kLineCut);
     PathStr target;
-    if (!ParseCommand(target)) {
+    if (!ParseCommand(Script.line, target)) {
       Finding(ItemLine, kInvalidCommand);
       continue;
     }
@@ -319,13 +320,14 @@ void CheckCommands() {
     CheckItems();
     RememberTarget(target);
   }
-  if (OpenBlockLine != 0) Finding(OpenBlockLine, kOpenBlock);
+  if (Script.openBlockLine != 0) Finding(Script.openBlockLine, kOpenBlock);
 }
 
 }  // namespace
 
 int CheckScript(const char* option, const char* lineEnd) {
   ResetRun();
+  Script = ScriptReader{};
   ForgetTargets();
   ForgetTemplates();
   LongNameMode = LongNamesOffered();
@@ -340,7 +342,7 @@ int CheckScript(const char* option, const char* lineEnd) {
     ScriptNote(kCannotOpenScript);
     return 2;
   }
-  TextOpenRead(ScriptFile, ScriptName);
+  TextOpenRead(Script.file, ScriptName);
   if (IoResult() != 0) {
     ScriptNote(kCannotOpenScript);
     return 2;
@@ -351,7 +353,7 @@ int CheckScript(const char* option, const char* lineEnd) {
   }
   CheckOwnNames();
   CheckCommands();
-  TextClose(ScriptFile);
+  TextClose(Script.file);
   IoResult();
   return FindingCount() == 0 ? 0 : 1;
 }

@@ -14,13 +14,13 @@ SourceItem Item;
 
 }  // namespace
 
-void ExecuteCommand(const PathStr& target) {
+void ExecuteCommand(ScriptReader& script, const PathStr& target) {
   if (!OpenOutput(target)) return;
-  while (!ScriptLine.Empty()) {
-    if (ScriptLine[0] == '%') {
-      WriteLiteral(ParseLiteralItem(Item.notes));
+  while (!script.line.Empty()) {
+    if (script.line[0] == '%') {
+      WriteLiteral(ParseLiteralItem(script.line, Item.notes));
     } else {
-      bool isTemplate = ParseSourceItem(SourceName, Item);
+      bool isTemplate = ParseSourceItem(script.line, SourceName, Item);
       // A source that cannot be had is skipped and never closed.
       if (OpenSource()) {
         if (isTemplate)
@@ -30,7 +30,7 @@ void ExecuteCommand(const PathStr& target) {
         CloseSource();
       }
     }
-    SkipSeparator();
+    SkipSeparator(script);
   }
   FinishOutput();
 }

@@ -21,6 +21,8 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+ScriptReader Script;  // the script of each run, as the driver keeps it
+
 // A fresh host with the script and a few fixed sources.
 Files LayOut(const std::string& script, bool longNames) {
   MemoryHostReset();
@@ -39,12 +41,13 @@ void RunScript(bool longNames) {
   MemoryCommandTail("S.TXT");
   ResetRun();
   LongNameMode = longNames;
-  TextOpenRead(ScriptFile, Str("S.TXT"));
+  Script = ScriptReader{};
+  TextOpenRead(Script.file, Str("S.TXT"));
   IoResult();
   TextCreate(RunLog, Str("TROB.LOG"));
   IoResult();
-  RunCommands();
-  TextClose(ScriptFile);
+  RunCommands(Script);
+  TextClose(Script.file);
   IoResult();
   TextClose(RunLog);
   IoResult();

@@ -134,10 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetRun();
   MemoryHostReset();
   std::string line = "(" + list;
-  AssignBytes(ScriptLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
+  PathStr listLine;
+  AssignBytes(listLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
   Item.flags.count = 0;
   Item.values.count = 0;
-  ParseParameterList(Item);
+  ParseParameterList(listLine, Item);
 
   MemoryFiles()["T.TPL"] = tpl;
   SourceName = Str("T.TPL");

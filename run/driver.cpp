@@ -16,6 +16,9 @@
 
 namespace {
 
+// The script of the run, made new at its start.
+ScriptReader Script;
+
 constexpr char kTitleLine[] = "---------------- Pelmoran ----------------";
 constexpr char kCreditLine[] = "                     Skladani souboru podle ridiciho skriptu";
 constexpr char kNoLongNames1[] = "Pozor, system nepodporuje dlouha jmena souboru.";
@@ -55,7 +58,7 @@ void ProbeLongNames() {
 // another file.
 void OpenScript(int scriptWord) {
   if (ParamFits(scriptWord))
-    TextOpenRead(ScriptFile, ParamStr(scriptWord));
+    TextOpenRead(Script.file, ParamStr(scriptWord));
   else
     NoteIo(kIoNameRefused);
 }
@@ -71,8 +74,8 @@ void CreateRunLog(const PathStr& script) {
 
 // The run's verdict, as a batch run reports it in its exit status.
 int EndOfRun(RunEnd end) {
-  const int verdict = ScriptFile.failed ? kStatusScriptUnread : ErrorFlag ? kStatusErrors : kStatusClean;
-  TextClose(ScriptFile);
+  const int verdict = Script.file.failed ? kStatusScriptUnread : ErrorFlag ? kStatusErrors : kStatusClean;
+  TextClose(Script.file);
   if (IoResult() != 0) LogLine(kScriptCloseFailed);
   if (ErrorFlag) {
     LogLine("");
@@ -98,10 +101,10 @@ int EndOfRun(RunEnd end) {
 
 }  // namespace
 
-void RunCommands() {
-  while (NextCommandLine()) {
+void RunCommands(ScriptReader& script) {
+  while (NextCommandLine(script)) {
     PathStr target;
-    if (ParseCommand(target)) ExecuteCommand(target);
+    if (ParseCommand(script.line, target)) ExecuteCommand(script, target);
   }
 }
 
@@ -117,6 +120,7 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWriteLn(kCreditLine);
   ConWriteLn();
   ResetRun();
+  Script = ScriptReader{};
   ProbeLongNames();
 
   if (ParamCount() < scriptWord) {
@@ -137,6 +141,6 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWrite(Message(kProcessing, script, ""));
   CreateRunLog(script);
 
-  RunCommands();
+  RunCommands(Script);
   Finish(end, EndOfRun(end));
 }

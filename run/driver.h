@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "script/reader.h"
+
 // How a run ends. Interactively, as the system always has: status 0 and the
 // Enter prompt after errors, which stored batch files rely on. In batch mode,
 // for make, CI and other callers: never a prompt, and the status is the
@@ -20,7 +22,7 @@ constexpr int kStatusScriptUnread = 2;  // the script could not be opened or rea
 
 // The command loop: every active line of the open script, parsed and carried
 // out, until the script ends.
-void RunCommands();
+void RunCommands(ScriptReader& script);
 
 // The one prompt of the program: waits for Enter, or not at all when standard
 // input is at its end.

@@ -3,8 +3,6 @@
 #include "compose/expander.h"
 #include "compose/output.h"
 #include "compose/source.h"
-#include "script/parser.h"
-#include "script/reader.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
 #include "support/log.h"
@@ -17,10 +15,6 @@ void ResetRun() {
   ErrorFlag = false;
   TextReset(RunLog);
   LongNameMode = false;
-  TextReset(ScriptFile);
-  ScriptLine.len = 0;
-  InverseMode = false;
-  OpenBlockLine = 0;
   SourceFile = ByteFile{};
   SourceName.len = 0;
   ResetOutput();

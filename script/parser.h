@@ -67,17 +67,17 @@ struct SourceItem {
 
 // Takes the command head off the buffer. False for a line without a usable
 // head, after the invalid-command line is logged.
-bool ParseCommand(PathStr& target);
+bool ParseCommand(PathStr& line, PathStr& target);
 
 // The buffer begins with the percent sign; returns the literal text, and
 // notes a literal the line ended in.
-PathStr ParseLiteralItem(ItemNotes& notes);
+PathStr ParseLiteralItem(PathStr& line, ItemNotes& notes);
 
 // The buffer is not empty and does not begin with the percent sign. Delivers
 // the source name and fills the item anew; true when the item has a
 // parameter list, an empty one included.
-bool ParseSourceItem(PathStr& sourceName, SourceItem& item);
+bool ParseSourceItem(PathStr& line, PathStr& sourceName, SourceItem& item);
 
 // The buffer begins with the opening parenthesis; adds the list's entries
 // to the item.
-void ParseParameterList(SourceItem& item);
+void ParseParameterList(PathStr& line, SourceItem& item);

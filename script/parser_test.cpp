@@ -12,14 +12,17 @@
 
 namespace {
 
-// The item the parser fills, as the command does, in static storage.
+// The item the parser fills and the script whose line it reads, as the
+// command has them.
 SourceItem Item;
+ScriptReader Script;
+PathStr& Line = Script.line;
 
 // Through a vector: GCC 12 at -O3 takes a temporary string's inline buffer
 // for the whole source of the copy and reports a bound that does not exist.
 void SetLine(const std::string& s) {
   const std::vector<uint8_t> bytes(s.begin(), s.end());
-  AssignBytes(ScriptLine, bytes.data(), static_cast<int>(bytes.size()));
+  AssignBytes(Line, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -62,7 +65,7 @@ TEST(ParseSourceItem, FillsTheTables) {
   for (const Row& r : rows) {
     SetLine(r.line);
     PathStr name;
-    bool isTemplate = ParseSourceItem(name, Item);
+    bool isTemplate = ParseSourceItem(Line, name, Item);
     EXPECT_EQ(S(name), r.name) << r.line;
     EXPECT_EQ(isTemplate, r.isTemplate) << r.line;
     std::vector<std::string> flags;
@@ -72,20 +75,20 @@ TEST(ParseSourceItem, FillsTheTables) {
     for (int i = 0; i < Item.values.count; ++i)
       values.emplace_back(S(Item.values.entries[i].name), S(Item.values.entries[i].value));
     EXPECT_EQ(values, r.values) << r.line;
-    EXPECT_EQ(S(ScriptLine), r.rest) << r.line;
+    EXPECT_EQ(S(Line), r.rest) << r.line;
   }
 }
 
 TEST(ParseSourceItem, LongValuesAreCutAndTheirBytesRemoved) {
   SetLine("T(x=" + std::string(240, 'v') + "%, y=z%)");
   PathStr name;
-  ASSERT_TRUE(ParseSourceItem(name, Item));
+  ASSERT_TRUE(ParseSourceItem(Line, name, Item));
   ASSERT_EQ(Item.values.count, 2);
   EXPECT_EQ(S(Item.values.entries[0].value), std::string(240, 'v'));
   EXPECT_EQ(S(Item.values.entries[1].value), "z");
   // A value fills the rest of a 255-byte line, and only 251 bytes are kept.
   SetLine("T(x=" + std::string(251, 'w'));
-  ASSERT_TRUE(ParseSourceItem(name, Item));
+  ASSERT_TRUE(ParseSourceItem(Line, name, Item));
   EXPECT_EQ(Item.values.entries[0].value.len, 251);
 }
 
@@ -95,7 +98,7 @@ TEST(ParseParameterList, AValueIsNotedAsCutOnlyBeyond251Bytes) {
     Item.notes = ItemNotes{};
     Item.values.count = 0;
     SetLine("(x=" + std::string(static_cast<size_t>(n), 'v') + (n < 252 ? "%" : ""));
-    ParseParameterList(Item);
+    ParseParameterList(Line, Item);
     EXPECT_EQ(Item.notes.valueCut, n > 251) << n;
     EXPECT_EQ(Item.values.entries[0].value.len, n > 251 ? 251 : n) << n;
   }
@@ -112,7 +115,7 @@ TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
   }
   SetLine(mixed + ")");
   PathStr name;
-  ASSERT_TRUE(ParseSourceItem(name, Item));
+  ASSERT_TRUE(ParseSourceItem(Line, name, Item));
   EXPECT_EQ(Item.flags.count, kParamSlots);
   EXPECT_EQ(Item.values.count, kParamSlots);
   EXPECT_EQ(S(Item.flags.names[29]), "D");
@@ -120,14 +123,14 @@ TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
   std::string many = "T(";
   for (int i = 0; i < 40; ++i) many += static_cast<char>('A' + i % 26), many += ',';
   SetLine(many + ")");
-  ASSERT_TRUE(ParseSourceItem(name, Item));
+  ASSERT_TRUE(ParseSourceItem(Line, name, Item));
   EXPECT_EQ(Item.flags.count, kParamSlots);
   EXPECT_EQ(S(Item.flags.names[29]), "D");
-  EXPECT_EQ(S(ScriptLine), "");
+  EXPECT_EQ(S(Line), "");
   std::string values = "T(";
   for (int i = 0; i < 40; ++i) values += static_cast<char>('a' + i % 26), values += "=1%,";
   SetLine(values + ")");
-  ASSERT_TRUE(ParseSourceItem(name, Item));
+  ASSERT_TRUE(ParseSourceItem(Line, name, Item));
   EXPECT_EQ(Item.values.count, kParamSlots);
   EXPECT_EQ(Item.flags.count, 0);
 }
@@ -135,13 +138,13 @@ TEST(ParseSourceItem, EntriesBeyondThirtyAreDropped) {
 TEST(ParseSourceItem, ALiteralLeavesTheTablesAndARawCopyEmptiesThem) {
   SetLine("T(a, x=1%), %lit%, RAW.TXT");
   PathStr name;
-  ParseSourceItem(name, Item);
-  SkipSeparator();
-  EXPECT_EQ(S(ParseLiteralItem(Item.notes)), "lit");
+  ParseSourceItem(Line, name, Item);
+  SkipSeparator(Script);
+  EXPECT_EQ(S(ParseLiteralItem(Line, Item.notes)), "lit");
   EXPECT_EQ(Item.flags.count, 1);
   EXPECT_EQ(Item.values.count, 1);
-  SkipSeparator();
-  EXPECT_FALSE(ParseSourceItem(name, Item));
+  SkipSeparator(Script);
+  EXPECT_FALSE(ParseSourceItem(Line, name, Item));
   EXPECT_EQ(Item.flags.count, 0);
   EXPECT_EQ(Item.values.count, 0);
 }
@@ -166,10 +169,10 @@ TEST(ParseCommand, SplitsTheHead) {
   for (const Head& h : rows) {
     SetLine(h.line);
     PathStr target;
-    EXPECT_EQ(ParseCommand(target), h.ok) << h.line;
+    EXPECT_EQ(ParseCommand(Line, target), h.ok) << h.line;
     if (!h.ok) continue;
     EXPECT_EQ(S(target), h.target) << h.line;
-    EXPECT_EQ(S(ScriptLine), h.rest) << h.line;
+    EXPECT_EQ(S(Line), h.rest) << h.line;
   }
 }
 

@@ -3,10 +3,6 @@
 #include "support/io_status.h"
 #include "support/log.h"
 
-TextFile ScriptFile;
-PathStr ScriptLine;
-bool InverseMode = false;
-uint32_t OpenBlockLine = 0;
 
 namespace {
 
@@ -16,18 +12,18 @@ constexpr char kUnexpectedScriptEnd[] = "** Necekany konec skriptu.";
 // would be lost without a word, and a line cut short by the failure could
 // overwrite a target with a part of its items. So it is reported, and what
 // was read of the failing line is dropped.
-bool ScriptReadFailed() {
+bool ScriptReadFailed(ScriptReader& script) {
   if (IoStatus == 0) return false;
   IoResult();
-  ScriptFile.failed = true;
+  script.file.failed = true;
   LogError(kUnexpectedScriptEnd);
   return true;
 }
 
 // The end of the script, or a failed read, which also ends it.
-bool ScriptEnded() {
-  if (!TextEof(ScriptFile)) return false;
-  ScriptReadFailed();
+bool ScriptEnded(ScriptReader& script) {
+  if (!TextEof(script.file)) return false;
+  ScriptReadFailed(script);
   return true;
 }
 
@@ -40,82 +36,82 @@ void DropLead(PathStr& line) {
 }
 
 // The script ended inside a brace block when this is false.
-bool SkipBraceBlock() {
-  if (ScriptEnded()) return false;
+bool SkipBraceBlock(ScriptReader& script) {
+  if (ScriptEnded(script)) return false;
   do {
-    ReadScriptLine();
-    if (ScriptReadFailed()) return false;
-  } while (!BeginsWith(ScriptLine, '}') && !ScriptEnded());
-  return BeginsWith(ScriptLine, '}');
+    ReadScriptLine(script);
+    if (ScriptReadFailed(script)) return false;
+  } while (!BeginsWith(script.line, '}') && !ScriptEnded(script));
+  return BeginsWith(script.line, '}');
 }
 
 }  // namespace
 
-void ReadScriptLine() {
-  TextReadLine(ScriptFile, ScriptLine);
-  ScriptLine = TrimStr(ScriptLine, 'o', ' ');
+void ReadScriptLine(ScriptReader& script) {
+  TextReadLine(script.file, script.line);
+  script.line = TrimStr(script.line, 'o', ' ');
 }
 
-bool NextCommandLine() {
+bool NextCommandLine(ScriptReader& script) {
   for (;;) {
-    if (ScriptEnded()) return false;
-    ReadScriptLine();
-    if (ScriptReadFailed()) return false;
-    if (SameText(UpStr(ScriptLine), "[INV]")) {
-      InverseMode = !InverseMode;
+    if (ScriptEnded(script)) return false;
+    ReadScriptLine(script);
+    if (ScriptReadFailed(script)) return false;
+    if (SameText(UpStr(script.line), "[INV]")) {
+      script.inverseMode = !script.inverseMode;
       continue;
     }
     // Stage one, the mode filter: bracket lines count only in inverse mode,
     // and there only they count.
-    if (BeginsWith(ScriptLine, '[')) {
-      if (!InverseMode) continue;
-      DropLead(ScriptLine);
-    } else if (InverseMode) {
+    if (BeginsWith(script.line, '[')) {
+      if (!script.inverseMode) continue;
+      DropLead(script.line);
+    } else if (script.inverseMode) {
       continue;
     }
     // Stage two, the kind of line.
-    if (ScriptLine.Empty() || BeginsWith(ScriptLine, ';')) continue;
-    if (BeginsWith(ScriptLine, '{')) {
-      const uint32_t opened = ScriptFile.lines;
-      if (!SkipBraceBlock()) {
-        OpenBlockLine = opened;
+    if (script.line.Empty() || BeginsWith(script.line, ';')) continue;
+    if (BeginsWith(script.line, '{')) {
+      const uint32_t opened = script.file.lines;
+      if (!SkipBraceBlock(script)) {
+        script.openBlockLine = opened;
         return false;
       }
-      if (ScriptLine.len == 1) continue;
+      if (script.line.len == 1) continue;
       // The text after the closing brace is active as it stands, in either mode.
-      DropLead(ScriptLine);
+      DropLead(script.line);
     }
-    LogLine(ScriptLine);
+    LogLine(script.line);
     return true;
   }
 }
 
-void SkipSeparator() {
+void SkipSeparator(ScriptReader& script) {
   // The separator is dropped blindly, so a blank between items costs the next
   // item its first character.
-  bool continuation = BeginsWith(ScriptLine, ',');
-  DropLead(ScriptLine);
-  if (!ScriptLine.Empty() || !continuation) return;
-  NextActiveLine();
-  LogLine(ScriptLine);
+  bool continuation = BeginsWith(script.line, ',');
+  DropLead(script.line);
+  if (!script.line.Empty() || !continuation) return;
+  NextActiveLine(script);
+  LogLine(script.line);
 }
 
-void NextActiveLine() {
+void NextActiveLine(ScriptReader& script) {
   // Inverse mode plays no part here: bracket lines are passed over in both
   // modes, and braces mean nothing.
   for (;;) {
-    bool ended = TextEof(ScriptFile);
+    bool ended = TextEof(script.file);
     if (ended && IoStatus == 0) break;
-    if (!ended) TextReadLine(ScriptFile, ScriptLine);
+    if (!ended) TextReadLine(script.file, script.line);
     if (IoResult() != 0) {
-      ScriptLine.len = 0;
-      ScriptFile.failed = true;
+      script.line.len = 0;
+      script.file.failed = true;
       LogError(kUnexpectedScriptEnd);
       return;
     }
-    ScriptLine = TrimStr(ScriptLine, 'o', ' ');
-    if (!ScriptLine.Empty() && !BeginsWith(ScriptLine, ';') && !BeginsWith(ScriptLine, '['))
+    script.line = TrimStr(script.line, 'o', ' ');
+    if (!script.line.Empty() && !BeginsWith(script.line, ';') && !BeginsWith(script.line, '['))
       return;
   }
-  ScriptLine.len = 0;
+  script.line.len = 0;
 }

@@ -5,31 +5,28 @@
 #include "support/text.h"
 #include "support/text_file.h"
 
-// Opened by the run driver; read only here.
-extern TextFile ScriptFile;
-
-// The script line buffer: filled here, consumed from the front by the parser
-// and the item execution.
-extern PathStr ScriptLine;
-
-// Toggled by each "[INV]" line that NextCommandLine judges; decides whether
-// bracket lines or the other lines are active.
-extern bool InverseMode;
-
-// The line of the brace that opened a block in which the script ended; 0
-// when the script did not end in one. Read by the script checker.
-extern uint32_t OpenBlockLine;
+// The script as the run reads it: the file, the line buffer the parser and
+// the item execution consume from the front, the mode that "[INV]" lines
+// toggle, and where a brace block the script ended in began. Its owner (the
+// run driver, the checker) keeps it in static storage and makes it new for
+// every run.
+struct ScriptReader {
+  TextFile file;
+  PathStr line;
+  bool inverseMode = false;     // bracket lines count, and only they
+  uint32_t openBlockLine = 0;   // 0 when the script did not end in a brace block
+};
 
 // Reads one line into the buffer and trims blanks at both ends.
-void ReadScriptLine();
+void ReadScriptLine(ScriptReader& script);
 
 // Selects the next active line, logs it and leaves it in the buffer; false at
 // the end of the script.
-bool NextCommandLine();
+bool NextCommandLine(ScriptReader& script);
 
 // Drops the separator after an item and, when the line ended with a comma,
 // fetches and logs the continuation line.
-void SkipSeparator();
+void SkipSeparator(ScriptReader& script);
 
 // Reads the continuation line into the buffer, or leaves it empty.
-void NextActiveLine();
+void NextActiveLine(ScriptReader& script);
