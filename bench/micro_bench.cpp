@@ -16,6 +16,7 @@ namespace {
 // The item the parser fills, as the command does, in static storage.
 SourceItem Item;
 ScriptReader Script;
+RunLog Log;
 
 void Expand(benchmark::State& state, const std::string& tpl) {
   MemoryHostReset();
@@ -28,7 +29,7 @@ void Expand(benchmark::State& state, const std::string& tpl) {
   for (auto _ : state) {
     ByteOpen(SourceFile, Str("T.TPL"));
     ByteCreate(OutputFile, Str("O"));
-    ExpandTemplate(Item);
+    ExpandTemplate(Item, Log);
     ByteClose(SourceFile);
     ByteClose(OutputFile);
     IoResult();

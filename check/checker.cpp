@@ -99,6 +99,7 @@ uint32_t ItemLine = 0;  // the line the script line buffer came from
 PathStr CommandTarget;  // the target of the command being checked
 SourceItem Item;        // the item being checked, as the parser read it
 ScriptReader Script;    // the script, read as a run reads it
+RunLog Log;             // never opened: the checker writes no log
 bool TempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
 
 bool HasControlByte(const PathStr& name) {
@@ -297,7 +298,7 @@ void CheckItems() {
     const bool lastComma = Script.line.len == 1 && Script.line[0] == ',';
     const uint32_t commaLine = ItemLine;
     const uint32_t before = Script.file.lines;
-    SkipSeparator(Script);
+    SkipSeparator(Script, Log);
     if (Script.file.lines != before) {
       ItemLine = Script.file.lines;
       if (Script.file.cut) Finding(ItemLine, kLineCut);
@@ -307,11 +308,11 @@ void CheckItems() {
 }
 
 void CheckCommands() {
-  while (NextCommandLine(Script)) {
+  while (NextCommandLine(Script, Log)) {
     ItemLine = Script.file.lines;
     if (Script.file.cut) Finding(ItemLine, kLineCut);
     PathStr target;
-    if (!ParseCommand(Script.line, target)) {
+    if (!ParseCommand(Script.line, target, Log)) {
       Finding(ItemLine, kInvalidCommand);
       continue;
     }
@@ -328,6 +329,7 @@ void CheckCommands() {
 int CheckScript(const char* option, const char* lineEnd) {
   ResetRun();
   Script = ScriptReader{};
+  Log = RunLog{};
   ForgetTargets();
   ForgetTemplates();
   LongNameMode = LongNamesOffered();

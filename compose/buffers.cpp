@@ -2,7 +2,6 @@
 
 #include "support/console.h"
 #include "support/io_status.h"
-#include "support/log.h"
 
 SourceBuffer InBuffer;
 OutputBuffer OutBuffer;
@@ -27,9 +26,6 @@ bool RefillSource(ByteFile& source) {
 void FlushOutput(ByteFile& output, const PathStr& outputName) {
   if (OutBuffer.count == 0) return;
   BlockWrite(output, OutBuffer.bytes, OutBuffer.count);
-  if (IoResult() != 0) {
-    ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
-    ErrorFlag = true;
-  }
+  if (IoResult() != 0) ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
   OutBuffer.count = 0;
 }

@@ -47,5 +47,5 @@ inline bool ReadSourceByte(ByteFile& source, uint8_t& c) {
 
 // Writes the collected bytes to the output and empties the buffer. A failed
 // write is shown on the console, inside the progress line, under the
-// output's name, and not retried.
+// output's name, and not retried; the output is marked as not whole.
 void FlushOutput(ByteFile& output, const PathStr& outputName);

@@ -14,23 +14,23 @@ SourceItem Item;
 
 }  // namespace
 
-void ExecuteCommand(ScriptReader& script, const PathStr& target) {
-  if (!OpenOutput(target)) return;
+void ExecuteCommand(ScriptReader& script, const PathStr& target, RunLog& log) {
+  if (!OpenOutput(target, log)) return;
   while (!script.line.Empty()) {
     if (script.line[0] == '%') {
-      WriteLiteral(ParseLiteralItem(script.line, Item.notes));
+      WriteLiteral(ParseLiteralItem(script.line, Item.notes), log);
     } else {
       bool isTemplate = ParseSourceItem(script.line, SourceName, Item);
       // A source that cannot be had is skipped and never closed.
-      if (OpenSource()) {
+      if (OpenSource(log)) {
         if (isTemplate)
-          ExpandTemplate(Item);
+          ExpandTemplate(Item, log);
         else
-          CopySource(OutBuffer);
-        CloseSource();
+          CopySource(OutBuffer, log);
+        CloseSource(log);
       }
     }
-    SkipSeparator(script);
+    SkipSeparator(script, log);
   }
-  FinishOutput();
+  FinishOutput(log);
 }

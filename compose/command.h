@@ -7,4 +7,4 @@
 // Creates the output, carries out the item list from the script's line
 // buffer, with its continuation lines, and finishes the output; returns when
 // the command is finished or skipped.
-void ExecuteCommand(ScriptReader& script, const PathStr& target);
+void ExecuteCommand(ScriptReader& script, const PathStr& target, RunLog& log);

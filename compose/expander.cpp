@@ -272,7 +272,7 @@ void ResetExpander() {
   ForgetSeenMarkers();
 }
 
-void ExpandTemplate(const SourceItem& item) {
+void ExpandTemplate(const SourceItem& item, RunLog& log) {
   OutBuffer.count = 0;
   InBuffer.count = 0;
   SourceReadFailed = false;
@@ -289,7 +289,7 @@ void ExpandTemplate(const SourceItem& item) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
       if (!SourceReadFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
-        LogError(Message(kUnexpectedEndBefore, SourceName, kUnexpectedEndAfter));
+        LogError(log, Message(kUnexpectedEndBefore, SourceName, kUnexpectedEndAfter));
       break;
     }
     const MarkerState before = state;
@@ -328,6 +328,9 @@ void ExpandTemplate(const SourceItem& item) {
         break;
     }
   }
-  if (SourceReadFailed) ReportCopyIncomplete();
+  if (SourceReadFailed) ReportCopyIncomplete(log);
   FlushOutput(OutputFile, OutputName);
+  // A failed write of the expansion was said on the console, not in the
+  // log; it is an error of the run all the same.
+  if (OutputFile.failed) log.errorFlag = true;
 }

@@ -3,11 +3,13 @@
 // markers (%name:then%%else%) from the item's parameter lists.
 #pragma once
 
+#include "support/log.h"
+
 struct SourceItem;
 
 // Expands the source into the output by the item's parameters and flushes
 // before it returns; the source stays open.
-void ExpandTemplate(const SourceItem& item);
+void ExpandTemplate(const SourceItem& item, RunLog& log);
 
 // Empties both buffers and the markers remembered; part of ResetRun.
 void ResetExpander();

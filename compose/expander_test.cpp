@@ -70,17 +70,18 @@ class Expander : public ::testing::Test {
       e.name = B<30>(name);
       e.value = B<251>(value);
     }
-    TextCreate(RunLog, B<255>(log_));
+    RunLog log;
+    TextCreate(log.file, B<255>(log_));
     SourceName = B<255>("T.TPL");
     ByteOpen(SourceFile, B<255>(source_));
     ByteCreate(OutputFile, B<255>(output_));
     EXPECT_EQ(IoResult(), 0);
-    ExpandTemplate(Item);
+    ExpandTemplate(Item, log);
     ByteClose(SourceFile);
     ByteClose(OutputFile);
-    TextClose(RunLog);
+    TextClose(log.file);
     EXPECT_EQ(IoResult(), 0);
-    return {Slurp(output_), Slurp(log_), ErrorFlag};
+    return {Slurp(output_), Slurp(log_), log.errorFlag};
   }
 
   void CountWrites() {

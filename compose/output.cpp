@@ -40,13 +40,13 @@ OutputTarget Target;
 // The temporary output goes to its target. Where the rename replaces the
 // target in one step, the old target stays until the new output is in place;
 // elsewhere it is deleted first, and is gone even when the rename then fails.
-void MoveToTarget() {
+void MoveToTarget(RunLog& log) {
   if (Target.whole && !LfnRenameReplaces()) LfnDelete(Target.hostName.text);
   if (!Target.whole || LfnRename(kTempOutputName, Target.hostName.text) != 0) {
     PathStr line = Message(kRenameFailedBefore, OutputName, kRenameFailedMiddle);
     Append(line, Target.name);
     Append(line, kRenameFailedAfter);
-    LogError(line);
+    LogError(log, line);
   }
   OutputName = Target.name;
 }
@@ -59,7 +59,7 @@ void ResetOutput() {
   Target = OutputTarget{};
 }
 
-bool OpenOutput(const PathStr& target) {
+bool OpenOutput(const PathStr& target, RunLog& log) {
   if (LongNameMode) {
     Target.whole = ToCName(target, Target.hostName);
     Target.name = target;
@@ -71,37 +71,37 @@ bool OpenOutput(const PathStr& target) {
     ByteCreate(OutputFile, OutputName);
   }
   if (IoResult() != 0) {
-    LogError(Message(kCannotCreateBefore, OutputName, kCannotCreateAfter));
+    LogError(log, Message(kCannotCreateBefore, OutputName, kCannotCreateAfter));
     return false;
   }
   return true;
 }
 
-void NoteCloseFailure(const PathStr& name) {
-  LogLine(Message(kCloseFailedBefore, name, kCloseFailedAfter));
+void NoteCloseFailure(const PathStr& name, RunLog& log) {
+  LogLine(log, Message(kCloseFailedBefore, name, kCloseFailedAfter));
 }
 
-void WriteLiteral(const PathStr& text) {
+void WriteLiteral(const PathStr& text, RunLog& log) {
   if (!text.Empty()) BlockWrite(OutputFile, text.text, text.len);
-  if (IoResult() != 0) LogError(Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
+  if (IoResult() != 0) LogError(log, Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
 }
 
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
-void FinishOutput() {
+void FinishOutput(RunLog& log) {
   ByteClose(OutputFile);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.
-  if (IoResult() != 0) LogError(Message(kOutputCloseFailedBefore, OutputName, kOutputCloseFailedAfter));
+  if (IoResult() != 0) LogError(log, Message(kOutputCloseFailedBefore, OutputName, kOutputCloseFailedAfter));
   if (!Target.name.Empty() && OutputFile.failed) {
     EraseOwnFile(OutputName);
     IoResult();
-    LogError(Message(kDiscardedBefore, Target.name, kDiscardedAfter));
+    LogError(log, Message(kDiscardedBefore, Target.name, kDiscardedAfter));
     OutputName = Target.name;
   } else {
-    if (!Target.name.Empty()) MoveToTarget();
-    LogLine(Message(kFinishedBefore, OutputName, kFinishedAfter));
+    if (!Target.name.Empty()) MoveToTarget(log);
+    LogLine(log, Message(kFinishedBefore, OutputName, kFinishedAfter));
   }
-  LogLine("");
+  LogLine(log, "");
   ConWrite(".");
 }

@@ -20,29 +20,29 @@ constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
 
 }  // namespace
 
-bool OpenSource() {
+bool OpenSource(RunLog& log) {
   if (LongNameMode) {
     // The short path replaces the name; a source without one does not exist.
     if (!LfnShortPath(SourceName, SourceName)) {
-      LogError(Message(kMissingBefore, SourceName, kMissingAfter));
+      LogError(log, Message(kMissingBefore, SourceName, kMissingAfter));
       return false;
     }
   }
   ByteOpen(SourceFile, SourceName);
   if (IoResult() != 0) {
-    LogError(Message(kCannotOpenBefore, SourceName, kCannotOpenAfter));
+    LogError(log, Message(kCannotOpenBefore, SourceName, kCannotOpenAfter));
     return false;
   }
   return true;
 }
 
-void CopySource(OutputBuffer& block) {
+void CopySource(OutputBuffer& block, RunLog& log) {
   // Where the host copies from file to file, one call moves the whole source;
   // standard input, whose position others share, goes in the system's blocks,
   // so that a failed write costs the next reader no more than one block.
   if (HostCopies() && !SourceFile.standard) {
     ByteCopy(SourceFile, OutputFile);
-    if (IoResult() != 0) ReportCopyIncomplete();
+    if (IoResult() != 0) ReportCopyIncomplete(log);
     return;
   }
   // Each block is written before the next is read, so nothing waits in the
@@ -50,23 +50,23 @@ void CopySource(OutputBuffer& block) {
   while (!ByteEof(SourceFile)) {
     block.count = BlockRead(SourceFile, block.bytes, kBufferSize);
     if (IoResult() != 0) {
-      ReportCopyIncomplete();
+      ReportCopyIncomplete(log);
       return;
     }
     if (block.count == 0) return;
     uint16_t written = BlockWriteCount(OutputFile, block.bytes, block.count);
     if (IoResult() != 0 || written != block.count) {
-      ReportCopyIncomplete();
+      ReportCopyIncomplete(log);
       return;
     }
   }
 }
 
-void CloseSource() {
+void CloseSource(RunLog& log) {
   ByteClose(SourceFile);
-  if (IoResult() != 0) NoteCloseFailure(SourceName);
+  if (IoResult() != 0) NoteCloseFailure(SourceName, log);
 }
 
-void ReportCopyIncomplete() {
-  LogError(Message(kCopyIncompleteBefore, SourceName, kCopyIncompleteAfter));
+void ReportCopyIncomplete(RunLog& log) {
+  LogError(log, Message(kCopyIncompleteBefore, SourceName, kCopyIncompleteAfter));
 }

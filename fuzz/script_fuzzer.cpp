@@ -21,7 +21,8 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-ScriptReader Script;  // the script of each run, as the driver keeps it
+ScriptReader Script;  // the script and the log of each run, as the driver keeps them
+RunLog Log;
 
 // A fresh host with the script and a few fixed sources.
 Files LayOut(const std::string& script, bool longNames) {
@@ -42,14 +43,15 @@ void RunScript(bool longNames) {
   ResetRun();
   LongNameMode = longNames;
   Script = ScriptReader{};
+  Log = RunLog{};
   TextOpenRead(Script.file, Str("S.TXT"));
   IoResult();
-  TextCreate(RunLog, Str("TROB.LOG"));
+  TextCreate(Log.file, Str("TROB.LOG"));
   IoResult();
-  RunCommands(Script);
+  RunCommands(Script, Log);
   TextClose(Script.file);
   IoResult();
-  TextClose(RunLog);
+  TextClose(Log.file);
   IoResult();
   // Every source and output is closed by the end of its item or command.
   if (MemoryOpenFiles() != 0) abort();
@@ -71,7 +73,7 @@ void Run(const std::string& script, bool longNames) {
   if (status != 0 && status != 1) abort();
   if (status != 0) return;
   RunScript(longNames);
-  if (ErrorFlag && MemoryWriteFailures() == 0) abort();
+  if (Log.errorFlag && MemoryWriteFailures() == 0) abort();
   if (MemoryFiles() != plain) abort();
 }
 

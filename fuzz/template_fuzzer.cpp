@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteOpen(SourceFile, SourceName);
   ByteCreate(OutputFile, OutputName);
   if (IoResult() != 0) abort();
-  ExpandTemplate(Item);
+  RunLog log;
+  ExpandTemplate(Item, log);
   ByteClose(SourceFile);
   ByteClose(OutputFile);
   IoResult();
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The checker's scan of the same template meets the markers the expander
   // meets, and ends inside a marker wherever the expander reports an
   // unexpected end.
-  const bool reported = ErrorFlag;
+  const bool reported = log.errorFlag;
   ByteOpen(SourceFile, SourceName);
   if (IoResult() != 0) abort();
   Scanned.clear();

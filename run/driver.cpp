@@ -16,8 +16,9 @@
 
 namespace {
 
-// The script of the run, made new at its start.
+// The script and the log of the run, made new at its start.
 ScriptReader Script;
+RunLog Log;
 
 constexpr char kTitleLine[] = "---------------- Pelmoran ----------------";
 constexpr char kCreditLine[] = "                     Skladani souboru podle ridiciho skriptu";
@@ -64,27 +65,27 @@ void OpenScript(int scriptWord) {
 }
 
 void CreateRunLog(const PathStr& script) {
-  TextCreate(RunLog, Str(kRunLogName));
+  TextCreate(Log.file, Str(kRunLogName));
   if (IoResult() != 0) return;  // the run goes on; its log lines are lost
-  TextWrite(RunLog, Message(kLogHeader, script, ""));
-  TextWriteLn(RunLog);
-  TextWriteLn(RunLog);
+  TextWrite(Log.file, Message(kLogHeader, script, ""));
+  TextWriteLn(Log.file);
+  TextWriteLn(Log.file);
   IoResult();
 }
 
 // The run's verdict, as a batch run reports it in its exit status.
 int EndOfRun(RunEnd end) {
-  const int verdict = Script.file.failed ? kStatusScriptUnread : ErrorFlag ? kStatusErrors : kStatusClean;
+  const int verdict = Script.file.failed ? kStatusScriptUnread : Log.errorFlag ? kStatusErrors : kStatusClean;
   TextClose(Script.file);
-  if (IoResult() != 0) LogLine(kScriptCloseFailed);
-  if (ErrorFlag) {
-    LogLine("");
-    LogLine(kDoneWithErrors);
+  if (IoResult() != 0) LogLine(Log, kScriptCloseFailed);
+  if (Log.errorFlag) {
+    LogLine(Log, "");
+    LogLine(Log, kDoneWithErrors);
   }
-  TextClose(RunLog);
+  TextClose(Log.file);
   IoResult();
   ConWriteLn();
-  if (ErrorFlag) {
+  if (Log.errorFlag) {
     ConWriteLn(kVerdictErrors1);
     ConWriteLn(kVerdictErrors2);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other
@@ -101,10 +102,10 @@ int EndOfRun(RunEnd end) {
 
 }  // namespace
 
-void RunCommands(ScriptReader& script) {
-  while (NextCommandLine(script)) {
+void RunCommands(ScriptReader& script, RunLog& log) {
+  while (NextCommandLine(script, log)) {
     PathStr target;
-    if (ParseCommand(script.line, target)) ExecuteCommand(script, target);
+    if (ParseCommand(script.line, target, log)) ExecuteCommand(script, target, log);
   }
 }
 
@@ -121,6 +122,7 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWriteLn();
   ResetRun();
   Script = ScriptReader{};
+  Log = RunLog{};
   ProbeLongNames();
 
   if (ParamCount() < scriptWord) {
@@ -141,6 +143,6 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWrite(Message(kProcessing, script, ""));
   CreateRunLog(script);
 
-  RunCommands(Script);
+  RunCommands(Script, Log);
   Finish(end, EndOfRun(end));
 }

@@ -5,15 +5,11 @@
 #include "compose/source.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
-#include "support/log.h"
-#include "support/text_file.h"
 
 // Each piece of the run's state is declared in the file that owns it; this
 // is the one routine that knows them all.
 void ResetRun() {
   IoStatus = 0;
-  ErrorFlag = false;
-  TextReset(RunLog);
   LongNameMode = false;
   SourceFile = ByteFile{};
   SourceName.len = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "support/log.h"
 #include "support/text.h"
 
 constexpr int kParamSlots = 30;
@@ -67,7 +68,7 @@ struct SourceItem {
 
 // Takes the command head off the buffer. False for a line without a usable
 // head, after the invalid-command line is logged.
-bool ParseCommand(PathStr& line, PathStr& target);
+bool ParseCommand(PathStr& line, PathStr& target, RunLog& log);
 
 // The buffer begins with the percent sign; returns the literal text, and
 // notes a literal the line ended in.

@@ -12,18 +12,18 @@ constexpr char kUnexpectedScriptEnd[] = "** Necekany konec skriptu.";
 // would be lost without a word, and a line cut short by the failure could
 // overwrite a target with a part of its items. So it is reported, and what
 // was read of the failing line is dropped.
-bool ScriptReadFailed(ScriptReader& script) {
+bool ScriptReadFailed(ScriptReader& script, RunLog& log) {
   if (IoStatus == 0) return false;
   IoResult();
   script.file.failed = true;
-  LogError(kUnexpectedScriptEnd);
+  LogError(log, kUnexpectedScriptEnd);
   return true;
 }
 
 // The end of the script, or a failed read, which also ends it.
-bool ScriptEnded(ScriptReader& script) {
+bool ScriptEnded(ScriptReader& script, RunLog& log) {
   if (!TextEof(script.file)) return false;
-  ScriptReadFailed(script);
+  ScriptReadFailed(script, log);
   return true;
 }
 
@@ -36,12 +36,12 @@ void DropLead(PathStr& line) {
 }
 
 // The script ended inside a brace block when this is false.
-bool SkipBraceBlock(ScriptReader& script) {
-  if (ScriptEnded(script)) return false;
+bool SkipBraceBlock(ScriptReader& script, RunLog& log) {
+  if (ScriptEnded(script, log)) return false;
   do {
     ReadScriptLine(script);
-    if (ScriptReadFailed(script)) return false;
-  } while (!BeginsWith(script.line, '}') && !ScriptEnded(script));
+    if (ScriptReadFailed(script, log)) return false;
+  } while (!BeginsWith(script.line, '}') && !ScriptEnded(script, log));
   return BeginsWith(script.line, '}');
 }
 
@@ -52,11 +52,11 @@ void ReadScriptLine(ScriptReader& script) {
   script.line = TrimStr(script.line, 'o', ' ');
 }
 
-bool NextCommandLine(ScriptReader& script) {
+bool NextCommandLine(ScriptReader& script, RunLog& log) {
   for (;;) {
-    if (ScriptEnded(script)) return false;
+    if (ScriptEnded(script, log)) return false;
     ReadScriptLine(script);
-    if (ScriptReadFailed(script)) return false;
+    if (ScriptReadFailed(script, log)) return false;
     if (SameText(UpStr(script.line), "[INV]")) {
       script.inverseMode = !script.inverseMode;
       continue;
@@ -73,7 +73,7 @@ bool NextCommandLine(ScriptReader& script) {
     if (script.line.Empty() || BeginsWith(script.line, ';')) continue;
     if (BeginsWith(script.line, '{')) {
       const uint32_t opened = script.file.lines;
-      if (!SkipBraceBlock(script)) {
+      if (!SkipBraceBlock(script, log)) {
         script.openBlockLine = opened;
         return false;
       }
@@ -81,22 +81,22 @@ bool NextCommandLine(ScriptReader& script) {
       // The text after the closing brace is active as it stands, in either mode.
       DropLead(script.line);
     }
-    LogLine(script.line);
+    LogLine(log, script.line);
     return true;
   }
 }
 
-void SkipSeparator(ScriptReader& script) {
+void SkipSeparator(ScriptReader& script, RunLog& log) {
   // The separator is dropped blindly, so a blank between items costs the next
   // item its first character.
   bool continuation = BeginsWith(script.line, ',');
   DropLead(script.line);
   if (!script.line.Empty() || !continuation) return;
-  NextActiveLine(script);
-  LogLine(script.line);
+  NextActiveLine(script, log);
+  LogLine(log, script.line);
 }
 
-void NextActiveLine(ScriptReader& script) {
+void NextActiveLine(ScriptReader& script, RunLog& log) {
   // Inverse mode plays no part here: bracket lines are passed over in both
   // modes, and braces mean nothing.
   for (;;) {
@@ -106,7 +106,7 @@ void NextActiveLine(ScriptReader& script) {
     if (IoResult() != 0) {
       script.line.len = 0;
       script.file.failed = true;
-      LogError(kUnexpectedScriptEnd);
+      LogError(log, kUnexpectedScriptEnd);
       return;
     }
     script.line = TrimStr(script.line, 'o', ' ');

@@ -2,6 +2,7 @@
 // bracket lines with inverse mode, and continuation after a trailing comma.
 #pragma once
 
+#include "support/log.h"
 #include "support/text.h"
 #include "support/text_file.h"
 
@@ -22,11 +23,11 @@ void ReadScriptLine(ScriptReader& script);
 
 // Selects the next active line, logs it and leaves it in the buffer; false at
 // the end of the script.
-bool NextCommandLine(ScriptReader& script);
+bool NextCommandLine(ScriptReader& script, RunLog& log);
 
 // Drops the separator after an item and, when the line ended with a comma,
 // fetches and logs the continuation line.
-void SkipSeparator(ScriptReader& script);
+void SkipSeparator(ScriptReader& script, RunLog& log);
 
 // Reads the continuation line into the buffer, or leaves it empty.
-void NextActiveLine(ScriptReader& script);
+void NextActiveLine(ScriptReader& script, RunLog& log);

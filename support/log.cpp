@@ -2,20 +2,17 @@
 
 #include "support/io_status.h"
 
-TextFile RunLog;
-bool ErrorFlag = false;
-
-void LogLine(const PathStr& text) {
-  TextWrite(RunLog, text);
-  TextWriteLn(RunLog);
+void LogLine(RunLog& log, const PathStr& text) {
+  TextWrite(log.file, text);
+  TextWriteLn(log.file);
   IoResult();
 }
 
-void LogLine(const char* text) { LogLine(Str(text)); }
+void LogLine(RunLog& log, const char* text) { LogLine(log, Str(text)); }
 
-void LogError(const PathStr& text) {
-  LogLine(text);
-  ErrorFlag = true;
+void LogError(RunLog& log, const PathStr& text) {
+  LogLine(log, text);
+  log.errorFlag = true;
 }
 
-void LogError(const char* text) { LogError(Str(text)); }
+void LogError(RunLog& log, const char* text) { LogError(log, Str(text)); }

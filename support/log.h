@@ -8,17 +8,19 @@
 // The run log's name, in the current directory.
 constexpr char kRunLogName[] = "TROB.LOG";
 
-// Created by the run driver after the script is open; written by LogLine.
-extern TextFile RunLog;
-
-// Set by every error message; read by the run driver at the end of the run.
-extern bool ErrorFlag;
+// The log of one run: created by the run driver after the script is open (a
+// log that is not open takes its lines without a word, as the checker's),
+// and the flag that every error sets, which the driver reads at the end.
+struct RunLog {
+  TextFile file;
+  bool errorFlag = false;
+};
 
 // Appends the text and a line end; a failed write is lost silently, and any
 // failure waiting in the last I/O status is taken with it.
-void LogLine(const PathStr& text);
-void LogLine(const char* text);
+void LogLine(RunLog& log, const PathStr& text);
+void LogLine(RunLog& log, const char* text);
 
 // Logs an error message and sets the error flag.
-void LogError(const PathStr& text);
-void LogError(const char* text);
+void LogError(RunLog& log, const PathStr& text);
+void LogError(RunLog& log, const char* text);
