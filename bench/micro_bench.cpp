@@ -15,6 +15,8 @@ namespace {
 
 // The item the parser fills, as the command does, in static storage.
 SourceItem Item;
+CommandSource Source;
+CommandOutput Output;
 ScriptReader Script;
 RunLog Log;
 
@@ -27,11 +29,11 @@ void Expand(benchmark::State& state, const std::string& tpl) {
   Item.values.entries[0].name = Str<30>("who");
   Item.values.entries[0].value = Str<251>("Eva");
   for (auto _ : state) {
-    ByteOpen(SourceFile, Str("T.TPL"));
-    ByteCreate(OutputFile, Str("O"));
-    ExpandTemplate(Item, Log);
-    ByteClose(SourceFile);
-    ByteClose(OutputFile);
+    ByteOpen(Source.file, Str("T.TPL"));
+    ByteCreate(Output.file, Str("O"));
+    ExpandTemplate(Item, Source, Output, Log);
+    ByteClose(Source.file);
+    ByteClose(Output.file);
     IoResult();
     MemoryWrites("O").clear();
   }

@@ -9,28 +9,39 @@
 
 namespace {
 
-// The item being carried out: large, so it lives here and not on the stack.
+// The item being carried out, its source and the command's output: large,
+// so they live here and not on the stack.
 SourceItem Item;
+CommandSource Source;
+CommandOutput Output;
 
 }  // namespace
 
+void ResetCommand() {
+  Item.flags.count = 0;
+  Item.values.count = 0;
+  Item.notes = ItemNotes{};
+  Source = CommandSource{};
+  Output = CommandOutput{};
+}
+
 void ExecuteCommand(ScriptReader& script, const PathStr& target, RunLog& log) {
-  if (!OpenOutput(target, log)) return;
+  if (!OpenOutput(Output, target, log)) return;
   while (!script.line.Empty()) {
     if (script.line[0] == '%') {
-      WriteLiteral(ParseLiteralItem(script.line, Item.notes), log);
+      WriteLiteral(Output, ParseLiteralItem(script.line, Item.notes), log);
     } else {
-      bool isTemplate = ParseSourceItem(script.line, SourceName, Item);
+      bool isTemplate = ParseSourceItem(script.line, Source.name, Item);
       // A source that cannot be had is skipped and never closed.
-      if (OpenSource(log)) {
+      if (OpenSource(Source, log)) {
         if (isTemplate)
-          ExpandTemplate(Item, log);
+          ExpandTemplate(Item, Source, Output, log);
         else
-          CopySource(OutBuffer, log);
-        CloseSource(log);
+          CopySource(Source, Output, OutBuffer, log);
+        CloseSource(Source, log);
       }
     }
     SkipSeparator(script, log);
   }
-  FinishOutput(log);
+  FinishOutput(Output, log);
 }

@@ -8,3 +8,6 @@
 // buffer, with its continuation lines, and finishes the output; returns when
 // the command is finished or skipped.
 void ExecuteCommand(ScriptReader& script, const PathStr& target, RunLog& log);
+
+// No item, no source, no output; part of ResetRun.
+void ResetCommand();

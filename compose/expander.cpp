@@ -14,19 +14,19 @@ constexpr char kUnexpectedEndBefore[] = "** Neocekavany konec souboru ";
 constexpr char kUnexpectedEndAfter[] = ". Zkopirovalo se, co se dalo.";
 
 // Every append step is followed by the threshold test.
-void Settle() {
-  if (OutBuffer.count > kFlushThreshold) FlushOutput(OutputFile, OutputName);
+void Settle(CommandOutput& out) {
+  if (OutBuffer.count > kFlushThreshold) FlushOutput(out.file, out.name);
 }
 
-void Append(uint8_t b) {
+void Append(CommandOutput& out, uint8_t b) {
   OutBuffer.bytes[OutBuffer.count++] = b;
-  Settle();
+  Settle(out);
 }
 
-void Append(uint8_t a, uint8_t b) {
+void Append(CommandOutput& out, uint8_t a, uint8_t b) {
   OutBuffer.bytes[OutBuffer.count++] = a;
   OutBuffer.bytes[OutBuffer.count++] = b;
-  Settle();
+  Settle(out);
 }
 
 // Runs of bytes that the machine would take one at a time in the same state
@@ -35,13 +35,13 @@ void Append(uint8_t a, uint8_t b) {
 // An appended run is cut where the byte-at-a-time machine would flush, so the
 // output is written at the very same points.
 
-void AppendRun(const uint8_t* from, int n) {
+void AppendRun(CommandOutput& out, const uint8_t* from, int n) {
   while (n > 0) {
     int take = kFlushThreshold + 1 - OutBuffer.count;
     if (take > n) take = n;
     Move32(from, OutBuffer.bytes + OutBuffer.count, static_cast<uint16_t>(take));
     OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + take);
-    Settle();
+    Settle(out);
     from += take;
     n -= take;
   }
@@ -53,11 +53,11 @@ void Consume(int n) {
 }
 
 // Appends the run before the next stop byte, or drops it when keep is false.
-void TakeRun(uint8_t stop, bool keep) {
+void TakeRun(CommandOutput& out, uint8_t stop, bool keep) {
   const uint8_t* from = InBuffer.bytes + InBuffer.pos;
   const int n = RunBefore(from, InBuffer.count, stop);
   Consume(n);
-  if (keep) AppendRun(from, n);
+  if (keep) AppendRun(out, from, n);
 }
 
 // The bytes of a marker name from i on: up to its percent sign or colon, or
@@ -80,18 +80,18 @@ void TakeNameRun(ShortName& name) {
 }
 
 // True when a run was taken in this state, so that the next step starts anew.
-bool TookRun(MarkerState state, bool found, ShortName& name) {
+bool TookRun(CommandOutput& out, MarkerState state, bool found, ShortName& name) {
   if (InBuffer.count == 0) return false;
   const uint8_t next = InBuffer.bytes[InBuffer.pos];
   switch (state) {
     case MarkerState::kText:
       if (next == '(') return false;
-      TakeRun('(', true);
+      TakeRun(out, '(', true);
       return true;
     case MarkerState::kThen:
     case MarkerState::kElse:
       if (next == '%') return false;
-      TakeRun('%', found == (state == MarkerState::kThen));
+      TakeRun(out, '%', found == (state == MarkerState::kThen));
       return true;
     case MarkerState::kName:
       if (next == '%' || next == ':') return false;
@@ -111,11 +111,11 @@ const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
 }
 
 // A value is appended whole in one step, so the flush threshold applies once.
-void AppendValue(const ParamValue* value) {
+void AppendValue(CommandOutput& out, const ParamValue* value) {
   if (value == nullptr) return;
   Move32(value->text, OutBuffer.bytes + OutBuffer.count, value->len);
   OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + value->len);
-  Settle();
+  Settle(out);
 }
 
 // The marker name is cut to 30 bytes before its blanks are trimmed.
@@ -138,14 +138,14 @@ bool FindPartEnd(const uint8_t* b, int end, int& i, uint8_t closer) {
 
 // Appends a part of a conditional marker: its text, and each pair of a
 // percent sign and the byte after it as one step.
-void AppendPart(const uint8_t* from, int n) {
+void AppendPart(CommandOutput& out, const uint8_t* from, int n) {
   for (int i = 0; i < n;) {
     if (from[i] == '%') {
-      Append('%', from[i + 1]);
+      Append(out, '%', from[i + 1]);
       i += 2;
     } else {
       int run = RunBefore(from + i, n - i, '%');
-      AppendRun(from + i, run);
+      AppendRun(out, from + i, run);
       i += run;
     }
   }
@@ -203,7 +203,7 @@ void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isVa
 
 // The first eight bytes are compared as one word, which turns most slots
 // away at once; near the end of the buffer, byte by byte.
-bool ExpandSeenMarker() {
+bool ExpandSeenMarker(CommandOutput& out) {
   const uint8_t* b = InBuffer.bytes + InBuffer.pos;
   const bool whole = InBuffer.count >= 8;
   const uint64_t head = whole ? Word(b) : 0;
@@ -218,9 +218,9 @@ bool ExpandSeenMarker() {
     if (i < seen.len) continue;
     Consume(seen.len);
     if (seen.isValue)
-      AppendValue(seen.value);
+      AppendValue(out, seen.value);
     else
-      AppendRun(seen.text + seen.partStart, seen.partLen);
+      AppendRun(out, seen.text + seen.partStart, seen.partLen);
     return true;
   }
   return false;
@@ -229,8 +229,8 @@ bool ExpandSeenMarker() {
 // A marker that lies whole in InBuffer, from its opening parenthesis on, is
 // expanded straight from there with the append steps of the machine. False,
 // with nothing consumed, when it is no marker or runs past the buffer.
-bool ExpandWholeMarker(const SourceItem& item) {
-  if (ExpandSeenMarker()) return true;
+bool ExpandWholeMarker(CommandOutput& out, const SourceItem& item) {
+  if (ExpandSeenMarker(out)) return true;
   const uint8_t* b = InBuffer.bytes + InBuffer.pos;
   const int end = InBuffer.count;
   if (end < 2 || b[1] != '%') return false;
@@ -244,7 +244,7 @@ bool ExpandWholeMarker(const SourceItem& item) {
     const ParamValue* value = ValueOf(item, name);
     Remember(b, p + 2, value, true, 0, 0);
     Consume(p + 2);
-    AppendValue(value);
+    AppendValue(out, value);
     return true;
   }
   const int thenStart = p + 1;
@@ -258,7 +258,7 @@ bool ExpandWholeMarker(const SourceItem& item) {
   const int len = (found ? thenEnd : elseEnd) - start;
   if (RunBefore(b + start, len, '%') == len) Remember(b, elseEnd + 2, nullptr, false, start, len);
   Consume(elseEnd + 2);
-  AppendPart(b + start, len);
+  AppendPart(out, b + start, len);
   return true;
 }
 
@@ -272,7 +272,7 @@ void ResetExpander() {
   ForgetSeenMarkers();
 }
 
-void ExpandTemplate(const SourceItem& item, RunLog& log) {
+void ExpandTemplate(const SourceItem& item, CommandSource& source, CommandOutput& out, RunLog& log) {
   OutBuffer.count = 0;
   InBuffer.count = 0;
   SourceReadFailed = false;
@@ -282,23 +282,23 @@ void ExpandTemplate(const SourceItem& item, RunLog& log) {
   bool found = false;
   uint8_t b = 0;
   for (;;) {
-    if (state == MarkerState::kText && InBuffer.count == 0 && ByteEof(SourceFile)) break;
-    if (TookRun(state, found, name)) continue;
-    if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker(item)) continue;
-    if (!ReadSourceByte(SourceFile, b)) {
+    if (state == MarkerState::kText && InBuffer.count == 0 && ByteEof(source.file)) break;
+    if (TookRun(out, state, found, name)) continue;
+    if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker(out, item)) continue;
+    if (!ReadSourceByte(source.file, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
       if (!SourceReadFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
-        LogError(log, Message(kUnexpectedEndBefore, SourceName, kUnexpectedEndAfter));
+        LogError(log, Message(kUnexpectedEndBefore, source.name, kUnexpectedEndAfter));
       break;
     }
     const MarkerState before = state;
     switch (StepMarker(state, b)) {
       case MarkerStep::kText:
-        Append(b);
+        Append(out, b);
         break;
       case MarkerStep::kParenText:
-        Append('(', b);
+        Append(out, '(', b);
         break;
       case MarkerStep::kNameStart:
         name.len = 0;
@@ -311,14 +311,14 @@ void ExpandTemplate(const SourceItem& item, RunLog& log) {
         break;
       case MarkerStep::kValueEnd:
         // The byte after the percent sign ends the marker, whatever it is.
-        AppendValue(ValueOf(item, Trimmed(name)));
+        AppendValue(out, ValueOf(item, Trimmed(name)));
         break;
       // Only the chosen part is written; a pair goes as one step.
       case MarkerStep::kPartByte:
-        if (found == (before == MarkerState::kThen)) Append(b);
+        if (found == (before == MarkerState::kThen)) Append(out, b);
         break;
       case MarkerStep::kPair:
-        if (found == (before == MarkerState::kThenPercent)) Append('%', b);
+        if (found == (before == MarkerState::kThenPercent)) Append(out, '%', b);
         break;
       case MarkerStep::kOpen:
       case MarkerStep::kValueName:
@@ -328,9 +328,9 @@ void ExpandTemplate(const SourceItem& item, RunLog& log) {
         break;
     }
   }
-  if (SourceReadFailed) ReportCopyIncomplete(log);
-  FlushOutput(OutputFile, OutputName);
+  if (SourceReadFailed) ReportCopyIncomplete(source, log);
+  FlushOutput(out.file, out.name);
   // A failed write of the expansion was said on the console, not in the
   // log; it is an error of the run all the same.
-  if (OutputFile.failed) log.errorFlag = true;
+  if (out.file.failed) log.errorFlag = true;
 }

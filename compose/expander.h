@@ -6,10 +6,12 @@
 #include "support/log.h"
 
 struct SourceItem;
+struct CommandSource;
+struct CommandOutput;
 
 // Expands the source into the output by the item's parameters and flushes
 // before it returns; the source stays open.
-void ExpandTemplate(const SourceItem& item, RunLog& log);
+void ExpandTemplate(const SourceItem& item, CommandSource& source, CommandOutput& output, RunLog& log);
 
 // Empties both buffers and the markers remembered; part of ResetRun.
 void ResetExpander();

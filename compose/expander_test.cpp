@@ -25,6 +25,8 @@ namespace {
 
 // The item the parser fills, as the command does, in static storage.
 SourceItem Item;
+CommandSource Source;
+CommandOutput Output;
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,7 +65,7 @@ class Expander : public ::testing::Test {
     ResetRun();
     Item.flags.count = 0;
     Item.values.count = 0;
-    OutputName = B<255>(outputName);
+    Output.name = B<255>(outputName);
     for (const std::string& f : flags) Item.flags.names[Item.flags.count++] = B<30>(f);
     for (const auto& [name, value] : values) {
       ValueEntry& e = Item.values.entries[Item.values.count++];
@@ -72,13 +74,13 @@ class Expander : public ::testing::Test {
     }
     RunLog log;
     TextCreate(log.file, B<255>(log_));
-    SourceName = B<255>("T.TPL");
-    ByteOpen(SourceFile, B<255>(source_));
-    ByteCreate(OutputFile, B<255>(output_));
+    Source.name = B<255>("T.TPL");
+    ByteOpen(Source.file, B<255>(source_));
+    ByteCreate(Output.file, B<255>(output_));
     EXPECT_EQ(IoResult(), 0);
-    ExpandTemplate(Item, log);
-    ByteClose(SourceFile);
-    ByteClose(OutputFile);
+    ExpandTemplate(Item, Source, Output, log);
+    ByteClose(Source.file);
+    ByteClose(Output.file);
     TextClose(log.file);
     EXPECT_EQ(IoResult(), 0);
     return {Slurp(output_), Slurp(log_), log.errorFlag};
@@ -86,7 +88,7 @@ class Expander : public ::testing::Test {
 
   void CountWrites() {
     Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
-      if (h == OutputFile.handle) Writes.push_back(n);
+      if (h == Output.file.handle) Writes.push_back(n);
       return Saved.write(h, b, n, done);
     };
   }
@@ -195,7 +197,7 @@ TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {
   static int reads = 0;
   reads = 0;
   Host.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
-    if (h == SourceFile.handle && ++reads == 2) return 5;
+    if (h == Source.file.handle && ++reads == 2) return 5;
     return Saved.read(h, b, n, got);
   };
   Result got = Expand(std::string(4096, 'a') + "(%who%)tail");
@@ -208,7 +210,7 @@ TEST_F(Expander, AFailedWriteIsShownOnTheConsoleOncePerFlush) {
   static std::string console;
   console.clear();
   Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
-    if (h == OutputFile.handle) return 28;
+    if (h == Output.file.handle) return 28;
     if (h == Host.standardOutput) {
       console.append(static_cast<const char*>(b), n);
       *done = n;

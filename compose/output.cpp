@@ -6,8 +6,6 @@
 #include "support/lfn.h"
 #include "support/log.h"
 
-ByteFile OutputFile;
-PathStr OutputName;
 
 namespace {
 
@@ -27,51 +25,36 @@ constexpr char kRenameFailedAfter[] = ".";
 constexpr char kFinishedBefore[] = " Soubor ";
 constexpr char kFinishedAfter[] = " je hotovy.";
 
-// The command's target in long-name mode: its name as the script gave it,
-// and as the long-name services take it. A name that holds a NUL byte cannot
-// be handed to the services whole, so its rename fails.
-struct OutputTarget {
-  PathStr name;  // empty in normal mode, where the output is the target
-  CName hostName;
-  bool whole = true;
-};
-OutputTarget Target;
 
 // The temporary output goes to its target. Where the rename replaces the
 // target in one step, the old target stays until the new output is in place;
 // elsewhere it is deleted first, and is gone even when the rename then fails.
-void MoveToTarget(RunLog& log) {
-  if (Target.whole && !LfnRenameReplaces()) LfnDelete(Target.hostName.text);
-  if (!Target.whole || LfnRename(kTempOutputName, Target.hostName.text) != 0) {
-    PathStr line = Message(kRenameFailedBefore, OutputName, kRenameFailedMiddle);
-    Append(line, Target.name);
+void MoveToTarget(CommandOutput& output, RunLog& log) {
+  if (output.target.whole && !LfnRenameReplaces()) LfnDelete(output.target.hostName.text);
+  if (!output.target.whole || LfnRename(kTempOutputName, output.target.hostName.text) != 0) {
+    PathStr line = Message(kRenameFailedBefore, output.name, kRenameFailedMiddle);
+    Append(line, output.target.name);
     Append(line, kRenameFailedAfter);
     LogError(log, line);
   }
-  OutputName = Target.name;
+  output.name = output.target.name;
 }
 
 }  // namespace
 
-void ResetOutput() {
-  OutputFile = ByteFile{};
-  OutputName.len = 0;
-  Target = OutputTarget{};
-}
-
-bool OpenOutput(const PathStr& target, RunLog& log) {
+bool OpenOutput(CommandOutput& output, const PathStr& target, RunLog& log) {
   if (LongNameMode) {
-    Target.whole = ToCName(target, Target.hostName);
-    Target.name = target;
-    OutputName = Str(kTempOutputName);
-    ByteCreateOwn(OutputFile, OutputName);
+    output.target.whole = ToCName(target, output.target.hostName);
+    output.target.name = target;
+    output.name = Str(kTempOutputName);
+    ByteCreateOwn(output.file, output.name);
   } else {
-    Target = OutputTarget{};
-    OutputName = target;
-    ByteCreate(OutputFile, OutputName);
+    output.target = OutputTarget{};
+    output.name = target;
+    ByteCreate(output.file, output.name);
   }
   if (IoResult() != 0) {
-    LogError(log, Message(kCannotCreateBefore, OutputName, kCannotCreateAfter));
+    LogError(log, Message(kCannotCreateBefore, output.name, kCannotCreateAfter));
     return false;
   }
   return true;
@@ -81,26 +64,26 @@ void NoteCloseFailure(const PathStr& name, RunLog& log) {
   LogLine(log, Message(kCloseFailedBefore, name, kCloseFailedAfter));
 }
 
-void WriteLiteral(const PathStr& text, RunLog& log) {
-  if (!text.Empty()) BlockWrite(OutputFile, text.text, text.len);
-  if (IoResult() != 0) LogError(log, Message(kCannotWriteBefore, OutputName, kCannotWriteAfter));
+void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log) {
+  if (!text.Empty()) BlockWrite(output.file, text.text, text.len);
+  if (IoResult() != 0) LogError(log, Message(kCannotWriteBefore, output.name, kCannotWriteAfter));
 }
 
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
-void FinishOutput(RunLog& log) {
-  ByteClose(OutputFile);
+void FinishOutput(CommandOutput& output, RunLog& log) {
+  ByteClose(output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.
-  if (IoResult() != 0) LogError(log, Message(kOutputCloseFailedBefore, OutputName, kOutputCloseFailedAfter));
-  if (!Target.name.Empty() && OutputFile.failed) {
-    EraseOwnFile(OutputName);
+  if (IoResult() != 0) LogError(log, Message(kOutputCloseFailedBefore, output.name, kOutputCloseFailedAfter));
+  if (!output.target.name.Empty() && output.file.failed) {
+    EraseOwnFile(output.name);
     IoResult();
-    LogError(log, Message(kDiscardedBefore, Target.name, kDiscardedAfter));
-    OutputName = Target.name;
+    LogError(log, Message(kDiscardedBefore, output.target.name, kDiscardedAfter));
+    output.name = output.target.name;
   } else {
-    if (!Target.name.Empty()) MoveToTarget(log);
-    LogLine(log, Message(kFinishedBefore, OutputName, kFinishedAfter));
+    if (!output.target.name.Empty()) MoveToTarget(output, log);
+    LogLine(log, Message(kFinishedBefore, output.name, kFinishedAfter));
   }
   LogLine(log, "");
   ConWrite(".");

@@ -3,33 +3,43 @@
 #pragma once
 
 #include "support/byte_file.h"
+#include "support/file_names.h"
 #include "support/log.h"
 #include "support/text.h"
 
 // The temporary name of every output in long-name mode.
 constexpr char kTempOutputName[] = "VYSTUP.$$$";
 
-// Opened by OpenOutput, written by the items and the buffers, closed by
-// FinishOutput.
-extern ByteFile OutputFile;
-// The name the output was created under; the name in every message about it.
-extern PathStr OutputName;
+// The command's target in long-name mode: its name as the script gave it,
+// and as the long-name services take it. A name that holds a NUL byte cannot
+// be handed to the services whole, so its rename fails.
+struct OutputTarget {
+  PathStr name;  // empty in normal mode, where the output is the target
+  CName hostName;
+  bool whole = true;
+};
+
+// The command's output: opened by OpenOutput, written by the items and the
+// buffers, closed by FinishOutput. Its owner keeps it in static storage.
+struct CommandOutput {
+  ByteFile file;
+  PathStr name;  // the name it was created under; the name in every message about it
+  OutputTarget target;
+};
 
 // Creates the output; false after the open-failure line, the command skipped.
-bool OpenOutput(const PathStr& target, RunLog& log);
+bool OpenOutput(CommandOutput& output, const PathStr& target, RunLog& log);
 
 // A literal goes straight to the file, not through the output buffer.
-void WriteLiteral(const PathStr& text, RunLog& log);
+void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log);
 
 // Closes the output, moves it to its target in long-name mode, logs the
 // completion line and prints the progress dot. In long-name mode an output
 // that a write or the close left incomplete is removed instead, and its
 // target stays as it was.
-void FinishOutput(RunLog& log);
+void FinishOutput(CommandOutput& output, RunLog& log);
 
 // Notes a failed close of a source in the log: a note with a leading blank,
 // no error.
 void NoteCloseFailure(const PathStr& name, RunLog& log);
 
-// No output open, no name, no target; part of ResetRun.
-void ResetOutput();

@@ -6,8 +6,6 @@
 #include "support/lfn.h"
 #include "support/log.h"
 
-ByteFile SourceFile;
-PathStr SourceName;
 
 namespace {
 
@@ -20,53 +18,53 @@ constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
 
 }  // namespace
 
-bool OpenSource(RunLog& log) {
+bool OpenSource(CommandSource& source, RunLog& log) {
   if (LongNameMode) {
     // The short path replaces the name; a source without one does not exist.
-    if (!LfnShortPath(SourceName, SourceName)) {
-      LogError(log, Message(kMissingBefore, SourceName, kMissingAfter));
+    if (!LfnShortPath(source.name, source.name)) {
+      LogError(log, Message(kMissingBefore, source.name, kMissingAfter));
       return false;
     }
   }
-  ByteOpen(SourceFile, SourceName);
+  ByteOpen(source.file, source.name);
   if (IoResult() != 0) {
-    LogError(log, Message(kCannotOpenBefore, SourceName, kCannotOpenAfter));
+    LogError(log, Message(kCannotOpenBefore, source.name, kCannotOpenAfter));
     return false;
   }
   return true;
 }
 
-void CopySource(OutputBuffer& block, RunLog& log) {
+void CopySource(CommandSource& source, CommandOutput& output, OutputBuffer& block, RunLog& log) {
   // Where the host copies from file to file, one call moves the whole source;
   // standard input, whose position others share, goes in the system's blocks,
   // so that a failed write costs the next reader no more than one block.
-  if (HostCopies() && !SourceFile.standard) {
-    ByteCopy(SourceFile, OutputFile);
-    if (IoResult() != 0) ReportCopyIncomplete(log);
+  if (HostCopies() && !source.file.standard) {
+    ByteCopy(source.file, output.file);
+    if (IoResult() != 0) ReportCopyIncomplete(source, log);
     return;
   }
   // Each block is written before the next is read, so nothing waits in the
   // buffer afterwards.
-  while (!ByteEof(SourceFile)) {
-    block.count = BlockRead(SourceFile, block.bytes, kBufferSize);
+  while (!ByteEof(source.file)) {
+    block.count = BlockRead(source.file, block.bytes, kBufferSize);
     if (IoResult() != 0) {
-      ReportCopyIncomplete(log);
+      ReportCopyIncomplete(source, log);
       return;
     }
     if (block.count == 0) return;
-    uint16_t written = BlockWriteCount(OutputFile, block.bytes, block.count);
+    uint16_t written = BlockWriteCount(output.file, block.bytes, block.count);
     if (IoResult() != 0 || written != block.count) {
-      ReportCopyIncomplete(log);
+      ReportCopyIncomplete(source, log);
       return;
     }
   }
 }
 
-void CloseSource(RunLog& log) {
-  ByteClose(SourceFile);
-  if (IoResult() != 0) NoteCloseFailure(SourceName, log);
+void CloseSource(CommandSource& source, RunLog& log) {
+  ByteClose(source.file);
+  if (IoResult() != 0) NoteCloseFailure(source.name, log);
 }
 
-void ReportCopyIncomplete(RunLog& log) {
-  LogError(log, Message(kCopyIncompleteBefore, SourceName, kCopyIncompleteAfter));
+void ReportCopyIncomplete(const CommandSource& source, RunLog& log) {
+  LogError(log, Message(kCopyIncompleteBefore, source.name, kCopyIncompleteAfter));
 }

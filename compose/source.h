@@ -2,27 +2,29 @@
 // closed.
 #pragma once
 
+#include "compose/output.h"
 #include "support/byte_file.h"
 #include "support/log.h"
 #include "support/text.h"
 
-// Opened by OpenSource, read by the raw copy and the buffers, closed by
-// CloseSource.
-extern ByteFile SourceFile;
-// The name the parser delivered; in long-name mode its short path once found.
-extern PathStr SourceName;
+// The current source: opened by OpenSource, read by the raw copy and the
+// expander, closed by CloseSource. Its owner keeps it in static storage.
+struct CommandSource {
+  ByteFile file;
+  PathStr name;  // the name the parser delivered; in long-name mode its short path once found
+};
 
-// Opens the source under SourceName; false after its failure line.
-bool OpenSource(RunLog& log);
+// Opens the source under its name; false after its failure line.
+bool OpenSource(CommandSource& source, RunLog& log);
 
 struct OutputBuffer;
 
 // Copies the source to the output block by block, through the storage of
 // the buffer given (the output buffer's, which is empty between items).
-void CopySource(OutputBuffer& block, RunLog& log);
+void CopySource(CommandSource& source, CommandOutput& output, OutputBuffer& block, RunLog& log);
 
-void CloseSource(RunLog& log);
+void CloseSource(CommandSource& source, RunLog& log);
 
 // Logs that the source could not be read or written whole; the raw copy and
 // the expander both end with it.
-void ReportCopyIncomplete(RunLog& log);
+void ReportCopyIncomplete(const CommandSource& source, RunLog& log);

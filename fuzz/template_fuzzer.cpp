@@ -23,6 +23,8 @@ namespace {
 
 // The item the parser fills, as the command does, in static storage.
 SourceItem Item;
+CommandSource Source;
+CommandOutput Output;
 
 // A marker as both sides see it: its name as the expander takes it, and
 // whether it is conditional.
@@ -141,15 +143,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseParameterList(listLine, Item);
 
   MemoryFiles()["T.TPL"] = tpl;
-  SourceName = Str("T.TPL");
-  OutputName = Str("O");
-  ByteOpen(SourceFile, SourceName);
-  ByteCreate(OutputFile, OutputName);
+  Source.name = Str("T.TPL");
+  Output.name = Str("O");
+  ByteOpen(Source.file, Source.name);
+  ByteCreate(Output.file, Output.name);
   if (IoResult() != 0) abort();
   RunLog log;
-  ExpandTemplate(Item, log);
-  ByteClose(SourceFile);
-  ByteClose(OutputFile);
+  ExpandTemplate(Item, Source, Output, log);
+  ByteClose(Source.file);
+  ByteClose(Output.file);
   IoResult();
 
   if (InBuffer.count != 0 || OutBuffer.count != 0) abort();
@@ -157,12 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // meets, and ends inside a marker wherever the expander reports an
   // unexpected end.
   const bool reported = log.errorFlag;
-  ByteOpen(SourceFile, SourceName);
+  ByteOpen(Source.file, Source.name);
   if (IoResult() != 0) abort();
   Scanned.clear();
   const TemplateEnd end =
-      ScanTemplate(SourceFile, MarkerMet, [](MarkerFault, uint32_t, const ShortName&, uint8_t) {});
-  ByteClose(SourceFile);
+      ScanTemplate(Source.file, MarkerMet, [](MarkerFault, uint32_t, const ShortName&, uint8_t) {});
+  ByteClose(Source.file);
   IoResult();
   if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();
   Model want = Expected(tpl);

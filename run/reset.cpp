@@ -1,8 +1,7 @@
 #include "run/reset.h"
 
+#include "compose/command.h"
 #include "compose/expander.h"
-#include "compose/output.h"
-#include "compose/source.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
 
@@ -11,8 +10,6 @@
 void ResetRun() {
   IoStatus = 0;
   LongNameMode = false;
-  SourceFile = ByteFile{};
-  SourceName.len = 0;
-  ResetOutput();
+  ResetCommand();
   ResetExpander();
 }
