@@ -5,7 +5,6 @@
 #include "check/template_check.h"
 #include "compose/output.h"
 #include "host/host.h"
-#include "run/reset.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/file_names.h"
@@ -327,7 +326,9 @@ void CheckCommands() {
 }  // namespace
 
 int CheckScript(const char* option, const char* lineEnd) {
-  ResetRun();
+  // The checker's state is its own, made new here; of the run's it shares
+  // only the last I/O status and the mode.
+  IoStatus = 0;
   Script = ScriptReader{};
   Log = RunLog{};
   ForgetTargets();

@@ -1,12 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
 # Every include points down the flow: from each host's entry point through
-# the checker, run control, composition, the script reader and parser, and
-# the support services to the host table and the freestanding headers beside
-# it. A file may include its own layer
+# run control, the checker beside it (which runs no script and so needs none
+# of run control), composition, the script reader and parser, and the
+# support services to the host table and the freestanding headers beside it. A file may include its own layer
 # and the layers below it, never one above. Each host's own folder sits
 # beside the others at the bottom, over the table; tests, fuzz targets and
 # benchmarks stand outside the flow.
-set(layers host support script compose run check main)
+set(layers host support script compose check run main)
 set(failed "")
 foreach(layer ${layers})
   file(GLOB_RECURSE files ${ROOT}/${layer}/*.cpp ${ROOT}/${layer}/*.h)
