@@ -54,6 +54,15 @@ void BM_ExpandMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandMarkers);
 
+// Eight markers a line, more than a table of four remembered markers holds.
+void BM_ExpandManyMarkers(benchmark::State& state) {
+  std::string tpl;
+  while (tpl.size() < (1 << 20))
+    tpl += "(%who%) (%a%) (%b%) (%c%) (%brief:s%%l%) (%d%) (%e%) (%f:x%%y%)\r\n";
+  Expand(state, tpl);
+}
+BENCHMARK(BM_ExpandManyMarkers);
+
 void BM_ReadScriptLines(benchmark::State& state) {
   std::string script;
   while (script.size() < (1 << 20)) script += "   OUT.TXT = %literal%, SOURCE.TXT, T.TPL(brief, who=Eva%)   \r\n";
