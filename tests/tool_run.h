@@ -18,6 +18,10 @@ struct ToolCall {
   std::string stdoutMode = "file";  // file, closed (a pipe without a reader) or full
   int timeoutSeconds = 60;
   long fileSizeLimit = -1;  // bytes, as ulimit -f sets it; -1 for none
+  // The file-size signal ignored from the start, for a program that cannot
+  // ignore it itself (a Windows program under wine, where the limit is a
+  // full disk and no signal); the tool ignores it on its own.
+  bool fileSizeSignalIgnored = false;
   std::string tag;          // tells apart the console files of runs in one directory
   // The tool runs with a small stack, so that no large buffer may live on it;
   // -1 leaves the stack as it is, for a program that is not the tool.

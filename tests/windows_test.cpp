@@ -65,6 +65,8 @@ TEST_P(WindowsCases, Case) {
   if (!c.stdinFile.empty()) call.stdinPath = drive + "/" + c.stdinFile;
   call.stackLimit = -1;  // wine itself needs more than the tool's 64 KiB
   call.timeoutSeconds = c.timeoutSeconds;
+  call.fileSizeLimit = c.fileSizeLimit;
+  call.fileSizeSignalIgnored = true;
   ToolRun run = RunTool(call);
   if (!mapped.empty()) fs::remove(mapped);
   ASSERT_FALSE(run.timedOut);
