@@ -4,9 +4,8 @@
 #include "check/findings.h"
 #include "check/template_check.h"
 #include "compose/output.h"
+#include "compose/run_state.h"
 #include "host/host.h"
-#include "script/parser.h"
-#include "script/reader.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
@@ -96,9 +95,9 @@ TextFile RawScript;  // the script read a second time for its line ends
 PathStr ScriptName;
 uint32_t ItemLine = 0;  // the line the script line buffer came from
 PathStr CommandTarget;  // the target of the command being checked
-SourceItem Item;        // the item being checked, as the parser read it
-ScriptReader Script;    // the script, read as a run reads it
-RunLog Log;             // never opened: the checker writes no log
+// The script read as a run reads it and the item as the parser read it; its
+// log is never opened.
+RunState Run;
 bool TempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
 
 bool HasControlByte(const PathStr& name) {
@@ -222,13 +221,13 @@ void SourceMissing(const PathStr& name) {
 }
 
 void CheckSource(const PathStr& name, bool isTemplate) {
-  if (Item.notes.brokenQuote) Finding(ItemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
-  for (int i = 0; i < Item.flags.count; ++i)
-    if (HasControlByte(AsPath(Item.flags.names[i])))
-      Finding(ItemLine, kControlBefore, AsPath(Item.flags.names[i]), kControlAfter);
-  for (int i = 0; i < Item.values.count; ++i)
-    if (HasControlByte(AsPath(Item.values.entries[i].name)))
-      Finding(ItemLine, kControlBefore, AsPath(Item.values.entries[i].name), kControlAfter);
+  if (Run.item.notes.brokenQuote) Finding(ItemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  for (int i = 0; i < Run.item.flags.count; ++i)
+    if (HasControlByte(AsPath(Run.item.flags.names[i])))
+      Finding(ItemLine, kControlBefore, AsPath(Run.item.flags.names[i]), kControlAfter);
+  for (int i = 0; i < Run.item.values.count; ++i)
+    if (HasControlByte(AsPath(Run.item.values.entries[i].name)))
+      Finding(ItemLine, kControlBefore, AsPath(Run.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
     Finding(ItemLine, LongNameMode ? kEmptySource : kEmptySourceStdin);
     return;
@@ -260,7 +259,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
   if (entry == HostEntry::kPipe) Finding(ItemLine, kSourceBefore, name, kSourcePipe);
   if (entry == HostEntry::kBlockDevice) Finding(ItemLine, kSourceBefore, name, kSourceBlockDevice);
-  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName, Item))
+  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName, Run.item))
     Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
 }
 
@@ -268,50 +267,50 @@ void CheckSource(const PathStr& name, bool isTemplate) {
 // inside it leaves the rest of its text, with its own closing "%", before
 // the next comma; a missing comma leaves the next item, which is no such text.
 bool PercentInLiteral() {
-  const int end = RunBefore(Script.line.text, Script.line.len, ',');
+  const int end = RunBefore(Run.script.line.text, Run.script.line.len, ',');
   int i = 0;
-  while (i < end && Script.line.text[i] == ' ') ++i;
-  return i < end && Script.line.text[i] != '%' && RunBefore(Script.line.text + i, end - i, '%') < end - i;
+  while (i < end && Run.script.line.text[i] == ' ') ++i;
+  return i < end && Run.script.line.text[i] != '%' && RunBefore(Run.script.line.text + i, end - i, '%') < end - i;
 }
 
 // The items as the item execution takes them, one at a time, with the same
 // separator step between them.
 void CheckItems() {
-  while (!Script.line.Empty()) {
-    const bool literal = Script.line[0] == '%';
+  while (!Run.script.line.Empty()) {
+    const bool literal = Run.script.line[0] == '%';
     if (literal) {
-      ParseLiteralItem(Script.line, Item.notes);
-      CheckItemNotes(Item.notes);
+      ParseLiteralItem(Run.script.line, Run.item.notes);
+      CheckItemNotes(Run.item.notes);
     } else {
       PathStr source;
-      const bool isTemplate = ParseSourceItem(Script.line, source, Item);
-      CheckItemNotes(Item.notes);
+      const bool isTemplate = ParseSourceItem(Run.script.line, source, Run.item);
+      CheckItemNotes(Run.item.notes);
       CheckSource(source, isTemplate);
     }
-    if (!Script.line.Empty() && Script.line[0] != ',') {
+    if (!Run.script.line.Empty() && Run.script.line[0] != ',') {
       if (literal && PercentInLiteral())
         Finding(ItemLine, kPercentInLiteral);
       else
-        Finding(ItemLine, kMissingCommaBefore, ShownByte(Script.line[0]), "");
+        Finding(ItemLine, kMissingCommaBefore, ShownByte(Run.script.line[0]), "");
     }
-    const bool lastComma = Script.line.len == 1 && Script.line[0] == ',';
+    const bool lastComma = Run.script.line.len == 1 && Run.script.line[0] == ',';
     const uint32_t commaLine = ItemLine;
-    const uint32_t before = Script.file.lines;
-    SkipSeparator(Script, Log);
-    if (Script.file.lines != before) {
-      ItemLine = Script.file.lines;
-      if (Script.file.cut) Finding(ItemLine, kLineCut);
+    const uint32_t before = Run.script.file.lines;
+    SkipSeparator(Run.script, Run.log);
+    if (Run.script.file.lines != before) {
+      ItemLine = Run.script.file.lines;
+      if (Run.script.file.cut) Finding(ItemLine, kLineCut);
     }
-    if (lastComma && Script.line.Empty()) Finding(commaLine, kTrailingComma);
+    if (lastComma && Run.script.line.Empty()) Finding(commaLine, kTrailingComma);
   }
 }
 
 void CheckCommands() {
-  while (NextCommandLine(Script, Log)) {
-    ItemLine = Script.file.lines;
-    if (Script.file.cut) Finding(ItemLine, kLineCut);
+  while (NextCommandLine(Run.script, Run.log)) {
+    ItemLine = Run.script.file.lines;
+    if (Run.script.file.cut) Finding(ItemLine, kLineCut);
     PathStr target;
-    if (!ParseCommand(Script.line, target, Log)) {
+    if (!ParseCommand(Run.script.line, target, Run.log)) {
       Finding(ItemLine, kInvalidCommand);
       continue;
     }
@@ -320,7 +319,7 @@ void CheckCommands() {
     CheckItems();
     RememberTarget(target);
   }
-  if (Script.openBlockLine != 0) Finding(Script.openBlockLine, kOpenBlock);
+  if (Run.script.openBlockLine != 0) Finding(Run.script.openBlockLine, kOpenBlock);
 }
 
 }  // namespace
@@ -329,8 +328,7 @@ int CheckScript(const char* option, const char* lineEnd) {
   // The checker's state is its own, made new here; of the run's it shares
   // only the last I/O status and the mode.
   IoStatus = 0;
-  Script = ScriptReader{};
-  Log = RunLog{};
+  NewRunState(Run);
   ForgetTargets();
   ForgetTemplates();
   LongNameMode = LongNamesOffered();
@@ -345,7 +343,7 @@ int CheckScript(const char* option, const char* lineEnd) {
     ScriptNote(kCannotOpenScript);
     return 2;
   }
-  TextOpenRead(Script.file, ScriptName);
+  TextOpenRead(Run.script.file, ScriptName);
   if (IoResult() != 0) {
     ScriptNote(kCannotOpenScript);
     return 2;
@@ -356,7 +354,7 @@ int CheckScript(const char* option, const char* lineEnd) {
   }
   CheckOwnNames();
   CheckCommands();
-  TextClose(Script.file);
+  TextClose(Run.script.file);
   IoResult();
   return FindingCount() == 0 ? 0 : 1;
 }

@@ -2,46 +2,24 @@
 
 #include "compose/buffers.h"
 #include "compose/expander.h"
-#include "compose/output.h"
-#include "compose/source.h"
-#include "script/parser.h"
-#include "script/reader.h"
 
-namespace {
-
-// The item being carried out, its source and the command's output: large,
-// so they live here and not on the stack.
-SourceItem Item;
-CommandSource Source;
-CommandOutput Output;
-
-}  // namespace
-
-void ResetCommand() {
-  Item.flags.count = 0;
-  Item.values.count = 0;
-  Item.notes = ItemNotes{};
-  Source = CommandSource{};
-  Output = CommandOutput{};
-}
-
-void ExecuteCommand(ScriptReader& script, const PathStr& target, RunLog& log) {
-  if (!OpenOutput(Output, target, log)) return;
-  while (!script.line.Empty()) {
-    if (script.line[0] == '%') {
-      WriteLiteral(Output, ParseLiteralItem(script.line, Item.notes), log);
+void ExecuteCommand(RunState& run, const PathStr& target) {
+  if (!OpenOutput(run.output, target, run.log)) return;
+  while (!run.script.line.Empty()) {
+    if (run.script.line[0] == '%') {
+      WriteLiteral(run.output, ParseLiteralItem(run.script.line, run.item.notes), run.log);
     } else {
-      bool isTemplate = ParseSourceItem(script.line, Source.name, Item);
+      bool isTemplate = ParseSourceItem(run.script.line, run.source.name, run.item);
       // A source that cannot be had is skipped and never closed.
-      if (OpenSource(Source, log)) {
+      if (OpenSource(run.source, run.log)) {
         if (isTemplate)
-          ExpandTemplate(Item, Source, Output, log);
+          ExpandTemplate(run.item, run.source, run.output, run.log);
         else
-          CopySource(Source, Output, OutBuffer, log);
-        CloseSource(Source, log);
+          CopySource(run.source, run.output, OutBuffer, run.log);
+        CloseSource(run.source, run.log);
       }
     }
-    SkipSeparator(script, log);
+    SkipSeparator(run.script, run.log);
   }
-  FinishOutput(Output, log);
+  FinishOutput(run.output, run.log);
 }

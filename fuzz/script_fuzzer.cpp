@@ -21,8 +21,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-ScriptReader Script;  // the script and the log of each run, as the driver keeps them
-RunLog Log;
+RunState State;  // the state of each run, as the driver keeps it
 
 // A fresh host with the script and a few fixed sources.
 Files LayOut(const std::string& script, bool longNames) {
@@ -42,16 +41,15 @@ void RunScript(bool longNames) {
   MemoryCommandTail("S.TXT");
   ResetRun();
   LongNameMode = longNames;
-  Script = ScriptReader{};
-  Log = RunLog{};
-  TextOpenRead(Script.file, Str("S.TXT"));
+  NewRunState(State);
+  TextOpenRead(State.script.file, Str("S.TXT"));
   IoResult();
-  TextCreate(Log.file, Str("TROB.LOG"));
+  TextCreate(State.log.file, Str("TROB.LOG"));
   IoResult();
-  RunCommands(Script, Log);
-  TextClose(Script.file);
+  RunCommands(State);
+  TextClose(State.script.file);
   IoResult();
-  TextClose(Log.file);
+  TextClose(State.log.file);
   IoResult();
   // Every source and output is closed by the end of its item or command.
   if (MemoryOpenFiles() != 0) abort();
@@ -73,7 +71,7 @@ void Run(const std::string& script, bool longNames) {
   if (status != 0 && status != 1) abort();
   if (status != 0) return;
   RunScript(longNames);
-  if (Log.errorFlag && MemoryWriteFailures() == 0) abort();
+  if (State.log.errorFlag && MemoryWriteFailures() == 0) abort();
   if (MemoryFiles() != plain) abort();
 }
 

@@ -16,9 +16,8 @@
 
 namespace {
 
-// The script and the log of the run, made new at its start.
-ScriptReader Script;
-RunLog Log;
+// The state of the run, made new at its start.
+RunState Run;
 
 constexpr char kTitleLine[] = "---------------- Pelmoran ----------------";
 constexpr char kCreditLine[] = "                     Skladani souboru podle ridiciho skriptu";
@@ -57,35 +56,35 @@ void ProbeLongNames() {
 
 // An argument longer than a name can be is refused whole: cut, it would name
 // another file.
-void OpenScript(int scriptWord) {
+void OpenScript(RunState& run, int scriptWord) {
   if (ParamFits(scriptWord))
-    TextOpenRead(Script.file, ParamStr(scriptWord));
+    TextOpenRead(run.script.file, ParamStr(scriptWord));
   else
     NoteIo(kIoNameRefused);
 }
 
-void CreateRunLog(const PathStr& script) {
-  TextCreate(Log.file, Str(kRunLogName));
+void CreateRunLog(RunState& run, const PathStr& script) {
+  TextCreate(run.log.file, Str(kRunLogName));
   if (IoResult() != 0) return;  // the run goes on; its log lines are lost
-  TextWrite(Log.file, Message(kLogHeader, script, ""));
-  TextWriteLn(Log.file);
-  TextWriteLn(Log.file);
+  TextWrite(run.log.file, Message(kLogHeader, script, ""));
+  TextWriteLn(run.log.file);
+  TextWriteLn(run.log.file);
   IoResult();
 }
 
 // The run's verdict, as a batch run reports it in its exit status.
-int EndOfRun(RunEnd end) {
-  const int verdict = Script.file.failed ? kStatusScriptUnread : Log.errorFlag ? kStatusErrors : kStatusClean;
-  TextClose(Script.file);
-  if (IoResult() != 0) LogLine(Log, kScriptCloseFailed);
-  if (Log.errorFlag) {
-    LogLine(Log, "");
-    LogLine(Log, kDoneWithErrors);
+int EndOfRun(RunState& run, RunEnd end) {
+  const int verdict = run.script.file.failed ? kStatusScriptUnread : run.log.errorFlag ? kStatusErrors : kStatusClean;
+  TextClose(run.script.file);
+  if (IoResult() != 0) LogLine(run.log, kScriptCloseFailed);
+  if (run.log.errorFlag) {
+    LogLine(run.log, "");
+    LogLine(run.log, kDoneWithErrors);
   }
-  TextClose(Log.file);
+  TextClose(run.log.file);
   IoResult();
   ConWriteLn();
-  if (Log.errorFlag) {
+  if (run.log.errorFlag) {
     ConWriteLn(kVerdictErrors1);
     ConWriteLn(kVerdictErrors2);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other
@@ -102,10 +101,10 @@ int EndOfRun(RunEnd end) {
 
 }  // namespace
 
-void RunCommands(ScriptReader& script, RunLog& log) {
-  while (NextCommandLine(script, log)) {
+void RunCommands(RunState& run) {
+  while (NextCommandLine(run.script, run.log)) {
     PathStr target;
-    if (ParseCommand(script.line, target, log)) ExecuteCommand(script, target, log);
+    if (ParseCommand(run.script.line, target, run.log)) ExecuteCommand(run, target);
   }
 }
 
@@ -121,8 +120,7 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWriteLn(kCreditLine);
   ConWriteLn();
   ResetRun();
-  Script = ScriptReader{};
-  Log = RunLog{};
+  NewRunState(Run);
   ProbeLongNames();
 
   if (ParamCount() < scriptWord) {
@@ -133,7 +131,7 @@ void RunMain(int scriptWord, RunEnd end) {
   }
 
   const PathStr script = ParamStr(scriptWord);
-  OpenScript(scriptWord);
+  OpenScript(Run, scriptWord);
   if (IoResult() != 0) {
     ConWriteLn(Message(kCannotOpenScript, script, "."));
     if (end == RunEnd::kInteractive) WaitForEnter();
@@ -141,8 +139,8 @@ void RunMain(int scriptWord, RunEnd end) {
   }
   HoldCurrentDir();  // before the progress line, so that a note of waiting has its own line
   ConWrite(Message(kProcessing, script, ""));
-  CreateRunLog(script);
+  CreateRunLog(Run, script);
 
-  RunCommands(Script, Log);
-  Finish(end, EndOfRun(end));
+  RunCommands(Run);
+  Finish(end, EndOfRun(Run, end));
 }

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-#include "script/reader.h"
-#include "support/log.h"
+#include "compose/run_state.h"
 
 // How a run ends. Interactively, as the system always has: status 0 and the
 // Enter prompt after errors, which stored batch files rely on. In batch mode,
@@ -23,7 +22,7 @@ constexpr int kStatusScriptUnread = 2;  // the script could not be opened or rea
 
 // The command loop: every active line of the open script, parsed and carried
 // out, until the script ends.
-void RunCommands(ScriptReader& script, RunLog& log);
+void RunCommands(RunState& run);
 
 // The one prompt of the program: waits for Enter, or not at all when standard
 // input is at its end.

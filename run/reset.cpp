@@ -1,15 +1,14 @@
 #include "run/reset.h"
 
-#include "compose/command.h"
 #include "compose/expander.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
 
-// Each piece of the run's state is declared in the file that owns it; this
-// is the one routine that knows them all.
+// The state that the system's modules keep for themselves, beside the run's
+// state object: the last I/O status, the mode, the expander's buffers and
+// the markers it remembers.
 void ResetRun() {
   IoStatus = 0;
   LongNameMode = false;
-  ResetCommand();
   ResetExpander();
 }

@@ -1,0 +1,35 @@
+// The state of one run: the script, the log, and the command being carried
+// out (its item, its source and its output). The run driver keeps one in
+// static storage, the checker another, and each hands it down by reference;
+// making a run new is making this object new.
+#pragma once
+
+#include "compose/output.h"
+#include "compose/source.h"
+#include "script/parser.h"
+#include "script/reader.h"
+#include "support/log.h"
+
+struct RunState {
+  ScriptReader script;
+  RunLog log;
+  SourceItem item;
+  CommandSource source;
+  CommandOutput output;
+};
+
+// Makes the state new where it stands: the object is too large for a copy on
+// the DOS program's stack.
+inline void NewRunState(RunState& run) {
+  TextReset(run.script.file);
+  run.script.line.len = 0;
+  run.script.inverseMode = false;
+  run.script.openBlockLine = 0;
+  TextReset(run.log.file);
+  run.log.errorFlag = false;
+  run.item.flags.count = 0;
+  run.item.values.count = 0;
+  run.item.notes = ItemNotes{};
+  run.source = CommandSource{};
+  run.output = CommandOutput{};
+}
