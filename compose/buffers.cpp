@@ -3,29 +3,25 @@
 #include "support/console.h"
 #include "support/io_status.h"
 
-SourceBuffer InBuffer;
-OutputBuffer OutBuffer;
-bool SourceReadFailed = false;
-
 namespace {
 constexpr char kCannotWriteBefore[] = "** Do souboru ";
 constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
 }  // namespace
 
-bool RefillSource(ByteFile& source) {
-  InBuffer.count = BlockRead(source, InBuffer.bytes, kBufferSize);
-  InBuffer.pos = 0;
+bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
+  buffer.count = BlockRead(source, buffer.bytes, kBufferSize);
+  buffer.pos = 0;
   if (IoResult() != 0) {
-    InBuffer.count = 0;  // a later call starts with a new refill
-    SourceReadFailed = true;
+    buffer.count = 0;  // a later call starts with a new refill
+    readFailed = true;
     return false;
   }
-  return InBuffer.count != 0;
+  return buffer.count != 0;
 }
 
-void FlushOutput(ByteFile& output, const PathStr& outputName) {
-  if (OutBuffer.count == 0) return;
-  BlockWrite(output, OutBuffer.bytes, OutBuffer.count);
+void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
+  if (buffer.count == 0) return;
+  BlockWrite(output, buffer.bytes, buffer.count);
   if (IoResult() != 0) ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
-  OutBuffer.count = 0;
+  buffer.count = 0;
 }

@@ -1,5 +1,6 @@
-// The two static buffers of a template: the source is read in blocks and
-// handed out byte by byte, the output collected and written in blocks.
+// The two buffers of a template's expansion: the source is read in blocks
+// and handed out byte by byte, the output collected and written in blocks.
+// The source's and the output's own, each in its owner's static storage.
 #pragma once
 
 #include <cstdint>
@@ -23,29 +24,20 @@ struct OutputBuffer {
   uint16_t count = 0;  // bytes collected and not yet written
 };
 
-// Read by ReadSourceByte; the expander empties it at every start.
-extern SourceBuffer InBuffer;
-// Filled by the expander and flushed here; also the block buffer of the raw copy.
-extern OutputBuffer OutBuffer;
-
-// Set by ReadSourceByte when a block read of the source failed, as opposed to
-// the source's end; cleared by the expander at its start.
-extern bool SourceReadFailed;
-
-// Refills InBuffer with the next block of the source; false when the source
-// is exhausted or the block read failed.
-bool RefillSource(ByteFile& source);
+// Refills the buffer with the next block of the source; false when the
+// source is exhausted or the block read failed, which sets readFailed.
+bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed);
 
 // The next byte of the source; false when the source is exhausted or the
 // block read failed.
-inline bool ReadSourceByte(ByteFile& source, uint8_t& c) {
-  if (InBuffer.count == 0 && !RefillSource(source)) return false;
-  c = InBuffer.bytes[InBuffer.pos++];
-  --InBuffer.count;
+inline bool ReadSourceByte(SourceBuffer& buffer, ByteFile& source, bool& readFailed, uint8_t& c) {
+  if (buffer.count == 0 && !RefillSource(buffer, source, readFailed)) return false;
+  c = buffer.bytes[buffer.pos++];
+  --buffer.count;
   return true;
 }
 
 // Writes the collected bytes to the output and empties the buffer. A failed
 // write is shown on the console, inside the progress line, under the
 // output's name, and not retried; the output is marked as not whole.
-void FlushOutput(ByteFile& output, const PathStr& outputName);
+void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);

@@ -1,6 +1,5 @@
 #include "compose/command.h"
 
-#include "compose/buffers.h"
 #include "compose/expander.h"
 
 void ExecuteCommand(RunState& run, const PathStr& target) {
@@ -15,7 +14,7 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
         if (isTemplate)
           ExpandTemplate(run.item, run.source, run.output, run.log);
         else
-          CopySource(run.source, run.output, OutBuffer, run.log);
+          CopySource(run.source, run.output, run.log);
         CloseSource(run.source, run.log);
       }
     }

@@ -15,17 +15,17 @@ constexpr char kUnexpectedEndAfter[] = ". Zkopirovalo se, co se dalo.";
 
 // Every append step is followed by the threshold test.
 void Settle(CommandOutput& out) {
-  if (OutBuffer.count > kFlushThreshold) FlushOutput(out.file, out.name);
+  if (out.buffer.count > kFlushThreshold) FlushOutput(out.buffer, out.file, out.name);
 }
 
 void Append(CommandOutput& out, uint8_t b) {
-  OutBuffer.bytes[OutBuffer.count++] = b;
+  out.buffer.bytes[out.buffer.count++] = b;
   Settle(out);
 }
 
 void Append(CommandOutput& out, uint8_t a, uint8_t b) {
-  OutBuffer.bytes[OutBuffer.count++] = a;
-  OutBuffer.bytes[OutBuffer.count++] = b;
+  out.buffer.bytes[out.buffer.count++] = a;
+  out.buffer.bytes[out.buffer.count++] = b;
   Settle(out);
 }
 
@@ -37,26 +37,26 @@ void Append(CommandOutput& out, uint8_t a, uint8_t b) {
 
 void AppendRun(CommandOutput& out, const uint8_t* from, int n) {
   while (n > 0) {
-    int take = kFlushThreshold + 1 - OutBuffer.count;
+    int take = kFlushThreshold + 1 - out.buffer.count;
     if (take > n) take = n;
-    Move32(from, OutBuffer.bytes + OutBuffer.count, static_cast<uint16_t>(take));
-    OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + take);
+    Move32(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(take));
+    out.buffer.count = static_cast<uint16_t>(out.buffer.count + take);
     Settle(out);
     from += take;
     n -= take;
   }
 }
 
-void Consume(int n) {
-  InBuffer.pos = static_cast<uint16_t>(InBuffer.pos + n);
-  InBuffer.count = static_cast<uint16_t>(InBuffer.count - n);
+void Consume(CommandSource& src, int n) {
+  src.buffer.pos = static_cast<uint16_t>(src.buffer.pos + n);
+  src.buffer.count = static_cast<uint16_t>(src.buffer.count - n);
 }
 
 // Appends the run before the next stop byte, or drops it when keep is false.
-void TakeRun(CommandOutput& out, uint8_t stop, bool keep) {
-  const uint8_t* from = InBuffer.bytes + InBuffer.pos;
-  const int n = RunBefore(from, InBuffer.count, stop);
-  Consume(n);
+void TakeRun(CommandSource& src, CommandOutput& out, uint8_t stop, bool keep) {
+  const uint8_t* from = src.buffer.bytes + src.buffer.pos;
+  const int n = RunBefore(from, src.buffer.count, stop);
+  Consume(src, n);
   if (keep) AppendRun(out, from, n);
 }
 
@@ -69,33 +69,33 @@ int NameEnd(const uint8_t* b, int i, int n) {
 
 // Adds the bytes up to the next percent sign or colon to the marker name;
 // those beyond its 30 bytes are read and dropped.
-void TakeNameRun(ShortName& name) {
-  const uint8_t* from = InBuffer.bytes + InBuffer.pos;
-  const int n = NameEnd(from, 0, InBuffer.count);
+void TakeNameRun(CommandSource& src, ShortName& name) {
+  const uint8_t* from = src.buffer.bytes + src.buffer.pos;
+  const int n = NameEnd(from, 0, src.buffer.count);
   int keep = ShortName::kCapacity - name.len;
   if (keep > n) keep = n;
   Move32(from, name.text + name.len, static_cast<uint16_t>(keep));
   name.len = static_cast<uint8_t>(name.len + keep);
-  Consume(n);
+  Consume(src, n);
 }
 
 // True when a run was taken in this state, so that the next step starts anew.
-bool TookRun(CommandOutput& out, MarkerState state, bool found, ShortName& name) {
-  if (InBuffer.count == 0) return false;
-  const uint8_t next = InBuffer.bytes[InBuffer.pos];
+bool TookRun(CommandSource& src, CommandOutput& out, MarkerState state, bool found, ShortName& name) {
+  if (src.buffer.count == 0) return false;
+  const uint8_t next = src.buffer.bytes[src.buffer.pos];
   switch (state) {
     case MarkerState::kText:
       if (next == '(') return false;
-      TakeRun(out, '(', true);
+      TakeRun(src, out, '(', true);
       return true;
     case MarkerState::kThen:
     case MarkerState::kElse:
       if (next == '%') return false;
-      TakeRun(out, '%', found == (state == MarkerState::kThen));
+      TakeRun(src, out, '%', found == (state == MarkerState::kThen));
       return true;
     case MarkerState::kName:
       if (next == '%' || next == ':') return false;
-      TakeNameRun(name);
+      TakeNameRun(src, name);
       return true;
     default:
       return false;
@@ -113,8 +113,8 @@ const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
 // A value is appended whole in one step, so the flush threshold applies once.
 void AppendValue(CommandOutput& out, const ParamValue* value) {
   if (value == nullptr) return;
-  Move32(value->text, OutBuffer.bytes + OutBuffer.count, value->len);
-  OutBuffer.count = static_cast<uint16_t>(OutBuffer.count + value->len);
+  Move32(value->text, out.buffer.bytes + out.buffer.count, value->len);
+  out.buffer.count = static_cast<uint16_t>(out.buffer.count + value->len);
   Settle(out);
 }
 
@@ -203,12 +203,12 @@ void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isVa
 
 // The first eight bytes are compared as one word, which turns most slots
 // away at once; near the end of the buffer, byte by byte.
-bool ExpandSeenMarker(CommandOutput& out) {
-  const uint8_t* b = InBuffer.bytes + InBuffer.pos;
-  const bool whole = InBuffer.count >= 8;
+bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
+  const uint8_t* b = src.buffer.bytes + src.buffer.pos;
+  const bool whole = src.buffer.count >= 8;
   const uint64_t head = whole ? Word(b) : 0;
   for (const SeenMarker& seen : Seen) {
-    if (seen.len == 0 || seen.len > InBuffer.count) continue;
+    if (seen.len == 0 || seen.len > src.buffer.count) continue;
     int i = 0;
     if (whole) {
       if ((head & seen.headMask) != seen.head) continue;
@@ -216,7 +216,7 @@ bool ExpandSeenMarker(CommandOutput& out) {
     }
     while (i < seen.len && b[i] == seen.text[i]) ++i;
     if (i < seen.len) continue;
-    Consume(seen.len);
+    Consume(src, seen.len);
     if (seen.isValue)
       AppendValue(out, seen.value);
     else
@@ -226,13 +226,13 @@ bool ExpandSeenMarker(CommandOutput& out) {
   return false;
 }
 
-// A marker that lies whole in InBuffer, from its opening parenthesis on, is
+// A marker that lies whole in src.buffer, from its opening parenthesis on, is
 // expanded straight from there with the append steps of the machine. False,
 // with nothing consumed, when it is no marker or runs past the buffer.
-bool ExpandWholeMarker(CommandOutput& out, const SourceItem& item) {
-  if (ExpandSeenMarker(out)) return true;
-  const uint8_t* b = InBuffer.bytes + InBuffer.pos;
-  const int end = InBuffer.count;
+bool ExpandWholeMarker(CommandSource& src, CommandOutput& out, const SourceItem& item) {
+  if (ExpandSeenMarker(src, out)) return true;
+  const uint8_t* b = src.buffer.bytes + src.buffer.pos;
+  const int end = src.buffer.count;
   if (end < 2 || b[1] != '%') return false;
   const int p = NameEnd(b, 2, end);
   if (p == end) return false;
@@ -243,7 +243,7 @@ bool ExpandWholeMarker(CommandOutput& out, const SourceItem& item) {
     if (p + 1 >= end) return false;
     const ParamValue* value = ValueOf(item, name);
     Remember(b, p + 2, value, true, 0, 0);
-    Consume(p + 2);
+    Consume(src, p + 2);
     AppendValue(out, value);
     return true;
   }
@@ -257,39 +257,33 @@ bool ExpandWholeMarker(CommandOutput& out, const SourceItem& item) {
   const int start = found ? thenStart : elseStart;
   const int len = (found ? thenEnd : elseEnd) - start;
   if (RunBefore(b + start, len, '%') == len) Remember(b, elseEnd + 2, nullptr, false, start, len);
-  Consume(elseEnd + 2);
+  Consume(src, elseEnd + 2);
   AppendPart(out, b + start, len);
   return true;
 }
 
 }  // namespace
 
-void ResetExpander() {
-  OutBuffer.count = 0;
-  InBuffer.count = 0;
-  InBuffer.pos = 0;
-  SourceReadFailed = false;
-  ForgetSeenMarkers();
-}
+void ResetExpander() { ForgetSeenMarkers(); }
 
-void ExpandTemplate(const SourceItem& item, CommandSource& source, CommandOutput& out, RunLog& log) {
-  OutBuffer.count = 0;
-  InBuffer.count = 0;
-  SourceReadFailed = false;
+void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
+  out.buffer.count = 0;
+  src.buffer.count = 0;
+  src.readFailed = false;
   ForgetSeenMarkers();
   MarkerState state = MarkerState::kText;
   ShortName name;
   bool found = false;
   uint8_t b = 0;
   for (;;) {
-    if (state == MarkerState::kText && InBuffer.count == 0 && ByteEof(source.file)) break;
-    if (TookRun(out, state, found, name)) continue;
-    if (state == MarkerState::kText && InBuffer.count > 0 && ExpandWholeMarker(out, item)) continue;
-    if (!ReadSourceByte(source.file, b)) {
+    if (state == MarkerState::kText && src.buffer.count == 0 && ByteEof(src.file)) break;
+    if (TookRun(src, out, state, found, name)) continue;
+    if (state == MarkerState::kText && src.buffer.count > 0 && ExpandWholeMarker(src, out, item)) continue;
+    if (!ReadSourceByte(src.buffer, src.file, src.readFailed, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
-      if (!SourceReadFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
-        LogError(log, Message(kUnexpectedEndBefore, source.name, kUnexpectedEndAfter));
+      if (!src.readFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
+        LogError(log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
       break;
     }
     const MarkerState before = state;
@@ -328,8 +322,8 @@ void ExpandTemplate(const SourceItem& item, CommandSource& source, CommandOutput
         break;
     }
   }
-  if (SourceReadFailed) ReportCopyIncomplete(source, log);
-  FlushOutput(out.file, out.name);
+  if (src.readFailed) ReportCopyIncomplete(src, log);
+  FlushOutput(out.buffer, out.file, out.name);
   // A failed write of the expansion was said on the console, not in the
   // log; it is an error of the run all the same.
   if (out.file.failed) log.errorFlag = true;

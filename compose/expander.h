@@ -13,5 +13,5 @@ struct CommandOutput;
 // before it returns; the source stays open.
 void ExpandTemplate(const SourceItem& item, CommandSource& source, CommandOutput& output, RunLog& log);
 
-// Empties both buffers and the markers remembered; part of ResetRun.
+// Forgets the markers remembered; part of ResetRun.
 void ResetExpander();

@@ -2,6 +2,7 @@
 // its items, finished with the completion line and a progress dot.
 #pragma once
 
+#include "compose/buffers.h"
 #include "support/byte_file.h"
 #include "support/file_names.h"
 #include "support/log.h"
@@ -25,6 +26,7 @@ struct CommandOutput {
   ByteFile file;
   PathStr name;  // the name it was created under; the name in every message about it
   OutputTarget target;
+  OutputBuffer buffer;  // a template's expansion, collected; the raw copy's blocks
 };
 
 // Creates the output; false after the open-failure line, the command skipped.

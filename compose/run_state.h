@@ -30,6 +30,14 @@ inline void NewRunState(RunState& run) {
   run.item.flags.count = 0;
   run.item.values.count = 0;
   run.item.notes = ItemNotes{};
-  run.source = CommandSource{};
-  run.output = CommandOutput{};
+  run.source.file = ByteFile{};
+  run.source.name.len = 0;
+  run.source.buffer.count = 0;
+  run.source.buffer.pos = 0;
+  run.source.readFailed = false;
+  run.output.file = ByteFile{};
+  run.output.name.len = 0;
+  run.output.target.name.len = 0;
+  run.output.target.whole = true;
+  run.output.buffer.count = 0;
 }

@@ -34,7 +34,8 @@ bool OpenSource(CommandSource& source, RunLog& log) {
   return true;
 }
 
-void CopySource(CommandSource& source, CommandOutput& output, OutputBuffer& block, RunLog& log) {
+void CopySource(CommandSource& source, CommandOutput& output, RunLog& log) {
+  OutputBuffer& block = output.buffer;
   // Where the host copies from file to file, one call moves the whole source;
   // standard input, whose position others share, goes in the system's blocks,
   // so that a failed write costs the next reader no more than one block.

@@ -12,16 +12,16 @@
 struct CommandSource {
   ByteFile file;
   PathStr name;  // the name the parser delivered; in long-name mode its short path once found
+  SourceBuffer buffer;      // a template's bytes, a block at a time
+  bool readFailed = false;  // a block read of the template failed, as opposed to its end
 };
 
 // Opens the source under its name; false after its failure line.
 bool OpenSource(CommandSource& source, RunLog& log);
 
-struct OutputBuffer;
-
 // Copies the source to the output block by block, through the storage of
-// the buffer given (the output buffer's, which is empty between items).
-void CopySource(CommandSource& source, CommandOutput& output, OutputBuffer& block, RunLog& log);
+// the output's buffer, which is empty between items.
+void CopySource(CommandSource& source, CommandOutput& output, RunLog& log);
 
 void CloseSource(CommandSource& source, RunLog& log);
 

@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteClose(Output.file);
   IoResult();
 
-  if (InBuffer.count != 0 || OutBuffer.count != 0) abort();
+  if (Source.buffer.count != 0 || Output.buffer.count != 0) abort();
   // The checker's scan of the same template meets the markers the expander
   // meets, and ends inside a marker wherever the expander reports an
   // unexpected end.
