@@ -141,7 +141,7 @@ bool CheckLineEnds(const PathStr& name) {
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames() {
   if (OwnNameBlocked(Str(kRunLogName))) Finding(1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
-  TempBlocked = LongNameMode && OwnNameBlocked(Str(kTempOutputName));
+  TempBlocked = Run.longNameMode && OwnNameBlocked(Str(kTempOutputName));
 }
 
 void CheckTarget(const PathStr& target) {
@@ -150,14 +150,14 @@ void CheckTarget(const PathStr& target) {
     Finding(ItemLine, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
   }
   if (target.Empty()) {
-    if (LongNameMode) Finding(ItemLine, kEmptyTarget);
+    if (Run.longNameMode) Finding(ItemLine, kEmptyTarget);
     return;
   }
   if (HasControlByte(target)) Finding(ItemLine, kControlBefore, target, kControlAfter);
   if (ForeignSeparator(target)) Finding(ItemLine, kTargetBefore, target, kTargetBackslash);
   if (SameText(target, ScriptName)) Finding(ItemLine, kTargetBefore, target, kTargetIsScript);
   if (SameText(target, kRunLogName)) Finding(ItemLine, kTargetBefore, target, kTargetIsLog);
-  if (LongNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
+  if (Run.longNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = LookUpName(target, entry);
   if (code == kHostPathNotFound) {
@@ -173,8 +173,8 @@ void CheckTarget(const PathStr& target) {
     if (entry == HostEntry::kDirectory) what = kTargetIsDir;
     if (entry == HostEntry::kReadOnlyFile) what = kTargetReadOnly;
     if (entry == HostEntry::kBlockDevice) what = kTargetBlockDevice;
-    if (entry == HostEntry::kPipe) what = LongNameMode ? kTargetSpecial : kTargetPipe;
-    if (entry == HostEntry::kDevice) what = LongNameMode ? kTargetSpecial : kTargetDevice;
+    if (entry == HostEntry::kPipe) what = Run.longNameMode ? kTargetSpecial : kTargetPipe;
+    if (entry == HostEntry::kDevice) what = Run.longNameMode ? kTargetSpecial : kTargetDevice;
     if (what != nullptr) Finding(ItemLine, kTargetBefore, target, what);
   }
 }
@@ -229,12 +229,12 @@ void CheckSource(const PathStr& name, bool isTemplate) {
     if (HasControlByte(AsPath(Run.item.values.entries[i].name)))
       Finding(ItemLine, kControlBefore, AsPath(Run.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
-    Finding(ItemLine, LongNameMode ? kEmptySource : kEmptySourceStdin);
+    Finding(ItemLine, Run.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
   if (HasControlByte(name)) Finding(ItemLine, kControlBefore, name, kControlAfter);
   if (SameText(name, kRunLogName)) Finding(ItemLine, kSourceBefore, name, kSourceIsLog);
-  if (LongNameMode && SameText(name, kTempOutputName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
+  if (Run.longNameMode && SameText(name, kTempOutputName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
   // the command wrote so far, and after a run the old output.
   if (SameText(name, CommandTarget)) {
@@ -244,7 +244,7 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   // A source that an earlier command writes exists when its item runs.
   if (EarlierTarget(name)) return;
   PathStr openName = name;
-  const bool missing = LongNameMode && !LfnShortPath(name, openName);
+  const bool missing = Run.longNameMode && !LfnShortPath(name, openName);
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = missing ? kHostFileNotFound : LookUpName(openName, entry);
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
@@ -326,12 +326,12 @@ void CheckCommands() {
 
 int CheckScript(const char* option, const char* lineEnd) {
   // The checker's state is its own, made new here; of the run's it shares
-  // only the last I/O status and the mode.
+  // only the last I/O status.
   IoStatus = 0;
   NewRunState(Run);
   ForgetTargets();
   ForgetTemplates();
-  LongNameMode = LongNamesOffered();
+  Run.longNameMode = LongNamesOffered();
   ScriptName = ParamStr(2);
   if (ParamCount() < 2) {
     BeginFindings(Str(kProgramName), lineEnd);

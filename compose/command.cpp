@@ -3,14 +3,14 @@
 #include "compose/expander.h"
 
 void ExecuteCommand(RunState& run, const PathStr& target) {
-  if (!OpenOutput(run.output, target, run.log)) return;
+  if (!OpenOutput(run.output, target, run.longNameMode, run.log)) return;
   while (!run.script.line.Empty()) {
     if (run.script.line[0] == '%') {
       WriteLiteral(run.output, ParseLiteralItem(run.script.line, run.item.notes), run.log);
     } else {
       bool isTemplate = ParseSourceItem(run.script.line, run.source.name, run.item);
       // A source that cannot be had is skipped and never closed.
-      if (OpenSource(run.source, run.log)) {
+      if (OpenSource(run.source, run.longNameMode, run.log)) {
         if (isTemplate)
           ExpandTemplate(run.item, run.source, run.output, run.log);
         else

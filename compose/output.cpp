@@ -42,8 +42,8 @@ void MoveToTarget(CommandOutput& output, RunLog& log) {
 
 }  // namespace
 
-bool OpenOutput(CommandOutput& output, const PathStr& target, RunLog& log) {
-  if (LongNameMode) {
+bool OpenOutput(CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log) {
+  if (longNameMode) {
     output.target.whole = ToCName(target, output.target.hostName);
     output.target.name = target;
     output.name = Str(kTempOutputName);

@@ -29,8 +29,9 @@ struct CommandOutput {
   OutputBuffer buffer;  // a template's expansion, collected; the raw copy's blocks
 };
 
-// Creates the output; false after the open-failure line, the command skipped.
-bool OpenOutput(CommandOutput& output, const PathStr& target, RunLog& log);
+// Creates the output, in long-name mode as the temporary output; false after
+// the open-failure line, the command skipped.
+bool OpenOutput(CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log);
 
 // A literal goes straight to the file, not through the output buffer.
 void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log);

@@ -11,6 +11,7 @@
 #include "support/log.h"
 
 struct RunState {
+  bool longNameMode = false;  // decided once by the start-up probe, before the script is opened
   ScriptReader script;
   RunLog log;
   SourceItem item;
@@ -21,6 +22,7 @@ struct RunState {
 // Makes the state new where it stands: the object is too large for a copy on
 // the DOS program's stack.
 inline void NewRunState(RunState& run) {
+  run.longNameMode = false;
   TextReset(run.script.file);
   run.script.line.len = 0;
   run.script.inverseMode = false;

@@ -18,8 +18,8 @@ constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
 
 }  // namespace
 
-bool OpenSource(CommandSource& source, RunLog& log) {
-  if (LongNameMode) {
+bool OpenSource(CommandSource& source, bool longNameMode, RunLog& log) {
+  if (longNameMode) {
     // The short path replaces the name; a source without one does not exist.
     if (!LfnShortPath(source.name, source.name)) {
       LogError(log, Message(kMissingBefore, source.name, kMissingAfter));

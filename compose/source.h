@@ -16,8 +16,9 @@ struct CommandSource {
   bool readFailed = false;  // a block read of the template failed, as opposed to its end
 };
 
-// Opens the source under its name; false after its failure line.
-bool OpenSource(CommandSource& source, RunLog& log);
+// Opens the source under its name, in long-name mode through its short
+// path; false after its failure line.
+bool OpenSource(CommandSource& source, bool longNameMode, RunLog& log);
 
 // Copies the source to the output block by block, through the storage of
 // the output's buffer, which is empty between items.

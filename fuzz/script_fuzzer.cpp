@@ -40,8 +40,8 @@ Files LayOut(const std::string& script, bool longNames) {
 void RunScript(bool longNames) {
   MemoryCommandTail("S.TXT");
   ResetRun();
-  LongNameMode = longNames;
   NewRunState(State);
+  State.longNameMode = longNames;
   TextOpenRead(State.script.file, Str("S.TXT"));
   IoResult();
   TextCreate(State.log.file, Str("TROB.LOG"));

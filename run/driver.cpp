@@ -44,9 +44,9 @@ constexpr char kPrompt[] = "*** Zmackni Enter...";
 
 // Long-name mode is on when the volume of the current drive reports that it
 // supports the long-file-name functions.
-void ProbeLongNames() {
-  LongNameMode = LongNamesOffered();
-  if (!LongNameMode) {
+void ProbeLongNames(RunState& run) {
+  run.longNameMode = LongNamesOffered();
+  if (!run.longNameMode) {
     ConWriteLn(kNoLongNames1);
     ConWriteLn(kNoLongNames2);
     ConWriteLn(kNoLongNames3);
@@ -121,7 +121,7 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWriteLn();
   ResetRun();
   NewRunState(Run);
-  ProbeLongNames();
+  ProbeLongNames(Run);
 
   if (ParamCount() < scriptWord) {
     ConWriteLn(kUsage1);

@@ -3,7 +3,6 @@
 #include "host/host.h"
 #include "support/process.h"
 
-bool LongNameMode = false;
 
 namespace {
 constexpr uint16_t kFsNameSize = 255;

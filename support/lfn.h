@@ -1,14 +1,11 @@
-// The wrappers of the system's long-file-name services, and the state that
-// long-name mode consists of. Long names reach the system only through here.
+// The wrappers of the system's long-file-name services. Long names reach the
+// system only through here.
 #pragma once
 
 #include <cstdint>
 
 #include "support/file_names.h"
 #include "support/text.h"
-
-// Decided once by the start-up probe, before the script is opened.
-extern bool LongNameMode;
 
 // True when the volume of the current drive reports that it supports the
 // long-file-name functions: the start-up probe's question.
