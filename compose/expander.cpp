@@ -151,43 +151,64 @@ void AppendPart(CommandOutput& out, const uint8_t* from, int n) {
   }
 }
 
-// A template repeats a few markers many times. A whole marker that gives a
+// A template repeats its markers many times. A whole marker that gives a
 // single append step (a value) or a single run (a part without a percent
 // sign) is remembered with what it gave, and the same bytes met again in this
-// expansion give the same result without being parsed again.
-constexpr int kSeenMarkers = 4;
+// expansion give the same result without being parsed again. The last four
+// are looked at first, the way most templates repeat a few markers; behind
+// them a table found by a marker's first four bytes holds every marker a
+// parameter list can name (30 values, 30 flags) and then some.
+constexpr int kRecentMarkers = 4;
+constexpr int kKeptHomes = 64;
+constexpr int kKeptProbes = 4;  // the slots a marker may stand in, from its own on
+constexpr int kKeptMarkers = kKeptHomes + kKeptProbes - 1;
 constexpr int kSeenLength = 48;
+constexpr int kShortestMarker = 4;  // "(%%)"
 
 struct SeenMarker {
   uint8_t len = 0;  // 0 for a free slot
   uint8_t text[kSeenLength];
+  uint32_t key = 0;  // its first four bytes; 0 for a free slot, as every marker begins with "("
   uint64_t head = 0, headMask = 0;  // its first eight bytes, and which of them it has
   const ParamValue* value = nullptr;  // a value marker's value
   bool isValue = false;
   uint8_t partStart = 0, partLen = 0;  // a conditional marker's chosen part, in text
 };
 
-// Eight bytes as one word, in the order they stand in memory.
+// Eight bytes as one word, four as a key, in the order they stand in memory.
 inline uint64_t Word(const uint8_t* bytes) {
   uint64_t w;
   __builtin_memcpy(&w, bytes, sizeof w);
   return w;
 }
 
-SeenMarker Seen[kSeenMarkers];  // emptied at the start of every expansion
-int NextSeen = 0;
-
-void ForgetSeenMarkers() {
-  for (SeenMarker& seen : Seen) seen.len = 0;
-  NextSeen = 0;
+inline uint32_t Key(const uint8_t* bytes) {
+  uint32_t k;
+  __builtin_memcpy(&k, bytes, sizeof k);
+  return k;
 }
 
-void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart, int partLen) {
-  if (len > kSeenLength) return;
-  SeenMarker& seen = Seen[NextSeen];
-  NextSeen = (NextSeen + 1) % kSeenMarkers;
+// The slot a marker's search in the kept table begins at.
+inline int Home(uint32_t key) { return static_cast<int>((key * 2654435761u) >> 26); }
+
+// Both emptied at the start of every expansion.
+SeenMarker Recent[kRecentMarkers];
+SeenMarker Kept[kKeptMarkers];
+int NextRecent = 0;
+int NextEvicted = 0;  // which of a full run of kept slots gives way
+
+void ForgetSeenMarkers() {
+  for (SeenMarker& seen : Recent) seen.len = 0, seen.key = 0;
+  for (SeenMarker& seen : Kept) seen.len = 0, seen.key = 0;
+  NextRecent = 0;
+  NextEvicted = 0;
+}
+
+void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
+           int partLen) {
   Move32(marker, seen.text, static_cast<uint16_t>(len));
   seen.len = static_cast<uint8_t>(len);
+  seen.key = Key(marker);
   uint8_t head[8] = {}, mask[8] = {};
   for (int i = 0; i < 8 && i < len; ++i) {
     head[i] = marker[i];
@@ -201,14 +222,64 @@ void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isVa
   seen.partLen = static_cast<uint8_t>(partLen);
 }
 
+void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart, int partLen) {
+  if (len > kSeenLength || len < kShortestMarker) return;
+  Store(Recent[NextRecent], marker, len, value, isValue, partStart, partLen);
+  NextRecent = (NextRecent + 1) % kRecentMarkers;
+  const int home = Home(Key(marker));
+  int slot = -1;
+  for (int p = 0; p < kKeptProbes && slot < 0; ++p)
+    if (Kept[home + p].len == 0) slot = home + p;
+  if (slot < 0) {
+    slot = home + NextEvicted;
+    NextEvicted = (NextEvicted + 1) % kKeptProbes;
+  }
+  Store(Kept[slot], marker, len, value, isValue, partStart, partLen);
+}
+
 // The first eight bytes are compared as one word, which turns most slots
 // away at once; near the end of the buffer, byte by byte.
+bool Matches(const SeenMarker& seen, const uint8_t* b, int count, bool whole, uint64_t head) {
+  if (seen.len > count) return false;
+  int i = 0;
+  if (whole) {
+    if ((head & seen.headMask) != seen.head) return false;
+    i = seen.len < 8 ? seen.len : 8;
+  }
+  while (i < seen.len && b[i] == seen.text[i]) ++i;
+  return i == seen.len;
+}
+
+void ExpandSeen(CommandSource& src, CommandOutput& out, const SeenMarker& seen) {
+  Consume(src, seen.len);
+  if (seen.isValue)
+    AppendValue(out, seen.value);
+  else
+    AppendRun(out, seen.text + seen.partStart, seen.partLen);
+}
+
+// A marker the last four did not hold, from the kept table.
+bool ExpandKeptMarker(CommandSource& src, CommandOutput& out, const uint8_t* b, int count, bool whole,
+                      uint64_t head) {
+  if (count < kShortestMarker) return false;
+  const uint32_t key = Key(b);
+  const int home = Home(key);
+  for (int p = 0; p < kKeptProbes; ++p) {
+    const SeenMarker& seen = Kept[home + p];
+    if (seen.key != key || !Matches(seen, b, count, whole, head)) continue;
+    ExpandSeen(src, out, seen);
+    return true;
+  }
+  return false;
+}
+
 bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
   const uint8_t* b = src.buffer.bytes + src.buffer.pos;
-  const bool whole = src.buffer.count >= 8;
+  const int count = src.buffer.count;
+  const bool whole = count >= 8;
   const uint64_t head = whole ? Word(b) : 0;
-  for (const SeenMarker& seen : Seen) {
-    if (seen.len == 0 || seen.len > src.buffer.count) continue;
+  for (const SeenMarker& seen : Recent) {
+    if (seen.len == 0 || seen.len > count) continue;
     int i = 0;
     if (whole) {
       if ((head & seen.headMask) != seen.head) continue;
@@ -216,14 +287,10 @@ bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
     }
     while (i < seen.len && b[i] == seen.text[i]) ++i;
     if (i < seen.len) continue;
-    Consume(src, seen.len);
-    if (seen.isValue)
-      AppendValue(out, seen.value);
-    else
-      AppendRun(out, seen.text + seen.partStart, seen.partLen);
+    ExpandSeen(src, out, seen);
     return true;
   }
-  return false;
+  return ExpandKeptMarker(src, out, b, count, whole, head);
 }
 
 // A marker that lies whole in src.buffer, from its opening parenthesis on, is

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "run/reset.h"
 #include "script/parser.h"
+#include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/log.h"
 #include "tests/text_helpers.h"
@@ -83,7 +84,12 @@ class Expander : public ::testing::Test {
     ByteClose(Output.file);
     TextClose(log.file);
     EXPECT_EQ(IoResult(), 0);
-    return {Slurp(output_), Slurp(log_), log.errorFlag};
+    Result result = {Slurp(output_), Slurp(log_), log.errorFlag};
+    // The log is a file of the run's own; letting go of it keeps the host's
+    // table of them free for the next test in this process.
+    EraseOwnFile(B<255>(log_));
+    IoResult();
+    return result;
   }
 
   void CountWrites() {
@@ -152,6 +158,28 @@ TEST_F(Expander, AMarkerAcrossTheRefillIsOneMarker) {
     const std::string tpl = std::string(static_cast<size_t>(before), 'a') + "(%  who  %)|(%  brief :y%%n%)|";
     EXPECT_EQ(Expand(tpl).output, std::string(static_cast<size_t>(before), 'a') + "Eva|y|") << before;
   }
+}
+
+// Many distinct markers, more than the last four, and several that share
+// their first four bytes, so that the remembered ones crowd out each other:
+// each gives its own value every time, as parsing it anew would.
+TEST_F(Expander, ManyRememberedMarkersGiveEachItsOwnValue) {
+  std::vector<std::pair<std::string, std::string>> values;
+  std::string line, want;
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = (i % 3 == 0 ? "ab" : "v") + std::to_string(i);
+    values.emplace_back(name, "<" + std::to_string(i) + ">");
+    line += "(%" + name + "%)";
+    want += "<" + std::to_string(i) + ">";
+  }
+  line += "(%brief:b%%-%)(%nope:n%%e%)\r\n";
+  want += "be\r\n";
+  std::string tpl, expected;
+  for (int k = 0; k < 20; ++k) {
+    tpl += line;
+    expected += want;
+  }
+  EXPECT_EQ(Expand(tpl, {"brief"}, values).output, expected);
 }
 
 TEST_F(Expander, AMarkerCutOffInsideItsNameIsReported) {
