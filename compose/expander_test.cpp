@@ -166,11 +166,16 @@ TEST_F(Expander, AMarkerAcrossTheRefillIsOneMarker) {
 TEST_F(Expander, ManyRememberedMarkersGiveEachItsOwnValue) {
   std::vector<std::pair<std::string, std::string>> values;
   std::string line, want;
+  // Built by appending: GCC 12 at -O3 takes the concatenation of a
+  // temporary here for an overlapping copy that does not exist.
   for (int i = 0; i < 30; ++i) {
-    const std::string name = (i % 3 == 0 ? "ab" : "v") + std::to_string(i);
-    values.emplace_back(name, "<" + std::to_string(i) + ">");
-    line += "(%" + name + "%)";
-    want += "<" + std::to_string(i) + ">";
+    std::string name(i % 3 == 0 ? "ab" : "v");
+    name.append(std::to_string(i));
+    std::string value("<");
+    value.append(std::to_string(i)).append(">");
+    values.emplace_back(name, value);
+    line.append("(%").append(name).append("%)");
+    want.append(value);
   }
   line += "(%brief:b%%-%)(%nope:n%%e%)\r\n";
   want += "be\r\n";
