@@ -69,6 +69,16 @@ void Place(const PathStr& file, uint32_t line) {
   Put(": ");
 }
 
+// The text of a line, its names shown as names, and the line end.
+void PutLine(const char* before, const PathStr& name, const char* middle, const PathStr& other, const char* after) {
+  Put(before);
+  PutName(name);
+  Put(middle);
+  PutName(other);
+  Put(after);
+  Put(LineEnd);
+}
+
 bool Begin(uint32_t line) {
   if (IsMuted(line)) return false;
   ++Count;
@@ -99,48 +109,29 @@ void MuteLine(uint32_t line) {
 }
 
 void Finding(uint32_t line, const char* text) {
-  if (!Begin(line)) return;
-  Put(text);
-  Put(LineEnd);
+  if (Begin(line)) PutLine(text, PathStr{}, "", PathStr{}, "");
 }
 
 void Finding(uint32_t line, const char* before, const PathStr& name, const char* after) {
-  if (!Begin(line)) return;
-  Put(before);
-  PutName(name);
-  Put(after);
-  Put(LineEnd);
+  if (Begin(line)) PutLine(before, name, after, PathStr{}, "");
 }
 
 void Finding(uint32_t line, const char* before, const PathStr& name, const char* middle, const PathStr& other,
              const char* after) {
-  if (!Begin(line)) return;
-  Put(before);
-  PutName(name);
-  Put(middle);
-  PutName(other);
-  Put(after);
-  Put(LineEnd);
+  if (Begin(line)) PutLine(before, name, middle, other, after);
 }
 
 void FileFinding(const PathStr& file, uint32_t line, const char* before, const PathStr& name, const char* middle,
                  const PathStr& other) {
   ++Count;
   Place(file, line);
-  Put(before);
-  PutName(name);
-  Put(middle);
-  PutName(other);
-  Put(LineEnd);
+  PutLine(before, name, middle, other, "");
 }
 
 void Note(uint32_t line, const char* before, const PathStr& name, const char* after) {
   if (IsMuted(line)) return;
   Place(Script, line);
-  Put(before);
-  PutName(name);
-  Put(after);
-  Put(LineEnd);
+  PutLine(before, name, after, PathStr{}, "");
 }
 
 PathStr ShownByte(uint8_t b) {
@@ -167,20 +158,12 @@ PathStr AsPath(const ShortName& name) {
   return s;
 }
 
-void ScriptNote(const char* text) {
-  PutName(Script);
-  Put(": ");
-  Put(text);
-  Put(LineEnd);
-}
+void ScriptNote(const char* text) { ScriptNote(text, PathStr{}, ""); }
 
 void ScriptNote(const char* before, const PathStr& word, const char* after) {
   PutName(Script);
   Put(": ");
-  Put(before);
-  PutName(word);
-  Put(after);
-  Put(LineEnd);
+  PutLine(before, word, after, PathStr{}, "");
 }
 
 uint32_t FindingCount() { return Count; }
