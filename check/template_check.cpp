@@ -48,36 +48,34 @@ bool TellFaults = false;  // the template's own faults are told at its first use
 uint32_t FaultsTold = 0;
 bool RunsOn = false;  // a then part took markers after it, so their parameters look unused
 
+// Names met, each once, as many as the list holds.
+template <int kCapacity>
+struct NameList {
+  ShortName names[kCapacity];
+  int count = 0;
+  // True the first time the name is met, also when the list is full.
+  bool Add(const ShortName& name) {
+    for (int i = 0; i < count; ++i)
+      if (SameText(names[i], name)) return false;
+    if (count < kCapacity) names[count++] = name;
+    return true;
+  }
+};
+
 // A marker that asks for nothing given is told once per item: the first
 // time it is met, before any parameter marks it.
-ShortName ToldNames[kParamSlots * 2];
-int ToldCount = 0;
+NameList<kParamSlots * 2> ToldNames;
 
 // The names the template's markers ask for, for a value that swallowed the
 // parameters after it.
-constexpr int kMarkerNames = 64;
-ShortName MarkerNames[kMarkerNames];
-int MarkerNameCount = 0;
+NameList<64> MarkerNames;
 
 // The templates whose faults were told, by the name they are opened by; a
 // full table tells them again.
 NameTable<1u << 12> Templates;
 
-bool TellOnce(const ShortName& name) {
-  for (int i = 0; i < ToldCount; ++i)
-    if (SameText(ToldNames[i], name)) return false;
-  if (ToldCount < kParamSlots * 2) ToldNames[ToldCount++] = name;
-  return true;
-}
-
-void NoteMarkerName(const ShortName& name) {
-  for (int i = 0; i < MarkerNameCount; ++i)
-    if (SameText(MarkerNames[i], name)) return;
-  if (MarkerNameCount < kMarkerNames) MarkerNames[MarkerNameCount++] = name;
-}
-
-void MarkerMet(const ShortName& name, bool conditional, bool) {
-  NoteMarkerName(name);
+void MarkerMet(const ShortName& name, bool conditional) {
+  MarkerNames.Add(name);
   if (conditional) {
     bool any = false;
     for (int i = 0; i < Item->flags.count; ++i)
@@ -94,7 +92,7 @@ void MarkerMet(const ShortName& name, bool conditional, bool) {
     ValueUsed[v] = true;
     return;
   }
-  if (!TellOnce(name)) return;
+  if (!ToldNames.Add(name)) return;
   const int f = Item->FirstFlag(name);
   if (f >= 0) FlagUsed[f] = true;
   Finding(ItemLine, kTemplateBefore, TemplateName, kNoValueMiddle, AsPath(name),
@@ -156,8 +154,8 @@ bool HoldsParameter(const ParamValue& value, const ShortName& name) {
 // give, found in a value, tells it.
 void CheckSwallowed() {
   for (int i = 0; i < Item->values.count; ++i) {
-    for (int k = 0; k < MarkerNameCount; ++k) {
-      const ShortName& name = MarkerNames[k];
+    for (int k = 0; k < MarkerNames.count; ++k) {
+      const ShortName& name = MarkerNames.names[k];
       if (name.len == 0 || Given(name) || !HoldsParameter(Item->values.entries[i].value, name)) continue;
       Finding(ItemLine, kSwallowedBefore, AsPath(Item->values.entries[i].name), kSwallowedMiddle, AsPath(name), "");
       break;
@@ -176,7 +174,7 @@ TemplateEnd Scan(const PathStr& openName, MarkerSeen seen, MarkerFaultSeen fault
   return end;
 }
 
-void NoMarker(const ShortName&, bool, bool) {}
+void NoMarker(const ShortName&, bool) {}
 
 }  // namespace
 
@@ -196,8 +194,8 @@ bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openNam
   }
   TellFaults = false;
   for (int i = 0; i < kParamSlots; ++i) FlagUsed[i] = ValueUsed[i] = ValueMentioned[i] = false;
-  ToldCount = 0;
-  MarkerNameCount = 0;
+  ToldNames.count = 0;
+  MarkerNames.count = 0;
   RunsOn = false;
   if (Scan(openName, MarkerMet, FaultMet) == TemplateEnd::kReadFailed) return false;
   CheckSwallowed();

@@ -71,10 +71,10 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
           m.name = TrimStr(m.name, 'o', ' ');
           m.lineEnd = false;
           if (m.cut) faultSeen(MarkerFault::kNameCut, m.line, m.name, 0);
-          if (step == MarkerStep::kFlagName) seen(m.name, true, m.cut);
+          if (step == MarkerStep::kFlagName) seen(m.name, true);
           break;
         case MarkerStep::kValueEnd:
-          seen(m.name, false, m.cut);
+          seen(m.name, false);
           if (b != ')') faultSeen(MarkerFault::kValueNotClosed, m.line, m.name, b);
           break;
         case MarkerStep::kPairOpen:

@@ -9,8 +9,8 @@
 #include "support/text.h"
 
 // Told of every marker: its name, cut to 30 bytes and trimmed as the expander
-// takes it, whether it is conditional, and whether its name was cut.
-using MarkerSeen = void (*)(const ShortName& name, bool conditional, bool cut);
+// takes it, and whether it is conditional. A cut name is a fault of its own.
+using MarkerSeen = void (*)(const ShortName& name, bool conditional);
 
 // A marker form the expander reads otherwise than it looks.
 enum class MarkerFault : uint8_t {

@@ -123,7 +123,7 @@ Model Expected(const std::string& t) {
 
 std::vector<Marker> Scanned;  // the markers the checker's scan told of
 
-void MarkerMet(const ShortName& name, bool conditional, bool) { Scanned.emplace_back(Name(name), conditional); }
+void MarkerMet(const ShortName& name, bool conditional) { Scanned.emplace_back(Name(name), conditional); }
 
 }  // namespace
 
