@@ -6,7 +6,6 @@
 #include "support/lfn.h"
 #include "support/log.h"
 
-
 namespace {
 
 constexpr char kCannotCreateBefore[] = "** Nelze otevrit vystupni soubor ";
@@ -24,7 +23,6 @@ constexpr char kRenameFailedMiddle[] = " na ";
 constexpr char kRenameFailedAfter[] = ".";
 constexpr char kFinishedBefore[] = " Soubor ";
 constexpr char kFinishedAfter[] = " je hotovy.";
-
 
 // The temporary output goes to its target. Where the rename replaces the
 // target in one step, the old target stays until the new output is in place;

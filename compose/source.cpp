@@ -6,7 +6,6 @@
 #include "support/lfn.h"
 #include "support/log.h"
 
-
 namespace {
 
 constexpr char kMissingBefore[] = "** Soubor ";

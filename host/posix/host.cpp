@@ -41,7 +41,6 @@ bool ReadOnly(const char* name) {
   return Sys.stat(name, &st) == 0 && PosixReadOnly(st);
 }
 
-
 uint16_t OpenWith(const char* name, int flags, HostHandle* handle, mode_t mode = 0666) {
   int fd = PosixOpen(name, flags, mode);
   if (fd < 0) return PosixCode(errno);
@@ -153,7 +152,7 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   if (uint16_t code = OpenWith(name, kNew, handle, mode)) {
     if (errno != EEXIST && errno != ELOOP) return code;
     if (Sys.lstat(name, &st) != 0) return errno == ENOENT ? code : PosixCode(errno);
-    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) return kHostAccessDenied;
+    if (!PosixStaleOwnFile(st)) return kHostAccessDenied;
     if (Sys.unlink(name) != 0 && errno != ENOENT) return PosixCode(errno);
     if (uint16_t again = OpenWith(name, kNew, handle, mode)) return again;
   }
@@ -290,6 +289,8 @@ uint16_t PosixCode(int error) {
 }
 
 bool PosixReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+bool PosixStaleOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && !PosixReadOnly(st); }
 
 size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
   const char* from = static_cast<const char*>(buffer);

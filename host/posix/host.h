@@ -31,6 +31,11 @@ uint16_t PosixCode(int error);
 // root included, as the read-only attribute is on DOS.
 bool PosixReadOnly(const struct stat& st);
 
+// What createOwn may delete to make its file anew under a fixed name: a
+// stale regular file with a single link that is not read-only, as lstat
+// tells it.
+bool PosixStaleOwnFile(const struct stat& st);
+
 // Writes n bytes, going on after a signal and after a partial write; returns
 // how many went out. When fewer did, errno holds the failure, or 0 when the
 // file took no more bytes without one.

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 const char* FileSystemName(long type) {
   switch (static_cast<unsigned long>(type)) {
     case 0xEF53: return "ext4";

@@ -62,14 +62,14 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   return Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? kHostFileNotFound : kHostPathNotFound;
 }
 
-// createOwn leaves a regular file with one link that is not read-only to be
-// deleted; in a directory with the sticky bit only its owner, the
-// directory's owner or root may delete it.
+// createOwn deletes a stale file of its own kind to make its file anew; in a
+// directory with the sticky bit only the file's owner, the directory's owner
+// or root may delete it.
 uint16_t PosixOwnBlocked(const char* name, bool* blocked) {
   *blocked = false;
   struct stat st;
   if (Sys.lstat(name, &st) != 0) return errno == ENOENT ? 0 : PosixCode(errno);
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || PosixReadOnly(st)) {
+  if (!PosixStaleOwnFile(st)) {
     *blocked = true;
     return 0;
   }
