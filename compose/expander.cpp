@@ -280,6 +280,8 @@ bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
   const int count = src.buffer.count;
   const bool whole = count >= 8;
   const uint64_t head = whole ? Word(b) : 0;
+  // Matches, written out: through the helper this loop, the hottest of an
+  // expansion, costs a tenth more instructions (callgrind, GCC 12, -O2).
   for (const SeenMarker& seen : Recent) {
     if (seen.len == 0 || seen.len > count) continue;
     int i = 0;
