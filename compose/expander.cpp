@@ -281,7 +281,7 @@ bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
   const bool whole = count >= 8;
   const uint64_t head = whole ? Word(b) : 0;
   // Matches, written out: through the helper this loop, the hottest of an
-  // expansion, costs a tenth more instructions (callgrind, GCC 12, -O2).
+  // expansion, costs a tenth more instructions (callgrind, GCC 12, Release).
   for (const SeenMarker& seen : Recent) {
     if (seen.len == 0 || seen.len > count) continue;
     int i = 0;
