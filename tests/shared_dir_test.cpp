@@ -26,6 +26,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = PELMORAN_BINARY_DIR "/pelmoran";
+const std::string kToolNoLfn = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
+
+// A run of the given binary in dir, with its arguments.
+ToolCall CallIn(const std::string& dir, const std::string& binary, std::vector<std::string> args) {
+  ToolCall call;
+  call.binary = binary;
+  call.args = std::move(args);
+  call.dir = dir;
+  return call;
+}
 
 // Script k writes forty targets of its own and one that every script writes;
 // the last script also meets a missing source, so its log is kept.
@@ -52,10 +62,7 @@ void LayOutStress(const std::string& dir, int scripts) {
 }
 
 ToolCall StressCall(const std::string& dir, int k) {
-  ToolCall call;
-  call.binary = kTool;
-  call.args = {"S" + std::to_string(k) + ".TXT"};
-  call.dir = dir;
+  ToolCall call = CallIn(dir, kTool, {"S" + std::to_string(k) + ".TXT"});
   call.tag = std::to_string(k);
   return call;
 }
@@ -163,11 +170,8 @@ bool StraceWorks() {
 }
 
 ToolCall Straced(const std::string& dir, const std::vector<std::string>& options) {
-  ToolCall call;
-  call.binary = "strace";
-  call.args = options;
+  ToolCall call = CallIn(dir, "strace", options);
   call.args.insert(call.args.end(), {"--", kTool, "S.TXT"});
-  call.dir = dir;
   call.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
   return call;
 }
@@ -288,17 +292,13 @@ TEST(SharedDirectory, ABlockDeviceIsNeverOpened) {
   fs::create_symlink(loop.path(), dir + "/IN.TXT");
   fs::create_symlink("/dev/null", dir + "/NULL.TXT");
   Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %over the disk%", "A.TXT = %a%, IN.TXT", "NULL.TXT = %gone%"}));
-  for (const char* binary : {"/pelmoran-nolfn", "/pelmoran"}) {
-    ToolCall call;
-    call.binary = PELMORAN_BINARY_DIR + std::string(binary);
-    call.args = {"--batch", "S.TXT"};
-    call.dir = dir;
-    ToolRun run = RunTool(call);
+  for (const std::string& binary : {kToolNoLfn, kTool}) {
+    ToolRun run = RunTool(CallIn(dir, binary, {"--batch", "S.TXT"}));
     EXPECT_EQ(run.status, 1) << binary;
     const std::string log = Slurp(dir + "/TROB.LOG");
-    const char* refused = std::string(binary) == "/pelmoran"
-                              ? "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na OUT.TXT."
-                              : "** Nelze otevrit vystupni soubor OUT.TXT, preskakuji prikaz.";
+    const char* refused = binary == kTool
+                          ? "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na OUT.TXT."
+                          : "** Nelze otevrit vystupni soubor OUT.TXT, preskakuji prikaz.";
     EXPECT_NE(log.find(refused), std::string::npos) << binary << "\n" << log;
     EXPECT_NE(log.find("** Nelze otevrit vstupni soubor IN.TXT, preskakuji ho."), std::string::npos)
         << binary << "\n" << log;
@@ -330,7 +330,7 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
   constexpr uid_t kOther = 64123;  // an unused user id: no account is needed to own a file
   const std::string base = PELMORAN_BINARY_DIR "/shared-work/others";
   const std::string shared = base + "/shared";
-  for (const char* binary : {"/pelmoran-nolfn", "/pelmoran"}) {
+  for (const std::string& binary : {kToolNoLfn, kTool}) {
     FreshDir(base);
     fs::create_directories(shared);
     fs::create_directories(base + "/private");
@@ -352,11 +352,7 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
     plant(base + "/plain/LINK.TXT", "../mine.txt", kOther);
     Spit(shared + "/S.TXT", Crlf({"OUT.TXT = %overwritten%", "NEW.TXT = %created%", "SUB/X.TXT = %through%",
                                   "THEIRS.TXT = %taken%", "MINE.TXT = %mine%", "../plain/LINK.TXT = %plain%"}));
-    ToolCall call;
-    call.binary = PELMORAN_BINARY_DIR + std::string(binary);
-    call.args = {"--batch", "S.TXT"};
-    call.dir = shared;
-    ToolRun run = RunTool(call);
+    ToolRun run = RunTool(CallIn(shared, binary, {"--batch", "S.TXT"}));
     EXPECT_EQ(run.status, 1) << binary;
     EXPECT_EQ(Slurp(base + "/victim.txt"), "alice's") << binary;
     EXPECT_FALSE(fs::exists(base + "/private/new.txt")) << binary;
@@ -368,7 +364,7 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
     // The runner's own link, and another's outside a shared folder, are followed.
     EXPECT_EQ(Slurp(base + "/mine.txt"), "plain") << binary;
     const std::string log = Slurp(shared + "/TROB.LOG");
-    const bool longNames = std::string(binary) == "/pelmoran";
+    const bool longNames = binary == kTool;
     for (const char* target : {"OUT.TXT", "NEW.TXT", "SUB/X.TXT", "THEIRS.TXT"}) {
       const std::string line =
           longNames ? "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na " + std::string(target) + "."
@@ -405,11 +401,7 @@ TEST(SharedDirectory, RunsInOtherFoldersTakeTurnsAtOneTarget) {
   std::map<std::string, std::string> alone;
   for (const char* folder : {"/A", "/B"}) {
     layOut();
-    ToolCall call;
-    call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
-    call.args = {"S.TXT"};
-    call.dir = base + folder;
-    ASSERT_EQ(RunTool(call).status, 0);
+    ASSERT_EQ(RunTool(CallIn(base + folder, kToolNoLfn, {"S.TXT"})).status, 0);
     alone[folder] = Slurp(base + "/T.TXT");
   }
   ASSERT_NE(alone["/A"], alone["/B"]);
@@ -417,11 +409,7 @@ TEST(SharedDirectory, RunsInOtherFoldersTakeTurnsAtOneTarget) {
     layOut();
     std::vector<ToolProcess> runs;
     for (const char* folder : {"/A", "/B"}) {
-      ToolCall call;
-      call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
-      call.args = {"S.TXT"};
-      call.dir = base + folder;
-      runs.push_back(StartTool(call));
+      runs.push_back(StartTool(CallIn(base + folder, kToolNoLfn, {"S.TXT"})));
     }
     for (ToolProcess& run : runs) EXPECT_EQ(WaitTool(run).status, 0);
     const std::string left = Slurp(base + "/T.TXT");
@@ -437,10 +425,7 @@ TEST(SharedDirectory, AWaitingRunSaysSoAtOnce) {
   const std::string dir = PELMORAN_BINARY_DIR "/shared-work/held";
   FreshDir(dir);
   Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %done%"}));
-  ToolCall call;
-  call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
-  call.args = {"S.TXT"};
-  call.dir = dir;
+  const ToolCall call = CallIn(dir, kToolNoLfn, {"S.TXT"});
   const ToolRun alone = RunTool(call);
   fs::remove(dir + "/OUT.TXT");
   const int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -469,10 +454,8 @@ TEST(SharedDirectory, ADirectoryThatCannotBeLockedIsSaid) {
   FreshDir(dir);
   Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %done%"}));
   chmod(dir.c_str(), 0733);
-  ToolCall call;
-  call.binary = "/usr/bin/setpriv";
-  call.args = {"--reuid=64123", "--regid=64123", "--clear-groups", PELMORAN_BINARY_DIR "/pelmoran-nolfn", "S.TXT"};
-  call.dir = dir;
+  ToolCall call =
+      CallIn(dir, "/usr/bin/setpriv", {"--reuid=64123", "--regid=64123", "--clear-groups", kToolNoLfn, "S.TXT"});
   call.stackLimit = -1;
   const ToolRun run = RunTool(call);
   EXPECT_EQ(run.status, 0);
@@ -498,16 +481,13 @@ TEST(SharedDirectory, AReplacedTargetKeepsItsAttributesAndANewOneItsFoldersGroup
   }
   const bool acl = system(("setfacl -m u:64124:rw " + dir + "/OUT.TXT 2>/dev/null").c_str()) == 0;
   char before[256] = {};
-  const ssize_t aclSize = acl ? getxattr((dir + "/OUT.TXT").c_str(), "system.posix_acl_access", before, sizeof before) : 0;
+  const ssize_t aclSize =
+      acl ? getxattr((dir + "/OUT.TXT").c_str(), "system.posix_acl_access", before, sizeof before) : 0;
   fs::create_directories(dir + "/G");
   ASSERT_EQ(chown((dir + "/G").c_str(), 0, kGroup), 0);
   chmod((dir + "/G").c_str(), 02775);
   Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %new%", "G/NEW.TXT = %made%"}));
-  ToolCall call;
-  call.binary = PELMORAN_BINARY_DIR "/pelmoran";
-  call.args = {"--batch", "S.TXT"};
-  call.dir = dir;
-  const ToolRun run = RunTool(call);
+  const ToolRun run = RunTool(CallIn(dir, kTool, {"--batch", "S.TXT"}));
   EXPECT_EQ(run.status, 0) << run.console;
   EXPECT_EQ(Slurp(dir + "/OUT.TXT"), "new");
   char value[16] = {};
