@@ -56,9 +56,9 @@ void ProbeLongNames(RunState& run) {
 
 // An argument longer than a name can be is refused whole: cut, it would name
 // another file.
-void OpenScript(RunState& run, int scriptWord) {
+void OpenScript(RunState& run, int scriptWord, const PathStr& script) {
   if (ParamFits(scriptWord))
-    TextOpenRead(run.script.file, ParamStr(scriptWord));
+    TextOpenRead(run.script.file, script);
   else
     NoteIo(kIoNameRefused);
 }
@@ -131,7 +131,7 @@ void RunMain(int scriptWord, RunEnd end) {
   }
 
   const PathStr script = ParamStr(scriptWord);
-  OpenScript(Run, scriptWord);
+  OpenScript(Run, scriptWord, script);
   if (IoResult() != 0) {
     ConWriteLn(Message(kCannotOpenScript, script, "."));
     if (end == RunEnd::kInteractive) WaitForEnter();
