@@ -42,9 +42,14 @@ ToolCall CallIn(const std::string& dir, const std::string& binary, std::vector<s
 std::string StressScript(int k) {
   std::vector<std::string> lines;
   for (int i = 0; i < 40; ++i) {
-    lines.push_back("T" + std::to_string(k) + "_" + std::to_string(i) + ".TXT = %run " + std::to_string(k) +
-                    ", command " + std::to_string(i) + "%, PART.TXT, %" + std::string(50 + i, 'a' + k) + "%");
-    if (i == 20) lines.push_back("ALL.TXT = %written by run " + std::to_string(k) + "%, PART.TXT");
+    // Built by appending: GCC 12 at -O3 takes a prefix added to a temporary
+    // for an overlapping copy.
+    const std::string run = std::to_string(k), command = std::to_string(i);
+    std::string line = "T";
+    line.append(run).append("_").append(command).append(".TXT = %run ").append(run);
+    line.append(", command ").append(command).append("%, PART.TXT, %").append(50 + i, 'a' + k).append("%");
+    lines.push_back(line);
+    if (i == 20) lines.push_back(std::string("ALL.TXT = %written by run ").append(run).append("%, PART.TXT"));
   }
   if (k == 3) lines.push_back("BAD.TXT = %before%, MISSING.TXT, %after%");
   return Crlf(lines);
