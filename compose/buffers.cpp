@@ -4,9 +4,44 @@
 #include "support/io_status.h"
 
 namespace {
+
 constexpr char kCannotWriteBefore[] = "** Do souboru ";
 constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
+
+bool IsLiteralBlock(const OutputBuffer& buffer, int block) { return (buffer.literalBlocks >> block & 1) != 0; }
+
+// A template's block is told on the console at once, a literal's in the log
+// by the output's owner.
+void TellFailedBlock(OutputBuffer& buffer, bool literal, const PathStr& outputName) {
+  if (literal)
+    ++buffer.failedLiterals;
+  else
+    ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
+}
+
+// Ends the current block behind the gathered ones; they go out together once
+// the area could not take another whole block, or the list another entry.
+void Gather(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, bool literal) {
+  buffer.gathered += buffer.count;
+  buffer.blockEnd[buffer.blocks] = buffer.gathered;
+  if (literal) buffer.literalBlocks |= uint64_t{1} << buffer.blocks;
+  ++buffer.blocks;
+  buffer.bytes += buffer.count;
+  buffer.count = 0;
+  if (buffer.blocks == kGatheredBlocks || GatherSize() - buffer.gathered < kBufferSize)
+    WriteGatheredBlocks(buffer, output, outputName);
+}
+
 }  // namespace
+
+void StartOutputBuffer(OutputBuffer& buffer) {
+  buffer.bytes = GatherArea() != nullptr ? GatherArea() : buffer.own;
+  buffer.count = 0;
+  buffer.gathered = 0;
+  buffer.blocks = 0;
+  buffer.literalBlocks = 0;
+  buffer.failedLiterals = 0;
+}
 
 bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
   buffer.count = BlockRead(source, buffer.bytes, kBufferSize);
@@ -21,7 +56,44 @@ bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
 
 void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
   if (buffer.count == 0) return;
+  if (GatherArea() != nullptr) {
+    Gather(buffer, output, outputName, false);
+    return;
+  }
   BlockWrite(output, buffer.bytes, buffer.count);
-  if (IoResult() != 0) ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
+  if (IoResult() != 0) TellFailedBlock(buffer, false, outputName);
   buffer.count = 0;
+}
+
+void WriteLiteralBlock(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text) {
+  if (GatherArea() == nullptr) {
+    if (!text.Empty()) BlockWrite(output, text.text, text.len);
+    if (IoResult() != 0) TellFailedBlock(buffer, true, outputName);
+    return;
+  }
+  if (text.Empty()) return;
+  Move32(text.text, buffer.bytes, text.len);
+  buffer.count = text.len;
+  Gather(buffer, output, outputName, true);
+}
+
+void WriteGatheredBlocks(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
+  if (buffer.blocks == 0) return;
+  uint8_t* area = GatherArea();
+  const uint32_t arrived = GatheredWrite(output, area, buffer.gathered);
+  uint32_t start = 0;
+  for (int i = 0; i < buffer.blocks; ++i) {
+    const uint32_t end = buffer.blockEnd[i];
+    if (end > arrived) {
+      const uint32_t from = start > arrived ? start : arrived;
+      BlockWrite(output, area + from, static_cast<uint16_t>(end - from));
+      if (IoResult() != 0) TellFailedBlock(buffer, IsLiteralBlock(buffer, i), outputName);
+    }
+    start = end;
+  }
+  if (buffer.count != 0) __builtin_memmove(area, buffer.bytes, buffer.count);
+  buffer.bytes = area;
+  buffer.gathered = 0;
+  buffer.blocks = 0;
+  buffer.literalBlocks = 0;
 }

@@ -19,10 +19,26 @@ struct SourceBuffer {
   uint16_t pos = 0;    // the next byte to hand out
 };
 
+// The most blocks that gather before they are written.
+constexpr int kGatheredBlocks = 64;
+
+// The output's blocks: each is collected at bytes and ended at a flush point.
+// Where the host offers a gather area, the blocks follow one another in it
+// and go out together; elsewhere bytes is the buffer's own, and each ended
+// block is written at once.
 struct OutputBuffer {
-  uint8_t bytes[kBufferSize];
-  uint16_t count = 0;  // bytes collected and not yet written
+  uint8_t own[kBufferSize];
+  uint8_t* bytes = own;  // where the current block collects
+  uint16_t count = 0;    // bytes of the current block
+  uint32_t gathered = 0;  // bytes of the ended blocks before it, not yet written
+  uint8_t blocks = 0;     // how many those are
+  uint32_t blockEnd[kGatheredBlocks];
+  uint64_t literalBlocks = 0;  // one bit a block: a literal's, not a template's
+  uint8_t failedLiterals = 0;  // literal blocks whose write failed, not yet logged
 };
+
+// Makes the buffer empty, collecting in the host's gather area where it has one.
+void StartOutputBuffer(OutputBuffer& buffer);
 
 // Refills the buffer with the next block of the source; false when the
 // source is exhausted or the block read failed, which sets readFailed.
@@ -37,7 +53,19 @@ inline bool ReadSourceByte(SourceBuffer& buffer, ByteFile& source, bool& readFai
   return true;
 }
 
-// Writes the collected bytes to the output and empties the buffer. A failed
-// write is shown on the console, inside the progress line, under the
-// output's name, and not retried; the output is marked as not whole.
+// Ends the current block of a template's expansion, at a flush point. It is
+// written now, or gathered, and written with the others once the area or its
+// list is full. A failed write is shown on the console, inside the progress
+// line, under the output's name, and not retried; the output is marked as not
+// whole.
 void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);
+
+// Writes a literal's bytes as a block of their own, now or gathered; a
+// failed write is counted in failedLiterals for the log.
+void WriteLiteralBlock(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text);
+
+// Writes the gathered blocks in one call, and where that does not take them
+// all, the rest again block by block, so that each block that fails is told
+// as its own write would have been: the one call is unseen. The current
+// block stays, moved to the start of the area.
+void WriteGatheredBlocks(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);

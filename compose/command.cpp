@@ -9,6 +9,8 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
       WriteLiteral(run.output, ParseLiteralItem(run.script.line, run.item.notes), run.log);
     } else {
       bool isTemplate = ParseSourceItem(run.script.line, run.source.name, run.item);
+      // The source may be the output itself, read as far as it reached.
+      WriteGathered(run.output, run.log);
       // A source that cannot be had is skipped and never closed.
       if (OpenSource(run.source, run.longNameMode, run.log)) {
         if (isTemplate)
@@ -18,6 +20,7 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
         CloseSource(run.source, run.log);
       }
     }
+    if (SeparatorEndsLine(run.script)) WriteGathered(run.output, run.log);
     SkipSeparator(run.script, run.log);
   }
   FinishOutput(run.output, run.log);

@@ -353,8 +353,10 @@ void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& o
     if (!ReadSourceByte(src.buffer, src.file, src.readFailed, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
-      if (!src.readFailed && (state == MarkerState::kName || state == MarkerState::kValueClose))
+      if (!src.readFailed && (state == MarkerState::kName || state == MarkerState::kValueClose)) {
+        WriteGathered(out, log);
         LogError(log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
+      }
       break;
     }
     const MarkerState before = state;
@@ -393,7 +395,10 @@ void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& o
         break;
     }
   }
-  if (src.readFailed) ReportCopyIncomplete(src, log);
+  if (src.readFailed) {
+    WriteGathered(out, log);
+    ReportCopyIncomplete(src, log);
+  }
   FlushOutput(out.buffer, out.file, out.name);
   // A failed write of the expansion was said on the console, not in the
   // log; it is an error of the run all the same.

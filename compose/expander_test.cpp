@@ -1,5 +1,6 @@
 // The template expander over real files: a table of templates against their
-// expansion, and the points at which the output buffer is written.
+// expansion, the points at which the output buffer is written, and the
+// gathered writes that stand for them.
 #include "compose/expander.h"
 
 #include <unistd.h>
@@ -40,7 +41,9 @@ struct Result {
   bool error = false;
 };
 
-std::vector<int> Writes;  // the sizes of the block writes to the output
+std::vector<int> Writes;          // the sizes of the block writes to the output
+std::vector<uint32_t> Gathered;  // the sizes of the gathered writes to it
+std::string Console;
 HostTable Saved;
 
 class Expander : public ::testing::Test {
@@ -48,6 +51,8 @@ class Expander : public ::testing::Test {
   void SetUp() override {
     Saved = Host;
     Writes.clear();
+    Gathered.clear();
+    Console.clear();
     std::string base = ::testing::TempDir() + "pelmoran_expander_" + std::to_string(getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     source_ = base + ".tpl";
@@ -78,8 +83,10 @@ class Expander : public ::testing::Test {
     Source.name = B<255>("T.TPL");
     ByteOpen(Source.file, B<255>(source_));
     ByteCreate(Output.file, B<255>(output_));
+    StartOutputBuffer(Output.buffer);
     EXPECT_EQ(IoResult(), 0);
     ExpandTemplate(Item, Source, Output, log);
+    WriteGathered(Output, log);
     ByteClose(Source.file);
     ByteClose(Output.file);
     TextClose(log.file);
@@ -92,10 +99,22 @@ class Expander : public ::testing::Test {
     return result;
   }
 
-  void CountWrites() {
+  // Counts the writes to the output and keeps the console; block by block
+  // unless gathered is set.
+  void CountWrites(bool gathered = false) {
+    if (!gathered) Host.gatherArea = nullptr;
     Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
       if (h == Output.file.handle) Writes.push_back(n);
+      if (h == Host.standardOutput) {
+        Console.append(static_cast<const char*>(b), n);
+        *done = n;
+        return 0;
+      }
       return Saved.write(h, b, n, done);
+    };
+    Host.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
+      if (h == Output.file.handle) Gathered.push_back(n);
+      return Saved.writeGathered(h, b, n, done);
     };
   }
 
@@ -239,24 +258,74 @@ TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {
   EXPECT_TRUE(got.error);
 }
 
+const char kCannotWrite[] = "** Do souboru OUT.TXT uz se neda zapisovat.\r\n";
+
+// A failed write of the gathered blocks is written again block by block, so
+// that each block that fails is told as its own write would have been.
 TEST_F(Expander, AFailedWriteIsShownOnTheConsoleOncePerFlush) {
-  static std::string console;
-  console.clear();
-  Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
-    if (h == Output.file.handle) return 28;
-    if (h == Host.standardOutput) {
-      console.append(static_cast<const char*>(b), n);
+  for (const bool gathered : {false, true}) {
+    SCOPED_TRACE(gathered ? "gathered" : "block by block");
+    CountWrites(gathered);
+    Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+      if (h == Output.file.handle) return 28;
+      Console.append(static_cast<const char*>(b), n);
       *done = n;
       return 0;
-    }
-    return Saved.write(h, b, n, done);
-  };
-  Result got = Expand(std::string(8000, 'x'), {"brief"}, {{"who", "Eva"}}, "OUT.TXT");
-  EXPECT_EQ(got.output, "");
-  EXPECT_EQ(got.log, "");
-  EXPECT_TRUE(got.error);
-  const std::string line = "** Do souboru OUT.TXT uz se neda zapisovat.\r\n";
-  EXPECT_EQ(console, line + line + line);
+    };
+    Host.writeGathered = [](HostHandle, const void*, uint32_t, uint32_t* done) -> uint16_t {
+      *done = 0;
+      return 28;
+    };
+    Console.clear();
+    Result got = Expand(std::string(8000, 'x'), {"brief"}, {{"who", "Eva"}}, "OUT.TXT");
+    EXPECT_EQ(got.output, "");
+    EXPECT_EQ(got.log, "");
+    EXPECT_TRUE(got.error);
+    EXPECT_EQ(Console, std::string(kCannotWrite) + kCannotWrite + kCannotWrite);
+  }
+}
+
+TEST_F(Expander, BlocksGatherIntoOneWrite) {
+  CountWrites(true);
+  std::string plain(10000, 'p');
+  EXPECT_EQ(Expand(plain).output, plain);
+  EXPECT_EQ(Gathered, (std::vector<uint32_t>{10000}));
+  EXPECT_TRUE(Writes.empty());
+}
+
+// Where the gathered write stops inside the second block, the rest of that
+// block and the third are written again; a medium that takes them makes the
+// output whole without a word, one that refuses them tells those two blocks.
+TEST_F(Expander, AShortGatheredWriteIsWrittenAgainFromWhereItStopped) {
+  const std::string plain(10000, 'p');
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    CountWrites(true);
+    Host.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
+      if (h != Output.file.handle) return Saved.writeGathered(h, b, n, done);
+      Gathered.push_back(n);
+      return Saved.writeGathered(h, b, 5000, done);
+    };
+    if (refused)
+      Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+        if (h == Output.file.handle) {
+          Writes.push_back(n);
+          *done = 0;
+          return 28;
+        }
+        Console.append(static_cast<const char*>(b), n);
+        *done = n;
+        return 0;
+      };
+    Writes.clear();
+    Console.clear();
+    Result got = Expand(plain, {"brief"}, {{"who", "Eva"}}, "OUT.TXT");
+    EXPECT_EQ(Gathered.back(), 10000u);
+    EXPECT_EQ(Writes, (std::vector<int>{2 * 3797 - 5000, 2406}));
+    EXPECT_EQ(got.output, refused ? plain.substr(0, 5000) : plain);
+    EXPECT_EQ(got.error, refused);
+    EXPECT_EQ(Console, refused ? std::string(kCannotWrite) + kCannotWrite : "");
+  }
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void MoveToTarget(CommandOutput& output, RunLog& log) {
 }  // namespace
 
 bool OpenOutput(CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log) {
+  StartOutputBuffer(output.buffer);
   if (longNameMode) {
     output.target.whole = ToCName(target, output.target.hostName);
     output.target.name = target;
@@ -62,14 +63,28 @@ void NoteCloseFailure(const PathStr& name, RunLog& log) {
   LogLine(log, Message(kCloseFailedBefore, name, kCloseFailedAfter));
 }
 
+// Each literal whose write failed is its own line, in the order of the writes.
+static void LogFailedLiterals(CommandOutput& output, RunLog& log) {
+  for (; output.buffer.failedLiterals > 0; --output.buffer.failedLiterals)
+    LogError(log, Message(kCannotWriteBefore, output.name, kCannotWriteAfter));
+}
+
 void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log) {
-  if (!text.Empty()) BlockWrite(output.file, text.text, text.len);
-  if (IoResult() != 0) LogError(log, Message(kCannotWriteBefore, output.name, kCannotWriteAfter));
+  WriteLiteralBlock(output.buffer, output.file, output.name, text);
+  LogFailedLiterals(output, log);
+}
+
+void WriteGathered(CommandOutput& output, RunLog& log) {
+  WriteGatheredBlocks(output.buffer, output.file, output.name);
+  LogFailedLiterals(output, log);
+  // A failed write of a template's block was said on the console alone.
+  if (output.file.failed) log.errorFlag = true;
 }
 
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
 void FinishOutput(CommandOutput& output, RunLog& log) {
+  WriteGathered(output, log);
   ByteClose(output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.

@@ -33,8 +33,13 @@ struct CommandOutput {
 // the open-failure line, the command skipped.
 bool OpenOutput(CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log);
 
-// A literal goes straight to the file, not through the output buffer.
+// A literal is a block of its own, written at once or gathered.
 void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log);
+
+// Writes the blocks that gathered. Called before anything else that the
+// gathered writes could be told apart by: a source's open (the source may be
+// the output itself), a message, a reading of the script, the close.
+void WriteGathered(CommandOutput& output, RunLog& log);
 
 // Closes the output, moves it to its target in long-name mode, logs the
 // completion line and prints the progress dot. In long-name mode an output

@@ -41,5 +41,5 @@ inline void NewRunState(RunState& run) {
   run.output.name.len = 0;
   run.output.target.name.len = 0;
   run.output.target.whole = true;
-  run.output.buffer.count = 0;
+  StartOutputBuffer(run.output.buffer);
 }

@@ -46,14 +46,14 @@ void CopySource(CommandSource& source, CommandOutput& output, RunLog& log) {
   // Each block is written before the next is read, so nothing waits in the
   // buffer afterwards.
   while (!ByteEof(source.file)) {
-    block.count = BlockRead(source.file, block.bytes, kBufferSize);
+    const uint16_t got = BlockRead(source.file, block.bytes, kBufferSize);
     if (IoResult() != 0) {
       ReportCopyIncomplete(source, log);
       return;
     }
-    if (block.count == 0) return;
-    uint16_t written = BlockWriteCount(output.file, block.bytes, block.count);
-    if (IoResult() != 0 || written != block.count) {
+    if (got == 0) return;
+    uint16_t written = BlockWriteCount(output.file, block.bytes, got);
+    if (IoResult() != 0 || written != got) {
       ReportCopyIncomplete(source, log);
       return;
     }

@@ -83,6 +83,18 @@ uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
   return 0;
 }
 
+uint16_t WriteGathered(HostHandle h, const void* buffer, uint32_t n, uint32_t* done) {
+  *done = 0;
+  for (const auto* from = static_cast<const uint8_t*>(buffer); *done < n;) {
+    const uint32_t left = n - *done;
+    uint16_t block = 0;
+    const uint16_t code = Write(h, from + *done, left < 0x8000 ? static_cast<uint16_t>(left) : 0x8000, &block);
+    if (code != 0) return code;
+    *done += block;
+  }
+  return 0;
+}
+
 uint16_t Close(HostHandle h) {
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
@@ -185,6 +197,9 @@ const HostTable MemoryHost = {
     .createOwn = CreateOwn,
     .read = Read,
     .write = Write,
+    .gatherArea = nullptr,  // a fuzz target lends it one where it wants the gathered writes
+    .gatherSize = 0,
+    .writeGathered = WriteGathered,
     .close = Close,
     .removeOwn = RemoveOwn,
     .copy = nullptr,  // the raw copy goes block by block through the system

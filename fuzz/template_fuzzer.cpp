@@ -147,12 +147,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Output.name = Str("O");
   ByteOpen(Source.file, Source.name);
   ByteCreate(Output.file, Output.name);
+  StartOutputBuffer(Output.buffer);
   if (IoResult() != 0) abort();
   RunLog log;
   ExpandTemplate(Item, Source, Output, log);
   ByteClose(Source.file);
   ByteClose(Output.file);
   IoResult();
+
+  // The same expansion with its blocks gathered in a small area, which fills
+  // often: the same bytes and the same verdict.
+  static uint8_t area[2 * kBufferSize];
+  Host.gatherArea = area;
+  Host.gatherSize = sizeof area;
+  ByteOpen(Source.file, Source.name);
+  ByteCreate(Output.file, Str("G"));
+  StartOutputBuffer(Output.buffer);
+  RunLog gatheredLog;
+  ExpandTemplate(Item, Source, Output, gatheredLog);
+  WriteGathered(Output, gatheredLog);
+  ByteClose(Source.file);
+  ByteClose(Output.file);
+  Host.gatherArea = nullptr;
+  Host.gatherSize = 0;
+  if (IoResult() != 0 || gatheredLog.errorFlag != log.errorFlag) abort();
+  if (MemoryFiles()["G"] != MemoryFiles()["O"]) abort();
 
   if (Source.buffer.count != 0 || Output.buffer.count != 0) abort();
   // The checker's scan of the same template meets the markers the expander

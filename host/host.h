@@ -53,6 +53,13 @@ struct HostTable {
   uint16_t (*read)(HostHandle handle, void* buffer, uint16_t n, uint16_t* got);
   // n bytes; *done is the number written, fewer when the medium is full.
   uint16_t (*write)(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done);
+  // Where a write costs the system more than its bytes do: room in which an
+  // output's blocks gather to go out in one writeGathered call, its size (at
+  // least 8 KiB), and that call, as write with a count of any size. Null,
+  // 0 and null where each block is written on its own.
+  uint8_t* gatherArea;
+  uint32_t gatherSize;
+  uint16_t (*writeGathered)(HostHandle handle, const void* buffer, uint32_t n, uint32_t* done);
   uint16_t (*close)(HostHandle handle);
   // Deletes a file that createOwn made, only while the name still holds it.
   uint16_t (*removeOwn)(const char* name);

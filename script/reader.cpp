@@ -86,12 +86,14 @@ bool NextCommandLine(ScriptReader& script, RunLog& log) {
   }
 }
 
+bool SeparatorEndsLine(const ScriptReader& script) { return script.line.len == 1 && script.line[0] == ','; }
+
 void SkipSeparator(ScriptReader& script, RunLog& log) {
   // The separator is dropped blindly, so a blank between items costs the next
   // item its first character.
-  bool continuation = BeginsWith(script.line, ',');
+  const bool endsLine = SeparatorEndsLine(script);
   DropLead(script.line);
-  if (!script.line.Empty() || !continuation) return;
+  if (!endsLine) return;
   NextActiveLine(script, log);
   LogLine(log, script.line);
 }

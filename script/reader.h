@@ -25,6 +25,10 @@ void ReadScriptLine(ScriptReader& script);
 // the end of the script.
 bool NextCommandLine(ScriptReader& script, RunLog& log);
 
+// True when the separator after an item is the line's last byte, a comma,
+// so that skipping it reads the next line.
+bool SeparatorEndsLine(const ScriptReader& script);
+
 // Drops the separator after an item and, when the line ended with a comma,
 // fetches and logs the continuation line.
 void SkipSeparator(ScriptReader& script, RunLog& log);

@@ -87,6 +87,17 @@ void BlockWrite(ByteFile& f, const void* buffer, uint16_t n) {
   if (Write(f, buffer, n, &done) == 0 && done != n) NoteIo(kIoShortWrite);
 }
 
+uint8_t* GatherArea() { return Host.gatherArea; }
+
+uint32_t GatherSize() { return Host.gatherArea == nullptr ? 0 : Host.gatherSize; }
+
+uint32_t GatheredWrite(ByteFile& f, const void* buffer, uint32_t n) {
+  // What arrived counts, with or without a failure: the rest is written again.
+  uint32_t done = 0;
+  if (f.open) Host.writeGathered(f.handle, buffer, n, &done);
+  return done;
+}
+
 bool HostCopies() { return Host.copy != nullptr; }
 
 uint64_t ByteCopy(ByteFile& from, ByteFile& to) {

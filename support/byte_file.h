@@ -39,6 +39,16 @@ void BlockWrite(ByteFile& f, const void* buffer, uint16_t n);
 // Returns the number of bytes written; a short write alone is no failure.
 uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n);
 
+// The room in which the host lets an output's blocks gather for one large
+// write, and its size; null and 0 where each block goes out on its own.
+uint8_t* GatherArea();
+uint32_t GatherSize();
+
+// Writes n gathered bytes in one call; returns the bytes that arrived. It
+// leaves no failure waiting and the file unmarked: what did not arrive is
+// written again, block by block, by the caller.
+uint32_t GatheredWrite(ByteFile& f, const void* buffer, uint32_t n);
+
 // True when the host copies from file to file in one call.
 bool HostCopies();
 

@@ -1,6 +1,6 @@
 // pelmoran-fault: the tool over a host table whose calls can be made to fail.
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
-//   op    open, openRead, create, createOwn, read, write, copy, close,
+//   op    open, openRead, create, createOwn, read, write, writeGathered, copy, close,
 //         removeOwn, size, holdDirectory, releaseDirectory, lfnVolumeInfo,
 //         lfnShortName, lfnDelete, lfnRename or any
 //   name  a file name (for lfnRename the new one, for copy the source), or *
@@ -140,6 +140,13 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
   Fault fault = Ask("write", NameOf(handle));
   if (fault == Fault::kError) return kHostFailed;
   return Real.write(handle, buffer, fault == Fault::kShort ? n / 2 : n, done);
+}
+
+uint16_t WriteGathered(HostHandle handle, const void* buffer, uint32_t n, uint32_t* done) {
+  *done = 0;
+  Fault fault = Ask("writeGathered", NameOf(handle));
+  if (fault == Fault::kError) return kHostFailed;
+  return Real.writeGathered(handle, buffer, fault == Fault::kShort ? n / 2 : n, done);
 }
 
 uint16_t Copy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied) {
@@ -395,6 +402,7 @@ int main(int argc, char** argv) {
   Host.create = Create;
   Host.read = Read;
   Host.write = Write;
+  Host.writeGathered = WriteGathered;
   Host.copy = Copy;
   Host.close = Close;
   Host.createOwn = CreateOwn;

@@ -43,6 +43,8 @@ constexpr Rule kRules[] = {
     {"write", "console", Reaction::kSilent, Reaction::kSilent},
     {"write", "log", Reaction::kSilent, Reaction::kSilent},
     {"write", "output", Reaction::kError, Reaction::kError},
+    // The blocks of a gathered write that failed are written again one by one.
+    {"writeGathered", "output", Reaction::kSilent, Reaction::kSilent},
     {"copy", "source", Reaction::kError, Reaction::kNone},
     {"createOwn", "log", Reaction::kSilent, Reaction::kNone},
     {"create", "output", Reaction::kError, Reaction::kNone},
@@ -186,7 +188,7 @@ void Sweep(const Script& script, Tally& tally) {
   for (size_t n = 1; n <= ops.size(); ++n) {
     const auto& [op, name] = ops[n - 1];
     for (bool shortTransfer : {false, true}) {
-      if (shortTransfer && op != "read" && op != "write") continue;
+      if (shortTransfer && op != "read" && op != "write" && op != "writeGathered") continue;
       const Reaction reaction = ReactionOf(op, Subject(op, name, inputs), shortTransfer);
       const std::string what = "fault " + std::to_string(n) + " (" + op + " " + name +
                                (shortTransfer ? ", short" : ", error") + ") in " + script.name;

@@ -175,12 +175,23 @@ uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
 }
 
 // Writes all n bytes; a failure after some bytes went out is a short write.
-uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+uint16_t WriteGathered(HostHandle handle, const void* buffer, uint32_t n, uint32_t* done) {
   const size_t written = PosixWriteAll(handle, buffer, n);
-  *done = static_cast<uint16_t>(written);
+  *done = static_cast<uint32_t>(written);
   if (written == 0 && n > 0 && errno != 0) return PosixCode(errno);
   return 0;
 }
+
+uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+  uint32_t written = 0;
+  const uint16_t code = WriteGathered(handle, buffer, n, &written);
+  *done = static_cast<uint16_t>(written);
+  return code;
+}
+
+// Each write costs some microseconds of the kernel's work, whatever its size:
+// an output's blocks gather here and go out 128 KiB at a time.
+uint8_t GatherArea[128 * 1024];
 
 uint16_t Close(HostHandle handle) {
   // The descriptor is gone after close, also when close reports EINTR.
@@ -324,6 +335,9 @@ HostTable Host = {
     .createOwn = CreateOwn,
     .read = Read,
     .write = Write,
+    .gatherArea = GatherArea,
+    .gatherSize = sizeof GatherArea,
+    .writeGathered = WriteGathered,
     .close = Close,
     .removeOwn = RemoveOwn,
     .copy = PosixCopy,

@@ -141,12 +141,23 @@ uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   return Answer(ok);
 }
 
-uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+uint16_t WriteGathered(HostHandle handle, const void* buffer, uint32_t n, uint32_t* done) {
   DWORD written = 0;
   const BOOL ok = WriteFile(ToHandle(handle), buffer, n, &written, nullptr);
-  *done = static_cast<uint16_t>(written);
+  *done = written;
   return Answer(ok);
 }
+
+uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done) {
+  uint32_t written = 0;
+  const uint16_t code = WriteGathered(handle, buffer, n, &written);
+  *done = static_cast<uint16_t>(written);
+  return code;
+}
+
+// Each WriteFile costs more than its bytes: an output's blocks gather here
+// and go out 128 KiB at a time.
+uint8_t GatherArea[128 * 1024];
 
 // A raw copy goes in large blocks through one static buffer.
 constexpr DWORD kCopyBlock = 128 * 1024;
@@ -333,6 +344,9 @@ HostTable Host = {
     .createOwn = CreateOwn,
     .read = Read,
     .write = Write,
+    .gatherArea = GatherArea,
+    .gatherSize = sizeof GatherArea,
+    .writeGathered = WriteGathered,
     .close = Close,
     .removeOwn = RemoveOwn,
     .copy = Copy,
