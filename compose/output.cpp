@@ -99,5 +99,5 @@ void FinishOutput(CommandOutput& output, RunLog& log) {
     LogLine(log, Message(kFinishedBefore, output.name, kFinishedAfter));
   }
   LogLine(log, "");
-  ConWrite(".");
+  ConWriteDot();
 }

@@ -217,6 +217,7 @@ const HostTable MemoryHost = {
     .lfnRename = Rename,
     .renameReplaces = true,
     .directorySeparator = '/',
+    .milliseconds = nullptr,
     .exit = Exit,
     .standardInput = kStdin,
     .standardOutput = kStdout,

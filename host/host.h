@@ -110,6 +110,9 @@ struct HostTable {
   bool renameReplaces;
   // The byte that separates a name's directories: '/' or '\\'.
   char directorySeparator;
+  // A clock in milliseconds that never goes back, by which the console paces
+  // its progress dots; null where each dot is written at once.
+  uint32_t (*milliseconds)();
   void (*exit)(int status);
   HostHandle standardInput;
   HostHandle standardOutput;

@@ -1,5 +1,6 @@
 #include "support/byte_file.h"
 
+#include "support/console.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
 
@@ -71,6 +72,7 @@ uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
 // One block write; its failure goes to the last I/O status and is returned.
 static uint16_t Write(ByteFile& f, const void* buffer, uint16_t n, uint16_t* done) {
   *done = 0;
+  if (f.standard) ConWriteHeld();  // the console's dots come first
   uint16_t code = f.open ? Host.write(f.handle, buffer, n, done) : kIoNotOpen;
   NoteIo(code);
   if (code != 0 || *done != n) f.failed = true;
@@ -94,6 +96,7 @@ uint32_t GatherSize() { return Host.gatherArea == nullptr ? 0 : Host.gatherSize;
 uint32_t GatheredWrite(ByteFile& f, const void* buffer, uint32_t n) {
   // What arrived counts, with or without a failure: the rest is written again.
   uint32_t done = 0;
+  if (f.standard) ConWriteHeld();
   if (f.open) Host.writeGathered(f.handle, buffer, n, &done);
   return done;
 }

@@ -11,6 +11,15 @@ void ConWriteLn(const PathStr& text);  // the text and CR LF
 void ConWriteLn(const char* text);
 void ConWriteLn();
 
+// A progress dot. Where the host has a clock, a dot that comes soon after
+// the console's last write is held, and the held dots go out together: with
+// the first dot that comes later, before any other text or byte that goes to
+// standard output, and at the latest with the verdict. The bytes are the same.
+void ConWriteDot();
+
+// Writes the held dots; before anything else goes to standard output.
+void ConWriteHeld();
+
 // Reads one line from standard input and drops it; returns at once when
 // standard input is at its end.
 void ConReadLine();

@@ -1,5 +1,6 @@
 #include "support/text_file.h"
 
+#include "support/console.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
 
@@ -80,6 +81,7 @@ void TextReadLine(TextFile& f, PathStr& line) {
 
 static void Drain(TextFile& f) {
   if (f.count == 0) return;
+  if (f.standard) ConWriteHeld();  // the console's dots come first
   uint16_t done = 0;
   uint16_t code = Host.write(f.handle, f.buffer, f.count, &done);
   if (code == 0 && done != f.count) code = kIoShortWrite;

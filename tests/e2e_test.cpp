@@ -117,4 +117,29 @@ TEST(CleanUp, NeverChangesWhatALinkLeadsTo) {
   RemoveDir(base);
 }
 
+// The dots of quick commands share their writes to the console, a terminal
+// or a pipe as well as a file, and the console's bytes stay as they were.
+TEST(ProgressDots, QuickCommandsShareTheirWrites) {
+  const std::string dir = PELMORAN_BINARY_DIR "/e2e-work/progress-dots";
+  FreshDir(dir);
+  constexpr int kCommands = 2000;
+  std::string script;
+  for (int i = 0; i < kCommands; ++i) script.append("F").append(std::to_string(i)).append(".TXT = %x%\r\n");
+  Spit(dir + "/S.TXT", script);
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran-fault";
+  call.args = {"S.TXT"};
+  call.dir = dir;
+  call.env = {"PELMORAN_NOLFN=1", "PELMORAN_TRACE=" + dir + "/trace", "PELMORAN_TRACE_OPS=write"};
+  ToolRun run = RunTool(call);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("Zpracovavam skript S.TXT" + std::string(kCommands, '.') + "\r\nHotovo"),
+            std::string::npos);
+  std::istringstream trace(Slurp(dir + "/trace"));
+  int consoleWrites = 0;
+  for (std::string line; std::getline(trace, line);) consoleWrites += line == "write <stdout>";
+  EXPECT_LT(consoleWrites, kCommands / 4);
+  RemoveDir(dir);
+}
+
 }  // namespace

@@ -245,6 +245,7 @@ HostTable Host = {
     .lfnRename = LfnRename,
     .renameReplaces = false,  // DOS refuses to rename onto an existing file
     .directorySeparator = '\\',
+    .milliseconds = nullptr,  // each dot is written at once
     .exit = Exit,
     .standardInput = 0,
     .standardOutput = 1,

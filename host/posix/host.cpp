@@ -13,6 +13,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "host/host.h"
@@ -189,6 +190,12 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
   return code;
 }
 
+uint32_t Milliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
 // Each write costs some microseconds of the kernel's work, whatever its size:
 // an output's blocks gather here and go out 128 KiB at a time.
 uint8_t GatherArea[128 * 1024];
@@ -355,6 +362,7 @@ HostTable Host = {
     .lfnRename = PosixLfnRename,
     .renameReplaces = true,
     .directorySeparator = '/',
+    .milliseconds = Milliseconds,
     .exit = Exit,
     .standardInput = STDIN_FILENO,
     .standardOutput = STDOUT_FILENO,

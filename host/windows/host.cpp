@@ -155,6 +155,8 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
   return code;
 }
 
+uint32_t Milliseconds() { return GetTickCount(); }
+
 // Each WriteFile costs more than its bytes: an output's blocks gather here
 // and go out 128 KiB at a time.
 uint8_t GatherArea[128 * 1024];
@@ -364,6 +366,7 @@ HostTable Host = {
     .lfnRename = Rename,
     .renameReplaces = true,
     .directorySeparator = '\\',
+    .milliseconds = Milliseconds,
     .exit = Exit,
     .standardInput = -1,
     .standardOutput = -1,
