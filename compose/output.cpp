@@ -85,6 +85,8 @@ void WriteGathered(CommandOutput& output, RunLog& log) {
 // target: the old target stays whole, and the output is removed.
 void FinishOutput(CommandOutput& output, RunLog& log) {
   WriteGathered(output, log);
+  const bool moves = !output.target.name.Empty() && output.target.whole;
+  if (moves && !output.file.failed) LfnAdopt(output.file, output.target.hostName.text);
   ByteClose(output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.

@@ -215,6 +215,7 @@ const HostTable MemoryHost = {
     .lfnShortName = ShortName,
     .lfnDelete = Delete,
     .lfnRename = Rename,
+    .lfnAdopt = nullptr,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = nullptr,

@@ -105,6 +105,11 @@ struct HostTable {
   uint16_t (*lfnDelete)(const char* name);
   // The file gets the new, long name.
   uint16_t (*lfnRename)(const char* oldName, const char* newName);
+  // Makes an open file of the run's own ready to replace the target it will
+  // be renamed to once closed: it takes the target's permissions, owner and
+  // attributes now, so that the rename need not open it again. A failure
+  // leaves the work to the rename. Null where the rename does it all.
+  uint16_t (*lfnAdopt)(HostHandle handle, const char* target);
   // True when lfnRename replaces an existing target in one step, so that the
   // old target need not be deleted before it.
   bool renameReplaces;

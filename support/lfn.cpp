@@ -37,6 +37,10 @@ bool LfnShortPath(const PathStr& name, PathStr& shortPath) {
 
 uint16_t LfnRename(const char* oldName, const char* newName) { return Host.lfnRename(oldName, newName); }
 
+void LfnAdopt(const ByteFile& output, const char* target) {
+  if (Host.lfnAdopt != nullptr && output.open) Host.lfnAdopt(output.handle, target);
+}
+
 bool LfnRenameReplaces() { return Host.renameReplaces; }
 
 uint16_t LfnDelete(const char* name) { return Host.lfnDelete(name); }

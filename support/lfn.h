@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "support/byte_file.h"
 #include "support/file_names.h"
 #include "support/text.h"
 
@@ -18,6 +19,10 @@ uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, 
 uint16_t LfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t LfnRename(const char* oldName, const char* newName);
 uint16_t LfnDelete(const char* name);
+
+// Makes the open output ready to replace the target it is renamed to after
+// its close, where the host can: the rename then has less to do. Best effort.
+void LfnAdopt(const ByteFile& output, const char* target);
 
 // The short path of a source named as written; false when it has none: it
 // does not exist, or its name holds a NUL byte and so cannot be handed over

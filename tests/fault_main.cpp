@@ -2,8 +2,9 @@
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
 //   op    open, openRead, create, createOwn, read, write, writeGathered, copy, close,
 //         removeOwn, size, holdDirectory, releaseDirectory, lfnVolumeInfo,
-//         lfnShortName, lfnDelete, lfnRename or any
-//   name  a file name (for lfnRename the new one, for copy the source), or *
+//         lfnShortName, lfnDelete, lfnRename, lfnAdopt or any
+//   name  a file name (for lfnRename the new one, for lfnAdopt the target,
+//         for copy the source), or *
 //         for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
@@ -11,7 +12,7 @@
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
 // sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
-// sys.unlink, sys.fchmod, sys.fchown, sys.flistxattr, sys.fgetxattr,
+// sys.unlink, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
 // sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
 // sys.getcwd or
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
@@ -214,6 +215,11 @@ uint16_t LfnRename(const char* from, const char* to) {
   return Real.lfnRename(from, to);
 }
 
+uint16_t LfnAdopt(HostHandle handle, const char* target) {
+  if (Ask("lfnAdopt", target) != Fault::kNone) return kLfnDenied;
+  return Real.lfnAdopt(handle, target);
+}
+
 // The POSIX host's system calls, each asked first.
 PosixSyscalls RealSys;
 std::map<int, std::string> SysNames;
@@ -306,6 +312,10 @@ int SysFchmod(int fd, mode_t mode) { return Refused("sys.fchmod", SysName(fd)) ?
 int SysFchown(int fd, uid_t owner, gid_t group) {
   return Refused("sys.fchown", SysName(fd)) ? -1 : RealSys.fchown(fd, owner, group);
 }
+ssize_t SysListxattrat(int folder, const char* name, char* names, size_t n) {
+  return Refused("sys.listxattrat", AtName(folder, name)) ? -1 : RealSys.listxattrat(folder, name, names, n);
+}
+
 ssize_t SysFlistxattr(int fd, char* names, size_t n) {
   return Refused("sys.flistxattr", SysName(fd)) ? -1 : RealSys.flistxattr(fd, names, n);
 }
@@ -347,6 +357,7 @@ void InstallSyscalls() {
       .fchmod = SysFchmod,
       .fchown = SysFchown,
       .flistxattr = SysFlistxattr,
+      .listxattrat = SysListxattrat,
       .fgetxattr = SysFgetxattr,
       .fsetxattr = SysFsetxattr,
       .flock = SysFlock,
@@ -414,6 +425,7 @@ int main(int argc, char** argv) {
   Host.lfnShortName = LfnShortName;
   Host.lfnDelete = LfnDelete;
   Host.lfnRename = LfnRename;
+  if (Real.lfnAdopt != nullptr) Host.lfnAdopt = LfnAdopt;
   const int status = AnswerOption("\n", PELMORAN_DOCDIR);
   if (status >= 0) return status;
   RunMain();

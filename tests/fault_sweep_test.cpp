@@ -62,6 +62,8 @@ constexpr Rule kRules[] = {
     {"lfnShortName", "service", Reaction::kError, Reaction::kNone},
     {"lfnDelete", "service", Reaction::kSilent, Reaction::kNone},
     {"lfnRename", "service", Reaction::kError, Reaction::kNone},
+    // A failed adoption leaves its work to the rename.
+    {"lfnAdopt", "service", Reaction::kSilent, Reaction::kNone},
 };
 
 struct Script {
@@ -388,6 +390,11 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     if (ops[i] == std::make_pair(std::string("sys.unlink"), std::string("VYSTUP.$$$"))) last = i;
   }
   ASSERT_TRUE(first > 0 && last > first) << "the rename is not in the trace";
+  // The output is made ready for its target before its close, as far as that
+  // goes: each of those steps may fail, and the rename then does it all.
+  size_t closed = first;
+  while (closed < last && ops[closed] != std::make_pair(std::string("sys.close"), std::string("VYSTUP.$$$"))) ++closed;
+  ASSERT_LT(closed, last) << "the output's close is not in the trace";
   const std::string failed = "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na " + target + ".";
   int runs = 0;
   for (size_t i = first; i <= last; ++i) {
@@ -403,10 +410,17 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     // last step is deleting VYSTUP.$$$: failing them leaves the new output in
     // place and the run clean.
     const std::string& op = ops[i].first;
-    const bool carried = op == "sys.fchmod" || op == "sys.fchown" || op == "sys.flistxattr" ||
+    const bool carried = op == "sys.fchmod" || op == "sys.fchown" || op == "sys.flistxattr" || op == "sys.listxattrat" ||
                          op == "sys.fgetxattr" || op == "sys.fsetxattr" ||
                          ((op == "sys.openat" || op == "sys.close") && ops[i].second == target);
-    if (i == last || carried) {
+    // Its own check that the name still holds the output, after the close,
+    // leaves the work to the rename as well.
+    const bool adopted = i < closed || (i == closed + 1 && op == "sys.lstat");
+    // Letting go of a folder held on the way to the target loses nothing.
+    const std::string& on = ops[i].second;
+    const bool leftFolder = op == "sys.close" && (on == "/" || target.rfind(on + "/", 0) == 0);
+    if (i == closed) continue;  // a failed close of an output is a case of its own
+    if (i == last || carried || adopted || leftFolder) {
       EXPECT_TRUE(Slurp(target) == raw) << "the new output is not in place, " << what;
       EXPECT_EQ(run.console, base.console) << what;
       continue;

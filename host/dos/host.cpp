@@ -243,6 +243,7 @@ HostTable Host = {
     .lfnShortName = LfnShortName,
     .lfnDelete = LfnDelete,
     .lfnRename = LfnRename,
+    .lfnAdopt = nullptr,
     .renameReplaces = false,  // DOS refuses to rename onto an existing file
     .directorySeparator = '\\',
     .milliseconds = nullptr,  // each dot is written at once

@@ -140,6 +140,13 @@ uint16_t Create(const char* name, HostHandle* handle) {
   return 0;
 }
 
+// The file createOwn made last, as it stood then, while it is open.
+struct MadeOwn {
+  int fd = -1;
+  struct stat st;
+};
+MadeOwn Made;
+
 // The new file is made with O_EXCL and O_NOFOLLOW, so that nothing that
 // stands under the name is ever opened. What stands there is left alone
 // unless it is a stale regular file with one link, which is deleted and the
@@ -159,6 +166,7 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   }
   if (Sys.fstat(*handle, &st) == 0) {
     OwnFiles.Keep(slot, name, {st.st_dev, st.st_ino});
+    Made = {*handle, st};
   }
   return 0;
 }
@@ -201,6 +209,7 @@ uint32_t Milliseconds() {
 uint8_t GatherArea[128 * 1024];
 
 uint16_t Close(HostHandle handle) {
+  if (handle == Made.fd) Made.fd = -1;
   // The descriptor is gone after close, also when close reports EINTR.
   if (Sys.close(handle) != 0 && errno != EINTR) return PosixCode(errno);
   return 0;
@@ -335,6 +344,12 @@ bool PosixOwnFile(const char* name, const struct stat& st) {
 
 mode_t PosixNewFileMode() { return gNewFileMode; }
 
+bool PosixMadeOwn(int fd, struct stat* st) {
+  if (fd != Made.fd) return false;
+  *st = Made.st;
+  return true;
+}
+
 HostTable Host = {
     .open = Open,
     .openRead = OpenRead,
@@ -360,6 +375,7 @@ HostTable Host = {
     .lfnShortName = PosixLfnShortName,
     .lfnDelete = PosixLfnDelete,
     .lfnRename = PosixLfnRename,
+    .lfnAdopt = PosixLfnAdopt,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = Milliseconds,

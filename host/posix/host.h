@@ -20,6 +20,10 @@ void PosixHostStart(int argc, char** argv);
 // run made under it with createOwn.
 bool PosixOwnFile(const char* name, const struct stat& st);
 
+// The status of the file that createOwn made last under this descriptor, as
+// it was made; false once the descriptor is closed, or for another one.
+bool PosixMadeOwn(int fd, struct stat* st);
+
 // Opens a file as every open of the host does: never as the controlling
 // terminal, closed on exec, and again when a signal broke the call off.
 int PosixOpen(const char* name, int flags, mode_t mode);
@@ -51,6 +55,7 @@ uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameS
 uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t PosixLfnDelete(const char* name);
 uint16_t PosixLfnRename(const char* oldName, const char* newName);
+uint16_t PosixLfnAdopt(HostHandle handle, const char* target);
 
 // Where a target's name leads, walked through the kernel (walk.cpp): the
 // folder its last part stands in, held open, that part, and what stands

@@ -67,8 +67,16 @@ constexpr size_t kAttributeValue = 65536;  // the largest value the kernel keeps
 char AttributeNames[kAttributeNames];
 char AttributeValue[kAttributeValue];
 
+bool ListedByName = true;  // until the kernel turns out to have no listxattrat
+
 void CarryAttributes(const PosixPlace& place, int to) {
   if (!place.exists) return;
+  // Most files have none, which a question by name tells in one call.
+  if (ListedByName) {
+    const ssize_t n = Sys.listxattrat(place.folder, place.last, AttributeNames, sizeof AttributeNames);
+    if (n == 0 || (n < 0 && errno == ENOTSUP)) return;
+    if (n < 0 && errno == ENOSYS) ListedByName = false;
+  }
   const int old = Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (old < 0) return;
   const ssize_t n = Sys.flistxattr(old, AttributeNames, sizeof AttributeNames);
@@ -126,7 +134,66 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   return 0;
 }
 
+// The target an open output of the run's own was made ready for before its
+// close, where the walk found it, and the output as its descriptor told:
+// the rename that follows takes them from here and opens nothing again.
+struct Adoption {
+  bool ready = false;
+  char target[PATH_MAX];
+  PosixPlace place;
+  struct stat own;  // before it took the old target's mode and owner
+};
+Adoption Adopted;
+
+void LetGoOfAdoption() {
+  if (!Adopted.ready) return;
+  Adopted.ready = false;
+  PosixLeave(&Adopted.place);
+}
+
+// What the walk found that no rename may replace: anything but a regular
+// file that is not read-only, or another user's file in a shared folder.
+bool Untouchable(PosixPlace* place) {
+  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place);
+}
+
+// The output under the old name takes over from the old target; where the
+// rename fails, it stays the run's own. Answers kHostWriteFault where the way
+// that opens the output again is to be taken: across file systems, or where
+// the name cannot be seen to hold the output still.
+uint16_t MoveAdopted(const char* oldName) {
+  struct stat st;
+  if (Sys.lstat(oldName, &st) != 0 || !PosixOwnFile(oldName, st)) return kHostWriteFault;
+  if (Sys.renameat(AT_FDCWD, oldName, Adopted.place.folder, Adopted.place.last) == 0) return 0;
+  const int error = errno;
+  if (error == EXDEV) return kHostWriteFault;
+  const int fd = PosixOpen(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+  if (fd >= 0) {
+    TakeOver(fd, Adopted.place.st, Adopted.own, true);
+    Sys.close(fd);
+  }
+  return PosixCode(error);
+}
+
 }  // namespace
+
+uint16_t PosixLfnAdopt(HostHandle handle, const char* target) {
+  LetGoOfAdoption();
+  const size_t n = strlen(target);
+  if (n >= sizeof Adopted.target) return kHostPathNotFound;
+  PosixPlace& place = Adopted.place;
+  if (uint16_t code = PosixWalk(target, &place)) return code;
+  if (Untouchable(&place) || (!PosixMadeOwn(handle, &Adopted.own) && Sys.fstat(handle, &Adopted.own) != 0)) {
+    PosixLeave(&place);
+    return kHostAccessDenied;
+  }
+  CarryAttributes(place, handle);
+  TakeOver(handle, Adopted.own, place.st, place.exists);
+  FolderGroup(handle, Adopted.own, &place);
+  memcpy(Adopted.target, target, n + 1);
+  Adopted.ready = true;
+  return 0;
+}
 
 uint16_t PosixLfnVolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
                             uint16_t* maxPathLength) {
@@ -172,12 +239,19 @@ uint16_t PosixLfnDelete(const char* name) {
 // through the kernel found it, so a link another user planted in a shared
 // folder, or that user's file there, is never replaced. The new file keeps
 // the old one's permission bits, and its owner and group where the tool may
-// set them.
+// set them. Where the output was adopted for the target before its close,
+// it is only moved.
 uint16_t PosixLfnRename(const char* oldName, const char* target) {
+  if (Adopted.ready && strcmp(target, Adopted.target) == 0) {
+    const uint16_t code = MoveAdopted(oldName);
+    LetGoOfAdoption();
+    if (code != kHostWriteFault) return code;
+  }
+  LetGoOfAdoption();
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
   const struct stat& old = place.st;
-  if ((place.exists && (!S_ISREG(old.st_mode) || PosixReadOnly(old))) || PosixOthersFile(&place)) {
+  if (Untouchable(&place)) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -11,6 +12,14 @@ namespace {
 
 int Open(const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); }
 int OpenAt(int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); }
+
+// The C library has no call for it yet; its number is the same on every
+// architecture of the common system-call table.
+constexpr long kListXattrAt = 465;
+
+ssize_t ListXattrAt(int folder, const char* name, char* names, size_t n) {
+  return syscall(kListXattrAt, folder, name, AT_SYMLINK_NOFOLLOW, names, n);
+}
 
 }  // namespace
 
@@ -31,6 +40,7 @@ PosixSyscalls Sys = {
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .flistxattr = ::flistxattr,
+    .listxattrat = ListXattrAt,
     .fgetxattr = ::fgetxattr,
     .fsetxattr = ::fsetxattr,
     .flock = ::flock,

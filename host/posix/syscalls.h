@@ -26,6 +26,9 @@ struct PosixSyscalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   ssize_t (*flistxattr)(int fd, char* names, size_t n);
+  // The extended attributes' names of a folder's entry, never through a
+  // link; -1 with ENOSYS on a kernel older than 6.13.
+  ssize_t (*listxattrat)(int folder, const char* name, char* names, size_t n);
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t n);
   int (*fsetxattr)(int fd, const char* name, const void* value, size_t n, int flags);
   int (*flock)(int fd, int how);

@@ -364,6 +364,7 @@ HostTable Host = {
     .lfnShortName = ShortName,
     .lfnDelete = Delete,
     .lfnRename = Rename,
+    .lfnAdopt = nullptr,
     .renameReplaces = true,
     .directorySeparator = '\\',
     .milliseconds = Milliseconds,
