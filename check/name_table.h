@@ -11,7 +11,10 @@
 template <uint32_t kSlots>
 class NameTable {
  public:
+  // An empty table is left untouched, so that its pages are never made
+  // resident for nothing.
   void Clear() {
+    if (count_ == 0) return;
     for (uint64_t& slot : hashes_) slot = 0;
     count_ = 0;
     full_ = false;

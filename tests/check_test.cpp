@@ -241,6 +241,29 @@ TEST_F(Check, TargetsAndSources) {
   });
 }
 
+// Each folder is read once for the names that differ in letter case alone,
+// however large it is and however the script goes from one to another: a
+// twin in any block of a large folder is told, a name without one is not.
+TEST_F(Check, OtherCaseTwinsInLargeFoldersTakenInTurn) {
+  Files files;
+  for (const char* folder : {"a", "b"})
+    for (int i = 0; i < 3000; ++i) files[std::string(folder) + "/F" + std::to_string(i) + ".TXT"] = "";
+  files["a/late.txt"] = "";
+  const std::string twin = "; vznikne dalsi soubor";
+  RunRows({
+      {"two large folders in turn",
+       Crlf({"a/LATE.TXT = %x%", "b/N1.TXT = %x%", "a/N2.TXT = %x%", "b/f2999.txt = %x%", "a/f0.TXT = %x%",
+             "b/late.txt = %x%"}),
+       Line(1, "soubor a/LATE.TXT neexistuje, je tu ale a/late.txt" + twin) +
+           Line(4, "soubor b/f2999.txt neexistuje, je tu ale b/F2999.TXT" + twin) +
+           Line(5, "soubor a/f0.TXT neexistuje, je tu ale a/F0.TXT" + twin),
+       1,
+       "pelmoran",
+       files,
+       {"a", "b"}},
+  });
+}
+
 std::string At(const std::string& file, int n, const std::string& text) {
   return file + ":" + std::to_string(n) + ": " + text + "\n";
 }

@@ -3,6 +3,7 @@
 // of the script checker.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -85,57 +86,105 @@ uint16_t PosixOwnBlocked(const char* name, bool* blocked) {
 
 namespace {
 
-// The names of the last directory listed, by a hash of their upper-case
-// form, so that a check of many names in one directory reads it once: a name
-// whose upper-case form is not among them has no other-case twin there. A
-// directory too large for the table is read for every name.
-constexpr size_t kListedSlots = size_t{1} << 16;
-constexpr size_t kListedLimit = kListedSlots / 4 * 3;
-uint64_t Listed[kListedSlots];  // 0 marks a free slot
-char ListedDir[PATH_MAX + 1];
-bool ListedValid = false;
+// Every folder the checker asks about is read once into one filter of the
+// upper-case forms of its entries' names, each keyed by the folder: a name
+// whose form the filter does not hold has no other-case twin there, and the
+// folder is read again only for one it may hold. The filter takes folders of
+// any size; the more names it holds, the more often it answers "may" for a
+// name that has no twin (about one in 2,500 at 100,000 names), and a
+// folder's second reading tells. A folder that changes is a new one.
+constexpr uint32_t kFilterBits = uint32_t{1} << 22;  // 512 KiB
+uint64_t Filter[kFilterBits / 64];
+constexpr uint32_t kFolderSlots = 4096;
+constexpr uint32_t kFolderLimit = kFolderSlots / 4 * 3;
+uint64_t Folders[kFolderSlots];  // the folders read into the filter; 0 marks a free slot
+uint32_t FolderCount = 0;
 
-uint64_t UpperHash(const char* name) {
-  return FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(strlen(name)), true);
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
-size_t ListedSlot(uint64_t h) {
-  size_t i = static_cast<size_t>(h) & (kListedSlots - 1);
-  while (Listed[i] != 0 && Listed[i] != h) i = (i + 1) & (kListedSlots - 1);
+// The folder as it stands now: its identity and the time it last changed.
+uint64_t FolderKey(const struct stat& st) {
+  uint64_t h = Mix(static_cast<uint64_t>(st.st_dev) ^ Mix(static_cast<uint64_t>(st.st_ino)));
+  h = Mix(h ^ static_cast<uint64_t>(st.st_mtim.tv_sec)) ^ static_cast<uint64_t>(st.st_mtim.tv_nsec);
+  return h == 0 ? 1 : h;
+}
+
+uint32_t FolderSlot(uint64_t key) {
+  uint32_t i = static_cast<uint32_t>(key) & (kFolderSlots - 1);
+  while (Folders[i] != 0 && Folders[i] != key) i = (i + 1) & (kFolderSlots - 1);
   return i;
 }
 
-// Lists the directory into the table; false when it does not fit.
-bool ListDirectory(const char* dir) {
-  ListedValid = false;
-  for (uint64_t& slot : Listed) slot = 0;
-  DIR* d = opendir(dir);
-  if (d == nullptr) return false;
-  size_t count = 0;
-  bool fits = true;
-  while (const struct dirent* e = readdir(d)) {
-    const uint64_t h = UpperHash(e->d_name);
-    const size_t i = ListedSlot(h);
-    if (Listed[i] == h) continue;
-    if (++count > kListedLimit) {
-      fits = false;
-      break;
-    }
-    Listed[i] = h;
+uint64_t EntryHash(uint64_t folder, const char* name) {
+  return Mix(folder ^ FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(strlen(name)), true));
+}
+
+// Three bits of the filter a name, by double hashing.
+constexpr int kFilterProbes = 3;
+
+void AddToFilter(uint64_t h) {
+  const uint32_t step = static_cast<uint32_t>(h >> 32) | 1;
+  for (int k = 0; k < kFilterProbes; ++k) {
+    const uint32_t bit = (static_cast<uint32_t>(h) + static_cast<uint32_t>(k) * step) & (kFilterBits - 1);
+    Filter[bit / 64] |= uint64_t{1} << (bit % 64);
   }
-  closedir(d);
-  if (!fits) return false;
-  memcpy(ListedDir, dir, strlen(dir) + 1);
-  ListedValid = true;
+}
+
+bool InFilter(uint64_t h) {
+  const uint32_t step = static_cast<uint32_t>(h >> 32) | 1;
+  for (int k = 0; k < kFilterProbes; ++k) {
+    const uint32_t bit = (static_cast<uint32_t>(h) + static_cast<uint32_t>(k) * step) & (kFilterBits - 1);
+    if ((Filter[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return false;
+  }
   return true;
 }
 
-// True unless the table tells for sure that no entry has the name's
+// Hands every entry's name of the folder to visit, reading it in blocks
+// through one static buffer; false, with errno, when it cannot be read.
+alignas(8) char Entries[32 * 1024];
+
+template <typename Visit>
+bool ForEachEntry(const char* folder, Visit visit) {
+  const int fd = PosixOpen(folder, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return false;
+  int error = 0;
+  for (;;) {
+    const ssize_t n = getdents64(fd, Entries, sizeof Entries);
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(Entries + at);
+      visit(e->d_name);
+      at += e->d_reclen;
+    }
+  }
+  Sys.close(fd);
+  errno = error;
+  return error == 0;
+}
+
+// True unless the filter tells for sure that no entry has the name's
 // upper-case form.
-bool MayHaveTwin(const char* dir, const char* last) {
-  if ((!ListedValid || strcmp(ListedDir, dir) != 0) && !ListDirectory(dir)) return true;
-  const uint64_t h = UpperHash(last);
-  return Listed[ListedSlot(h)] == h;
+bool MayHaveTwin(const char* folder, const char* last) {
+  struct stat st;
+  if (Sys.stat(folder, &st) != 0) return true;
+  const uint64_t key = FolderKey(st);
+  const uint32_t slot = FolderSlot(key);
+  if (Folders[slot] == 0) {
+    if (FolderCount == kFolderLimit) return true;
+    if (!ForEachEntry(folder, [key](const char* name) { AddToFilter(EntryHash(key, name)); })) return true;
+    Folders[slot] = key;
+    ++FolderCount;
+  }
+  return InFilter(EntryHash(key, last));
 }
 
 }  // namespace
@@ -147,19 +196,18 @@ uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
   size_t n = 0;
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   const char* folder = n == 0 ? "." : dir;
-  if (!MayHaveTwin(folder, name + n)) return kHostFileNotFound;
-  DIR* d = opendir(folder);
-  if (d == nullptr) return PosixCode(errno);
+  const char* last = name + n;
+  if (!MayHaveTwin(folder, last)) return kHostFileNotFound;
   char best[NAME_MAX + 1] = {};
-  while (const struct dirent* e = readdir(d)) {
-    if (strcmp(e->d_name, name + n) == 0 || !SameIgnoringCase(e->d_name, name + n)) continue;
-    if (best[0] == 0 || strcmp(e->d_name, best) < 0) memcpy(best, e->d_name, strlen(e->d_name) + 1);
-  }
-  closedir(d);
+  const bool read = ForEachEntry(folder, [&best, last](const char* entry) {
+    if (strcmp(entry, last) == 0 || !SameIgnoringCase(entry, last)) return;
+    if (best[0] == 0 || strcmp(entry, best) < 0) memcpy(best, entry, strlen(entry) + 1);
+  });
+  if (!read) return PosixCode(errno);
   if (best[0] == 0) return kHostFileNotFound;
-  const size_t last = strlen(best);
-  if (n + last >= capacity) return kHostPathNotFound;
+  const size_t length = strlen(best);
+  if (n + length >= capacity) return kHostPathNotFound;
   memcpy(result, name, n);
-  memcpy(result + n, best, last + 1);
+  memcpy(result + n, best, length + 1);
   return 0;
 }

@@ -24,9 +24,17 @@ char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
 
 bool Shared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0; }
 
+// Asked once; a plain flag, so that the program needs nothing of the C++
+// runtime for a static of its own.
+uid_t RunnerId = 0;
+bool RunnerKnown = false;
+
 uid_t Runner() {
-  static const uid_t runner = geteuid();
-  return runner;
+  if (!RunnerKnown) {
+    RunnerId = geteuid();
+    RunnerKnown = true;
+  }
+  return RunnerId;
 }
 
 // The kernel's rule for links in shared folders.
