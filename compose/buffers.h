@@ -28,7 +28,7 @@ constexpr int kGatheredBlocks = 64;
 // block is written at once.
 struct OutputBuffer {
   uint8_t own[kBufferSize];
-  uint8_t* bytes = own;  // where the current block collects
+  uint8_t* bytes = nullptr;  // where the current block collects, from StartOutputBuffer on
   uint16_t count = 0;    // bytes of the current block
   uint32_t gathered = 0;  // bytes of the ended blocks before it, not yet written
   uint8_t blocks = 0;     // how many those are
