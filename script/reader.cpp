@@ -91,9 +91,9 @@ bool SeparatorEndsLine(const ScriptReader& script) { return script.line.len == 1
 void SkipSeparator(ScriptReader& script, RunLog& log) {
   // The separator is dropped blindly, so a blank between items costs the next
   // item its first character.
-  const bool endsLine = SeparatorEndsLine(script);
+  bool continuation = BeginsWith(script.line, ',');
   DropLead(script.line);
-  if (!endsLine) return;
+  if (!script.line.Empty() || !continuation) return;
   NextActiveLine(script, log);
   LogLine(log, script.line);
 }
