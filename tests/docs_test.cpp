@@ -228,4 +228,21 @@ TEST(Docs, NameEveryOptionOfTheHelp) {
   }
 }
 
+// The manual renders without a stray escape: no roff sequence shows in the
+// text a reader sees (the one backslash there is in an example command).
+TEST(Docs, TheManualRendersWithoutAStrayEscape) {
+  if (!std::filesystem::exists("/usr/bin/groff")) GTEST_SKIP() << "needs groff (apt-get install groff-base)";
+  ToolCall render;
+  render.binary = "groff";
+  render.args = {"-man", "-Tutf8", kRoot + "/pelmoran.1"};
+  render.dir = PELMORAN_BINARY_DIR;
+  render.stackLimit = -1;
+  const ToolRun run = RunTool(render);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  ASSERT_NE(run.console.find("pelmoran"), std::string::npos);
+  for (const char* sequence : {"\\f", "\\(", "\\*", "\\-", "\\e", "\\&", "\\\\"})
+    EXPECT_EQ(run.console.find(sequence), std::string::npos) << "the rendered manual shows " << sequence;
+}
+
 }  // namespace
