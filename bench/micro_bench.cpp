@@ -3,6 +3,7 @@
 #include <string>
 
 #include "benchmark/benchmark.h"
+#include "compose/buffers.h"
 #include "compose/expander.h"
 #include "compose/output.h"
 #include "compose/source.h"
@@ -31,7 +32,9 @@ void Expand(benchmark::State& state, const std::string& tpl) {
   for (auto _ : state) {
     ByteOpen(Source.file, Str("T.TPL"));
     ByteCreate(Output.file, Str("O"));
+    StartOutputBuffer(Output.buffer);
     ExpandTemplate(Item, Source, Output, Log);
+    WriteGathered(Output, Log);
     ByteClose(Source.file);
     ByteClose(Output.file);
     IoResult();
