@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
   PosixHostStart(argc, argv);
-  const int status = AnswerOption("\n", PELMORAN_DOCDIR);
+  const char* guide = PosixGuideFolder(PELMORAN_BUILD_TREE, PELMORAN_SOURCE_TREE, PELMORAN_DOCS_FROM_BIN, PELMORAN_DOCDIR);
+  const int status = AnswerOption("\n", guide);
   if (status >= 0) return status;
   RunMain();
 }

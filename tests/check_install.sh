@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the three kinds of file,
-# that the man page has its sections and renders without a warning.
+# that the installed program names the installed guide, and that the man page
+# has its sections and renders without a warning.
 set -euo pipefail
 build=$1 source=$2
 prefix=$(mktemp -d)
@@ -10,6 +11,13 @@ for file in bin/pelmoran share/man/man1/pelmoran.1 share/doc/pelmoran/TROB.TXT s
   share/doc/pelmoran/LICENSE share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
+# The installed program names the guide where it was installed.
+guide=$(cd "$prefix/share/doc/pelmoran" && pwd -P)
+help=$("$prefix/bin/pelmoran" --help)
+case "$help" in
+  *"TROB.TXT v $guide."*) ;;
+  *) echo "--help of the installed program does not name $guide: $help" >&2; exit 1 ;;
+esac
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS EXAMPLES "EXIT STATUS" FILES DIAGNOSTICS CAVEATS "SEE ALSO"; do
   grep -qx "\.SH \"\{0,1\}$section\"\{0,1\}" "$source/pelmoran.1" || { echo "man page has no $section" >&2; exit 1; }
 done

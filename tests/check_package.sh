@@ -16,6 +16,10 @@ docs="$work/root$prefix/share/doc/pelmoran"
 for file in "$bin" "$work/root$prefix/share/man/man1/pelmoran.1" "$docs/TROB.TXT" "$docs/README.md" "$docs/LICENSE"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
+case "$("$bin" --help)" in
+  *"TROB.TXT v $(cd "$docs" && pwd -P)."*) ;;
+  *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
+esac
 cp -r "$docs/examples" "$work/packaged"
 cp -r "$docs/examples" "$work/built"
 (cd "$work/packaged" && "$bin" --check SITE.TXT && "$bin" SITE.TXT </dev/null >console.txt)

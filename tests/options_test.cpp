@@ -40,7 +40,7 @@ const std::string kHelp = std::string("pelmoran ") + PELMORAN_VERSION +
                           "\n"
                           "Skript, jehoz jmeno zacina pomlckou, se zada jako ./-jmeno.\n"
                           "Podrobny navod je v souboru TROB.TXT v " +
-                          PELMORAN_DOCDIR + ".\n";
+                          PELMORAN_SOURCE_DIR + ".\n";
 
 class Options : public ::testing::Test {
  protected:

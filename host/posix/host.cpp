@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -343,6 +344,29 @@ bool PosixOwnFile(const char* name, const struct stat& st) {
 }
 
 mode_t PosixNewFileMode() { return gNewFileMode; }
+
+namespace {
+char ProgramFolder[PATH_MAX];
+char GuideFolder[PATH_MAX];
+}  // namespace
+
+const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* docsFromBin,
+                             const char* configured) {
+  const ssize_t n = readlink("/proc/self/exe", ProgramFolder, sizeof ProgramFolder - 1);
+  if (n <= 0) return configured;
+  ProgramFolder[n] = 0;
+  char* slash = strrchr(ProgramFolder, '/');
+  if (slash == nullptr) return configured;
+  *slash = 0;
+  if (strcmp(ProgramFolder, buildTree) == 0) return sourceTree;
+  char guide[PATH_MAX];
+  struct stat st;
+  if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", ProgramFolder, docsFromBin) >= static_cast<int>(sizeof guide) ||
+      Sys.stat(guide, &st) != 0 || realpath(guide, GuideFolder) == nullptr)
+    return configured;
+  *strrchr(GuideFolder, '/') = 0;
+  return GuideFolder;
+}
 
 bool PosixMadeOwn(int fd, struct stat* st) {
   if (fd != Made.fd) return false;
