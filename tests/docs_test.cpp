@@ -236,6 +236,7 @@ TEST(Docs, TheManualRendersWithoutAStrayEscape) {
   render.binary = "groff";
   render.args = {"-man", "-Tutf8", kRoot + "/pelmoran.1"};
   render.dir = PELMORAN_BINARY_DIR;
+  render.tag = "manual";  // beside the --help run of the test before, which may run at once
   render.stackLimit = -1;
   const ToolRun run = RunTool(render);
   ASSERT_EQ(run.status, 0) << run.errors;
