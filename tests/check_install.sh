@@ -7,8 +7,10 @@ build=$1 source=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/pelmoran share/man/man1/pelmoran.1 share/doc/pelmoran/TROB.TXT share/doc/pelmoran/README.md \
-  share/doc/pelmoran/LICENSE share/doc/pelmoran/examples/SITE.TXT; do
+manual=share/man/man1/pelmoran.1
+[ -e "$prefix/$manual.gz" ] && manual=$manual.gz
+for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/doc/pelmoran/TROB.TXT share/doc/pelmoran/README.md \
+  share/doc/pelmoran/LICENSE share/doc/pelmoran/copyright share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 # The installed program names the guide where it was installed.

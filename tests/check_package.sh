@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build folder, extracts it into a fresh
-# folder (nothing is installed on the machine) and runs the extracted program
-# on the extracted example: it must build the same pages as the build does.
+# Makes the Debian package from the build folder, has lintian look at it where
+# it is installed, extracts it into a fresh folder (nothing is installed on
+# the machine) and runs the extracted program on the extracted example: it
+# must build the same pages as the build does.
 set -euo pipefail
 build=$1
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb is missing; the package is not tested"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
+# Under /usr, as a distribution's package is, whatever prefix the build has.
+prefix=/usr
+(cd "$build" && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=$prefix -B "$work/out" >/dev/null)
 deb=$(ls "$work"/out/pelmoran_*.deb)
 dpkg-deb -x "$deb" "$work/root"
-prefix=$(grep -m1 '^CMAKE_INSTALL_PREFIX:' "$build/CMakeCache.txt" | cut -d= -f2)
 bin="$work/root$prefix/bin/pelmoran"
 docs="$work/root$prefix/share/doc/pelmoran"
-for file in "$bin" "$work/root$prefix/share/man/man1/pelmoran.1" "$docs/TROB.TXT" "$docs/README.md" "$docs/LICENSE"; do
+man1="$work/root$prefix/share/man/man1"
+for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$docs/TROB.TXT" "$docs/README.md" \
+  "$docs/LICENSE" "$docs/copyright" "$docs/changelog.gz"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
+# A distribution's checker finds nothing to say of the package.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true
+  lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian finds fault with the package" >&2; exit 1; }
+else
+  echo "lintian is missing; the package is not checked by it"
+fi
+dpkg-deb -f "$deb" Depends | grep -q "libc6 (>=" || { echo "the package's dependency has no version" >&2; exit 1; }
 case "$("$bin" --help)" in
   *"TROB.TXT v $(cd "$docs" && pwd -P)."*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
