@@ -51,7 +51,7 @@ void LayOutCase(const Case& c, const std::string& where) {
   for (const std::string& f : c.fifos) ASSERT_EQ(mkfifo((dir / f).c_str(), 0644), 0);
   if (!c.from.empty())
     for (auto& entry : fs::directory_iterator(fs::path(PELMORAN_SOURCE_DIR) / c.from))
-      fs::copy_file(entry.path(), dir / entry.path().filename());
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
   for (const CaseFile& f : c.files) {
     fs::create_directories((dir / f.name).parent_path());
     Spit((dir / f.name).string(), f.bytes);

@@ -228,6 +228,23 @@ TEST(Docs, NameEveryOptionOfTheHelp) {
   }
 }
 
+// The mail merge's generator makes the bundled script of the bundled
+// addresses, byte for byte, CR LF line ends included.
+TEST(Examples, TheLettersGeneratorWritesTheBundledScript) {
+  if (!std::filesystem::exists("/usr/bin/awk")) GTEST_SKIP() << "needs awk";
+  const std::string letters = kRoot + "/examples/letters";
+  ToolCall generate;
+  generate.binary = "awk";
+  generate.args = {"-f", letters + "/DOPISY.AWK", letters + "/ADRESY.CSV"};
+  generate.dir = PELMORAN_BINARY_DIR;
+  generate.tag = "letters";
+  generate.stackLimit = -1;
+  const ToolRun run = RunTool(generate);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, Slurp(letters + "/DOPISY.TXT"));
+}
+
 // The manual renders without a stray escape: no roff sequence shows in the
 // text a reader sees (the one backslash there is in an example command).
 TEST(Docs, TheManualRendersWithoutAStrayEscape) {
