@@ -34,3 +34,37 @@ function(pelmoran_platform_wanted out name have what)
     set(${out} OFF PARENT_SCOPE)
   endif()
 endfunction()
+
+# A zip of a program with its documents and the bundled example, made when
+# the program is: pelmoran_zip(TARGET ZIP PROGRAM PROGRAM_NAME UPPER) lays
+# out the program under PROGRAM_NAME, the guide, the licence and the README
+# (where README_NAME is given) as texts with CR LF line ends, and the
+# examples in EXAMPLES_FOLDER; UPPER puts every other name in upper case, as
+# DOS keeps them.
+function(pelmoran_zip target zip program program_name)
+  cmake_parse_arguments(ZIP "UPPER" "README_NAME;LICENSE_NAME;EXAMPLES_FOLDER" "" ${ARGN})
+  set(list ${PROJECT_BINARY_DIR}/${target}.list)
+  set(lines "raw ${program} ${program_name}\ncrlf ${PROJECT_SOURCE_DIR}/TROB.TXT TROB.TXT\n")
+  string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/LICENSE ${ZIP_LICENSE_NAME}\n")
+  if(ZIP_README_NAME)
+    string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/README.md ${ZIP_README_NAME}\n")
+  endif()
+  file(GLOB_RECURSE examples CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/examples/*)
+  set(sources "")
+  foreach(example ${examples})
+    set(name ${example})
+    if(ZIP_UPPER)
+      string(TOUPPER ${name} name)
+    endif()
+    string(APPEND lines "raw ${PROJECT_SOURCE_DIR}/examples/${example} ${ZIP_EXAMPLES_FOLDER}/${name}\n")
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/examples/${example})
+  endforeach()
+  file(WRITE ${list} "${lines}")
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list} -DSTAGE=${PROJECT_BINARY_DIR}/${target}-stage -DOUT=${zip}
+            -P ${PROJECT_SOURCE_DIR}/host/zip.cmake
+    DEPENDS ${program} ${list} ${sources} ${PROJECT_SOURCE_DIR}/host/zip.cmake ${PROJECT_SOURCE_DIR}/TROB.TXT
+            ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+    COMMENT "zip: ${zip}")
+  set(${target}_zip ${zip} PARENT_SCOPE)
+endfunction()

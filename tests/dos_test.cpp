@@ -196,6 +196,36 @@ TEST_F(DosStart, AProcessorOlderThanThe386IsRefused) {
   }
 }
 
+// The zip a DOS user takes holds the program, the guide and the licence in
+// CR LF and the examples, and the example builds from it, unpacked, under
+// DOSBox, the pages that the program without long names builds on POSIX.
+TEST_F(DosStart, TheZipRunsItsExample) {
+  const std::string zip = PELMORAN_BINARY_DIR "/pelmoran-" PELMORAN_VERSION "-dos.zip";
+  if (Missing({zip}, false)) {
+    if (getenv("PELMORAN_DOS_REQUIRED") != nullptr) FAIL() << "the DOS zip or dosbox is missing";
+    GTEST_SKIP() << "needs the DOS zip (the dos target) and dosbox";
+  }
+  const std::string unpacked = (work_ / "unpacked").string();
+  ASSERT_TRUE(Unzip(zip, unpacked));
+  for (const char* text : {"TROB.TXT", "LICENSE.TXT"})
+    EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
+  const fs::path posix = work_ / "posix";
+  fs::copy(PELMORAN_SOURCE_DIR "/examples", posix, fs::copy_options::recursive);
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
+  call.args = {"SITE.TXT"};
+  call.dir = posix.string();
+  const ToolRun onPosix = RunTool(call);
+  ASSERT_EQ(onPosix.status, 0);
+  fs::copy_file(unpacked + "/PELMORAN.COM", harness_ + "/PELMORAN.COM");
+  const std::string examples = unpacked + "/EXAMPLES";
+  ToolRun run = RunUnderDosbox("PELMORAN.COM", {"SITE.TXT"}, work_, examples, harness_);
+  ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
+  EXPECT_EQ(Slurp(harness_ + "/CONSOLE.OUT"), onPosix.console);
+  for (const char* page : {"INDEX.HTM", "CENIK.HTM", "KONTAKT.HTM"})
+    EXPECT_EQ(Slurp(examples + "/" + page), Slurp((posix / page).string())) << page;
+}
+
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
 INSTANTIATE_TEST_SUITE_P(Dos, DosCases, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, "dos")), TestName);

@@ -138,3 +138,21 @@ ToolRun RunTool(const ToolCall& call) {
   ToolProcess process = StartTool(call);
   return WaitTool(process);
 }
+
+bool Unzip(const std::string& zip, const std::string& dir) {
+  FreshDir(dir);
+  ToolCall call;
+  call.binary = PELMORAN_CMAKE;
+  call.args = {"-E", "tar", "xf", zip};
+  call.dir = dir;
+  call.tag = ".unzip";
+  call.stackLimit = -1;
+  return RunTool(call).status == 0;
+}
+
+bool CrLfLines(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+  return true;
+}

@@ -54,6 +54,12 @@ void Spit(const std::string& path, const std::string& bytes);
 // The regular files below dir, by their path relative to it.
 std::map<std::string, std::string> FilesIn(const std::string& dir);
 
+// Unpacks a zip into a folder made anew; false when it cannot.
+bool Unzip(const std::string& zip, const std::string& dir);
+
+// True when every line of the text ends in CR LF, the last one included.
+bool CrLfLines(const std::string& text);
+
 // Removes a directory whatever its permissions, and makes it anew.
 void FreshDir(const std::string& dir);
 void RemoveDir(const std::string& dir);

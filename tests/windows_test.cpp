@@ -106,6 +106,41 @@ TEST(WindowsExample, BuildsTheSamePagesAsOnPosix) {
   if (!HasFailure()) RemoveDir(work.string());
 }
 
+// The zip a Windows user takes holds the program, its texts in CR LF and the
+// examples, and the example builds from it, unpacked, the pages it builds on
+// POSIX.
+TEST(WindowsExample, RunsFromItsZip) {
+  const std::string zip = PELMORAN_BINARY_DIR "/pelmoran-" PELMORAN_VERSION "-windows.zip";
+  if (!fs::exists(zip) || !fs::exists(kPrefix + "/system.reg")) {
+    if (getenv("PELMORAN_WINDOWS_REQUIRED") != nullptr) FAIL() << "the Windows zip or the wine prefix is missing";
+    GTEST_SKIP() << "needs the Windows zip and the wine prefix";
+  }
+  const fs::path work = fs::path(PELMORAN_BINARY_DIR) / "windows-work" / "zip";
+  FreshDir(work.string());
+  const std::string unpacked = (work / "unpacked").string();
+  ASSERT_TRUE(Unzip(zip, unpacked));
+  for (const char* text : {"TROB.TXT", "README.TXT", "LICENSE.TXT"})
+    EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
+  const fs::path posix = work / "posix";
+  fs::copy(PELMORAN_SOURCE_DIR "/examples", posix, fs::copy_options::recursive);
+  ToolCall call;
+  call.binary = PELMORAN_BINARY_DIR "/pelmoran";
+  call.args = {"SITE.TXT"};
+  call.dir = posix.string();
+  ASSERT_EQ(RunTool(call).status, 0);
+  call.binary = "wine";
+  call.args = {unpacked + "/pelmoran.exe", "SITE.TXT"};
+  call.env = kWineEnv;
+  call.dir = unpacked + "/examples";
+  call.stackLimit = -1;
+  ToolRun run = RunTool(call);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << run.console;
+  for (const char* page : {"INDEX.HTM", "CENIK.HTM", "KONTAKT.HTM"})
+    EXPECT_EQ(Slurp(call.dir + "/" + page), Slurp((posix / page).string())) << page;
+  if (!HasFailure()) RemoveDir(work.string());
+}
+
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsCases, ::testing::ValuesIn(CaseNames(PELMORAN_CASES_DIR, "windows")),

@@ -1,0 +1,30 @@
+# Makes a zip of a program for the hosts that keep their programs in one:
+#   cmake -DLIST=items.txt -DSTAGE=folder -DOUT=program.zip -P host/zip.cmake
+# Each line of the list is "how source name": how is crlf for a text whose
+# lines end CR LF in the zip, raw for any other file; name is its path in it.
+file(STRINGS "${LIST}" items)
+file(REMOVE_RECURSE "${STAGE}")
+foreach(item ${items})
+  string(REGEX MATCH "^([a-z]+) ([^ ]+) (.+)$" match "${item}")
+  set(how ${CMAKE_MATCH_1})
+  set(source ${CMAKE_MATCH_2})
+  set(name ${CMAKE_MATCH_3})
+  get_filename_component(folder "${STAGE}/${name}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  if(how STREQUAL "crlf")
+    file(READ "${source}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE "${STAGE}/${name}" "${text}")
+  else()
+    file(COPY_FILE "${source}" "${STAGE}/${name}")
+  endif()
+endforeach()
+file(REMOVE "${OUT}")
+file(GLOB_RECURSE staged RELATIVE "${STAGE}" "${STAGE}/*")
+list(SORT staged)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${OUT}" --format=zip --mtime=2026-12-24 ${staged}
+  WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot make ${OUT}")
+endif()
