@@ -43,8 +43,16 @@ void StartOutputBuffer(OutputBuffer& buffer) {
   buffer.failedLiterals = 0;
 }
 
+void StartSourceBuffer(SourceBuffer& buffer, const ByteFile& source) {
+  const bool larger = ReadArea() != nullptr && source.hasSize && !source.standard;
+  buffer.bytes = larger ? ReadArea() : buffer.own;
+  buffer.capacity = larger ? ReadSize() : kBufferSize;
+  buffer.count = 0;
+  buffer.pos = 0;
+}
+
 bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
-  buffer.count = BlockRead(source, buffer.bytes, kBufferSize);
+  buffer.count = BlockRead(source, buffer.bytes, buffer.capacity);
   buffer.pos = 0;
   if (IoResult() != 0) {
     buffer.count = 0;  // a later call starts with a new refill

@@ -13,11 +13,19 @@ constexpr int kBufferSize = 4096;
 // bytes of headroom spare every append a test against the buffer's end.
 constexpr int kFlushThreshold = kBufferSize - 300;
 
+// A file with a size is read in the host's larger blocks where it lends
+// room for them; standard input, whose position others share, a pipe and a
+// device in the system's own.
 struct SourceBuffer {
-  uint8_t bytes[kBufferSize];
-  uint16_t count = 0;  // bytes of the last refill not yet handed out
-  uint16_t pos = 0;    // the next byte to hand out
+  uint8_t own[kBufferSize];
+  uint8_t* bytes = nullptr;  // the block, from StartSourceBuffer on
+  uint16_t capacity = 0;     // the most bytes a refill reads
+  uint16_t count = 0;        // bytes of the last refill not yet handed out
+  uint16_t pos = 0;          // the next byte to hand out
 };
+
+// Makes the buffer empty, with room for the source's blocks.
+void StartSourceBuffer(SourceBuffer& buffer, const ByteFile& source);
 
 // The most blocks that gather before they are written.
 constexpr int kGatheredBlocks = 64;

@@ -339,7 +339,7 @@ void ResetExpander() { ForgetSeenMarkers(); }
 
 void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
   out.buffer.count = 0;
-  src.buffer.count = 0;
+  StartSourceBuffer(src.buffer, src.file);
   src.readFailed = false;
   ForgetSeenMarkers();
   MarkerState state = MarkerState::kText;

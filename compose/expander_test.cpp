@@ -170,12 +170,16 @@ TEST_F(Expander, Templates) {
   EXPECT_EQ(Expand("(%brief:a%)b%%c%)", {}).output, "c");
 }
 
-// The source is read in blocks of 4096 bytes; a marker whose name, with its
-// blanks, stands across the refill is read as if it stood in one block.
+// The source is read in blocks: the system's 4096 bytes, or the host's
+// larger ones for a file with a size. A marker whose name, with its blanks,
+// stands across the refill is read as if it stood in one block.
 TEST_F(Expander, AMarkerAcrossTheRefillIsOneMarker) {
-  for (int before = 4090; before <= 4096; ++before) {
-    const std::string tpl = std::string(static_cast<size_t>(before), 'a') + "(%  who  %)|(%  brief :y%%n%)|";
-    EXPECT_EQ(Expand(tpl).output, std::string(static_cast<size_t>(before), 'a') + "Eva|y|") << before;
+  for (const int block : {4096, static_cast<int>(Saved.readSize)}) {
+    Host.readArea = block == 4096 ? nullptr : Saved.readArea;
+    for (int before = block - 6; before <= block; ++before) {
+      const std::string tpl = std::string(static_cast<size_t>(before), 'a') + "(%  who  %)|(%  brief :y%%n%)|";
+      EXPECT_EQ(Expand(tpl).output, std::string(static_cast<size_t>(before), 'a') + "Eva|y|") << before;
+    }
   }
 }
 
@@ -247,15 +251,19 @@ TEST_F(Expander, ManyFlushesGiveTheSameBytes) {
 
 TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {
   static int reads = 0;
-  reads = 0;
-  Host.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
-    if (h == Source.file.handle && ++reads == 2) return 5;
-    return Saved.read(h, b, n, got);
-  };
-  Result got = Expand(std::string(4096, 'a') + "(%who%)tail");
-  EXPECT_EQ(got.output, std::string(4096, 'a'));
-  EXPECT_EQ(got.log, "** Soubor T.TPL se nepodarilo zkopirovat cely.\r\n");
-  EXPECT_TRUE(got.error);
+  for (const int block : {4096, static_cast<int>(Saved.readSize)}) {
+    SCOPED_TRACE(block);
+    Host.readArea = block == 4096 ? nullptr : Saved.readArea;
+    reads = 0;
+    Host.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
+      if (h == Source.file.handle && ++reads == 2) return 5;
+      return Saved.read(h, b, n, got);
+    };
+    Result got = Expand(std::string(static_cast<size_t>(block), 'a') + "(%who%)tail");
+    EXPECT_EQ(got.output, std::string(static_cast<size_t>(block), 'a'));
+    EXPECT_EQ(got.log, "** Soubor T.TPL se nepodarilo zkopirovat cely.\r\n");
+    EXPECT_TRUE(got.error);
+  }
 }
 
 const char kCannotWrite[] = "** Do souboru OUT.TXT uz se neda zapisovat.\r\n";

@@ -156,10 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IoResult();
 
   // The same expansion with its blocks gathered in a small area, which fills
-  // often: the same bytes and the same verdict.
+  // often, and its source read in blocks of another size, so that markers
+  // stand across other refills: the same bytes and the same verdict.
   static uint8_t area[2 * kBufferSize];
+  static uint8_t readArea[kBufferSize + 907];
   Host.gatherArea = area;
   Host.gatherSize = sizeof area;
+  Host.readArea = readArea;
+  Host.readSize = sizeof readArea;
   ByteOpen(Source.file, Source.name);
   ByteCreate(Output.file, Str("G"));
   StartOutputBuffer(Output.buffer);
@@ -170,6 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteClose(Output.file);
   Host.gatherArea = nullptr;
   Host.gatherSize = 0;
+  Host.readArea = nullptr;
+  Host.readSize = 0;
   if (IoResult() != 0 || gatheredLog.errorFlag != log.errorFlag) abort();
   if (MemoryFiles()["G"] != MemoryFiles()["O"]) abort();
 

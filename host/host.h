@@ -60,6 +60,11 @@ struct HostTable {
   uint8_t* gatherArea;
   uint32_t gatherSize;
   uint16_t (*writeGathered)(HostHandle handle, const void* buffer, uint32_t n, uint32_t* done);
+  // Room in which a template's source, a file with a size, is read in blocks
+  // of readSize bytes (at least 4096) rather than the system's own blocks;
+  // null and 0 where it is read in those.
+  uint8_t* readArea;
+  uint16_t readSize;
   uint16_t (*close)(HostHandle handle);
   // Deletes a file that createOwn made, only while the name still holds it.
   uint16_t (*removeOwn)(const char* name);

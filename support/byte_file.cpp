@@ -93,6 +93,10 @@ uint8_t* GatherArea() { return Host.gatherArea; }
 
 uint32_t GatherSize() { return Host.gatherArea == nullptr ? 0 : Host.gatherSize; }
 
+uint8_t* ReadArea() { return Host.readArea; }
+
+uint16_t ReadSize() { return Host.readArea == nullptr ? 0 : Host.readSize; }
+
 uint32_t GatheredWrite(ByteFile& f, const void* buffer, uint32_t n) {
   // What arrived counts, with or without a failure: the rest is written again.
   uint32_t done = 0;

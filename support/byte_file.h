@@ -44,6 +44,11 @@ uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n);
 uint8_t* GatherArea();
 uint32_t GatherSize();
 
+// The room in which a template's source may be read in larger blocks, and
+// their size; null and 0 where it is read in the system's blocks.
+uint8_t* ReadArea();
+uint16_t ReadSize();
+
 // Writes n gathered bytes in one call; returns the bytes that arrived. It
 // leaves no failure waiting and the file unmarked: what did not arrive is
 // written again, block by block, by the caller.

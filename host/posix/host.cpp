@@ -205,6 +205,9 @@ uint32_t Milliseconds() {
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
+// A template is read 32 KiB at a time, for the same reason.
+uint8_t ReadArea[32 * 1024];
+
 // Each write costs some microseconds of the kernel's work, whatever its size:
 // an output's blocks gather here and go out 128 KiB at a time.
 uint8_t GatherArea[128 * 1024];
@@ -384,6 +387,8 @@ HostTable Host = {
     .gatherArea = GatherArea,
     .gatherSize = sizeof GatherArea,
     .writeGathered = WriteGathered,
+    .readArea = ReadArea,
+    .readSize = sizeof ReadArea,
     .close = Close,
     .removeOwn = RemoveOwn,
     .copy = PosixCopy,

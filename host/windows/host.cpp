@@ -157,6 +157,9 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
 
 uint32_t Milliseconds() { return GetTickCount(); }
 
+// A template is read 32 KiB at a time, for the same reason.
+uint8_t ReadArea[32 * 1024];
+
 // Each WriteFile costs more than its bytes: an output's blocks gather here
 // and go out 128 KiB at a time.
 uint8_t GatherArea[128 * 1024];
@@ -349,6 +352,8 @@ HostTable Host = {
     .gatherArea = GatherArea,
     .gatherSize = sizeof GatherArea,
     .writeGathered = WriteGathered,
+    .readArea = ReadArea,
+    .readSize = sizeof ReadArea,
     .close = Close,
     .removeOwn = RemoveOwn,
     .copy = Copy,
