@@ -36,13 +36,13 @@ constexpr int kGatheredBlocks = 64;
 // block is written at once.
 struct OutputBuffer {
   uint8_t own[kBufferSize];
-  uint8_t* bytes = nullptr;  // where the current block collects, from StartOutputBuffer on
-  uint16_t count = 0;    // bytes of the current block
-  uint32_t gathered = 0;  // bytes of the ended blocks before it, not yet written
-  uint8_t blocks = 0;     // how many those are
-  uint32_t blockEnd[kGatheredBlocks];
-  uint64_t literalBlocks = 0;  // one bit a block: a literal's, not a template's
-  uint8_t failedLiterals = 0;  // literal blocks whose write failed, not yet logged
+  uint8_t* bytes = nullptr;            // where the current block collects, from StartOutputBuffer on
+  uint16_t count = 0;                  // bytes of the current block
+  uint32_t gathered = 0;               // bytes of the ended blocks before it, not yet written
+  uint8_t blocks = 0;                  // how many those are
+  uint32_t blockEnd[kGatheredBlocks];  // where each ends in the area
+  uint64_t literalBlocks = 0;          // one bit a block: a literal's, not a template's
+  uint8_t failedLiterals = 0;          // literal blocks whose write failed, not yet logged
 };
 
 // Makes the buffer empty, collecting in the host's gather area where it has one.
