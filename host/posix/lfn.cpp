@@ -96,6 +96,14 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
     Sys.fchown(fd, static_cast<uid_t>(-1), folder->st_gid);
 }
 
+// The output takes what the old target at the place had: its attributes,
+// then its mode and owner, or the folder's group where it is new.
+void TakeThePlace(int fd, const struct stat& own, PosixPlace* place) {
+  CarryAttributes(*place, fd);
+  TakeOver(fd, own, place->st, place->exists);
+  FolderGroup(fd, own, place);
+}
+
 // A name for the copy beside a target that nothing else holds: made with
 // O_EXCL, so that a name taken in between is passed over.
 int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
@@ -187,9 +195,7 @@ uint16_t PosixLfnAdopt(HostHandle handle, const char* target) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }
-  CarryAttributes(place, handle);
-  TakeOver(handle, Adopted.own, place.st, place.exists);
-  FolderGroup(handle, Adopted.own, &place);
+  TakeThePlace(handle, Adopted.own, &place);
   memcpy(Adopted.target, target, n + 1);
   Adopted.ready = true;
   return 0;
@@ -264,9 +270,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   struct stat fromStat;
   uint16_t code = kHostAccessDenied;
   if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat)) {
-    CarryAttributes(place, from);
-    TakeOver(from, fromStat, old, place.exists);
-    FolderGroup(from, fromStat, &place);
+    TakeThePlace(from, fromStat, &place);
     code = 0;
     if (Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) != 0)
       code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place) : PosixCode(errno);
