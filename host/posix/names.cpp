@@ -128,18 +128,21 @@ uint64_t EntryHash(uint64_t folder, const char* name) {
 // Three bits of the filter a name, by double hashing.
 constexpr int kFilterProbes = 3;
 
-void AddToFilter(uint64_t h) {
+uint32_t FilterBit(uint64_t h, int k) {
   const uint32_t step = static_cast<uint32_t>(h >> 32) | 1;
+  return (static_cast<uint32_t>(h) + static_cast<uint32_t>(k) * step) & (kFilterBits - 1);
+}
+
+void AddToFilter(uint64_t h) {
   for (int k = 0; k < kFilterProbes; ++k) {
-    const uint32_t bit = (static_cast<uint32_t>(h) + static_cast<uint32_t>(k) * step) & (kFilterBits - 1);
+    const uint32_t bit = FilterBit(h, k);
     Filter[bit / 64] |= uint64_t{1} << (bit % 64);
   }
 }
 
 bool InFilter(uint64_t h) {
-  const uint32_t step = static_cast<uint32_t>(h >> 32) | 1;
   for (int k = 0; k < kFilterProbes; ++k) {
-    const uint32_t bit = (static_cast<uint32_t>(h) + static_cast<uint32_t>(k) * step) & (kFilterBits - 1);
+    const uint32_t bit = FilterBit(h, k);
     if ((Filter[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return false;
   }
   return true;
