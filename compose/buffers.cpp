@@ -10,9 +10,10 @@ constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
 
 bool IsLiteralBlock(const OutputBuffer& buffer, int block) { return (buffer.literalBlocks >> block & 1) != 0; }
 
-// A template's block is told on the console at once, a literal's in the log
-// by the output's owner.
-void TellFailedBlock(OutputBuffer& buffer, bool literal, const PathStr& outputName) {
+// Takes the status of a block's write. A failed template's block is told on
+// the console at once, a literal's in the log by the output's owner.
+void TellFailedWrite(OutputBuffer& buffer, bool literal, const PathStr& outputName) {
+  if (IoResult() == 0) return;
   if (literal)
     ++buffer.failedLiterals;
   else
@@ -69,14 +70,14 @@ void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputNa
     return;
   }
   BlockWrite(output, buffer.bytes, buffer.count);
-  if (IoResult() != 0) TellFailedBlock(buffer, false, outputName);
+  TellFailedWrite(buffer, false, outputName);
   buffer.count = 0;
 }
 
 void WriteLiteralBlock(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text) {
   if (GatherArea() == nullptr) {
     if (!text.Empty()) BlockWrite(output, text.text, text.len);
-    if (IoResult() != 0) TellFailedBlock(buffer, true, outputName);
+    TellFailedWrite(buffer, true, outputName);
     return;
   }
   if (text.Empty()) return;
@@ -95,7 +96,7 @@ void WriteGatheredBlocks(OutputBuffer& buffer, ByteFile& output, const PathStr& 
     if (end > arrived) {
       const uint32_t from = start > arrived ? start : arrived;
       BlockWrite(output, area + from, static_cast<uint16_t>(end - from));
-      if (IoResult() != 0) TellFailedBlock(buffer, IsLiteralBlock(buffer, i), outputName);
+      TellFailedWrite(buffer, IsLiteralBlock(buffer, i), outputName);
     }
     start = end;
   }
