@@ -22,8 +22,11 @@ for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$docs/TROB
 done
 # A distribution's checker finds nothing to say of the package.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true
-  lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian finds fault with the package" >&2; exit 1; }
+  if ! said=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
+    echo "$said" | grep -v "running with root privileges" >&2
+    echo "lintian finds fault with the package" >&2
+    exit 1
+  fi
 else
   echo "lintian is missing; the package is not checked by it"
 fi

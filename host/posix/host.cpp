@@ -362,10 +362,10 @@ const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, cons
   if (slash == nullptr) return configured;
   *slash = 0;
   if (strcmp(ProgramFolder, buildTree) == 0) return sourceTree;
+  // realpath answers only for a guide that is there.
   char guide[PATH_MAX];
-  struct stat st;
   if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", ProgramFolder, docsFromBin) >= static_cast<int>(sizeof guide) ||
-      Sys.stat(guide, &st) != 0 || realpath(guide, GuideFolder) == nullptr)
+      realpath(guide, GuideFolder) == nullptr)
     return configured;
   *strrchr(GuideFolder, '/') = 0;
   return GuideFolder;
