@@ -209,21 +209,16 @@ TEST_F(DosStart, TheZipRunsItsExample) {
   ASSERT_TRUE(Unzip(zip, unpacked));
   for (const char* text : {"TROB.TXT", "LICENSE.TXT"})
     EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
-  const fs::path posix = work_ / "posix";
-  fs::copy(PELMORAN_SOURCE_DIR "/examples", posix, fs::copy_options::recursive);
-  ToolCall call;
-  call.binary = PELMORAN_BINARY_DIR "/pelmoran-nolfn";
-  call.args = {"SITE.TXT"};
-  call.dir = posix.string();
-  const ToolRun onPosix = RunTool(call);
+  const std::string posix = (work_ / "posix").string();
+  const ToolRun onPosix = BuildSite(PELMORAN_BINARY_DIR "/pelmoran-nolfn", posix);
   ASSERT_EQ(onPosix.status, 0);
+  ASSERT_EQ(SitePages(posix).size(), 3u);
   fs::copy_file(unpacked + "/PELMORAN.COM", harness_ + "/PELMORAN.COM");
   const std::string examples = unpacked + "/EXAMPLES";
   ToolRun run = RunUnderDosbox("PELMORAN.COM", {"SITE.TXT"}, work_, examples, harness_);
   ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
   EXPECT_EQ(Slurp(harness_ + "/CONSOLE.OUT"), onPosix.console);
-  for (const char* page : {"INDEX.HTM", "CENIK.HTM", "KONTAKT.HTM"})
-    EXPECT_EQ(Slurp(examples + "/" + page), Slurp((posix / page).string())) << page;
+  EXPECT_EQ(SitePages(examples), SitePages(posix));
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }

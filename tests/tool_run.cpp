@@ -156,3 +156,20 @@ bool CrLfLines(const std::string& text) {
     if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
   return true;
 }
+
+ToolRun BuildSite(const std::string& binary, const std::string& dir) {
+  RemoveDir(dir);
+  std::filesystem::copy(PELMORAN_SOURCE_DIR "/examples", dir, std::filesystem::copy_options::recursive);
+  ToolCall call;
+  call.binary = binary;
+  call.args = {"SITE.TXT"};
+  call.dir = dir;
+  return RunTool(call);
+}
+
+std::map<std::string, std::string> SitePages(const std::string& dir) {
+  std::map<std::string, std::string> pages;
+  for (const char* page : {"INDEX.HTM", "CENIK.HTM", "KONTAKT.HTM"})
+    if (std::filesystem::exists(dir + "/" + page)) pages[page] = Slurp(dir + "/" + page);
+  return pages;
+}

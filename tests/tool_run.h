@@ -60,6 +60,13 @@ bool Unzip(const std::string& zip, const std::string& dir);
 // True when every line of the text ends in CR LF, the last one included.
 bool CrLfLines(const std::string& text);
 
+// The bundled examples copied into dir, which is made anew, and the site
+// built there by the POSIX program given: its run.
+ToolRun BuildSite(const std::string& binary, const std::string& dir);
+
+// The site's pages that stand in dir, by name.
+std::map<std::string, std::string> SitePages(const std::string& dir);
+
 // Removes a directory whatever its permissions, and makes it anew.
 void FreshDir(const std::string& dir);
 void RemoveDir(const std::string& dir);

@@ -121,13 +121,10 @@ TEST(WindowsExample, RunsFromItsZip) {
   ASSERT_TRUE(Unzip(zip, unpacked));
   for (const char* text : {"TROB.TXT", "README.TXT", "LICENSE.TXT"})
     EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
-  const fs::path posix = work / "posix";
-  fs::copy(PELMORAN_SOURCE_DIR "/examples", posix, fs::copy_options::recursive);
+  const std::string posix = (work / "posix").string();
+  ASSERT_EQ(BuildSite(PELMORAN_BINARY_DIR "/pelmoran", posix).status, 0);
+  ASSERT_EQ(SitePages(posix).size(), 3u);
   ToolCall call;
-  call.binary = PELMORAN_BINARY_DIR "/pelmoran";
-  call.args = {"SITE.TXT"};
-  call.dir = posix.string();
-  ASSERT_EQ(RunTool(call).status, 0);
   call.binary = "wine";
   call.args = {unpacked + "/pelmoran.exe", "SITE.TXT"};
   call.env = kWineEnv;
@@ -136,8 +133,7 @@ TEST(WindowsExample, RunsFromItsZip) {
   ToolRun run = RunTool(call);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << run.console;
-  for (const char* page : {"INDEX.HTM", "CENIK.HTM", "KONTAKT.HTM"})
-    EXPECT_EQ(Slurp(call.dir + "/" + page), Slurp((posix / page).string())) << page;
+  EXPECT_EQ(SitePages(call.dir), SitePages(posix));
   if (!HasFailure()) RemoveDir(work.string());
 }
 
