@@ -17,77 +17,110 @@ namespace {
 
 // The script as a whole.
 constexpr char kProgramName[] = "pelmoran";
-constexpr char kNoScriptBefore[] = "za ";
-constexpr char kNoScriptAfter[] = " chybi jmeno skriptu";
-constexpr char kCannotOpenScript[] = "nepovedlo se otevrit skript";
-constexpr char kCannotReadScript[] = "skript se nepovedlo docist";
-constexpr char kLfLineEnd[] = "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek";
-constexpr char kByteOrderMark[] = "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku";
-constexpr char kOpenBlock[] = "blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije";
-constexpr char kOwnBlockedBefore[] = "soubor ";
-constexpr char kLogBlockedAfter[] = " program nemuze vzit za svuj; beh pojede bez protokolu";
-constexpr char kTempBlockedAfter[] = " program nemuze vzit za svuj; zadny prikaz nic nezapise";
+constexpr UserText kNoScriptBefore = {"za ", "no script name after "};
+constexpr UserText kNoScriptAfter = {" chybi jmeno skriptu", ""};
+constexpr UserText kCannotOpenScript = {"nepovedlo se otevrit skript", "cannot open the script"};
+constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the script to its end"};
+constexpr UserText kLfLineEnd = {"radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek",
+                                "the line ends in LF alone, not CR LF; the whole script reads as one line"};
+constexpr UserText kByteOrderMark = {
+    "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku",
+    "the script begins with a byte-order mark (UTF-8); it becomes part of the first line"};
+constexpr UserText kOpenBlock = {"blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije",
+                                "the block begun with { never ends; the rest of the script is not used"};
+constexpr UserText kOwnBlockedBefore = {"soubor ", "the file "};
+constexpr UserText kLogBlockedAfter = {" program nemuze vzit za svuj; beh pojede bez protokolu",
+                                      " cannot become the tool's own; the run goes without a log"};
+constexpr UserText kTempBlockedAfter = {" program nemuze vzit za svuj; zadny prikaz nic nezapise",
+                                       " cannot become the tool's own; no command writes anything"};
 
 // Lines and commands.
-constexpr char kLineCut[] = "radek je delsi nez 255 bajtu; zbytek se zahodi";
-constexpr char kInvalidCommand[] = "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci";
-constexpr char kTrailingComma[] = "radek konci carkou, ale dalsi radek s polozkami uz neni";
-constexpr char kMissingCommaBefore[] = "mezi polozkami chybi carka; misto ni se zahodi";
-constexpr char kPercentInLiteral[] = "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky";
-constexpr char kOpenLiteral[] = "text mezi znaky % nema koncovy znak %; bere zbytek radku";
-constexpr char kOpenValueBefore[] = "hodnota parametru ";
-constexpr char kOpenValueAfter[] = " nema koncovy znak %; bere zbytek radku";
-constexpr char kOpenList[] = "seznam parametru nema koncovou zavorku; konci s radkem";
-constexpr char kLostParamCommaBefore[] = "mezi parametry chybi carka; misto ni se zahodi";
-constexpr char kPercentInValueBefore[] = "hodnota parametru ";
-constexpr char kPercentInValueAfter[] = " konci u % uvnitr; zbytek jsou dalsi parametry";
-constexpr char kNameCutBefore[] = "jmeno parametru ";
-constexpr char kNameCutAfter[] = "... je delsi nez 30 bajtu; plati jen prvnich 30";
-constexpr char kValueCutBefore[] = "hodnota parametru ";
-constexpr char kValueCutAfter[] = " je delsi nez 251 bajtu; zbytek se zahodi";
-constexpr char kExtraFlags[] = "vic nez 30 priznaku; dalsi se nepouziji";
-constexpr char kExtraValues[] = "vic nez 30 hodnot; dalsi se nepouziji";
-constexpr char kBrokenQuoteBefore[] = "jmeno ";
-constexpr char kBrokenQuoteAfter[] = " v uvozovkach nekonci uvozovkou";
-constexpr char kControlBefore[] = "jmeno ";
-constexpr char kControlAfter[] = " obsahuje ridici znak, treba tabulator";
+constexpr UserText kLineCut = {"radek je delsi nez 255 bajtu; zbytek se zahodi",
+                              "the line is longer than 255 bytes; the rest is dropped"};
+constexpr UserText kInvalidCommand = {"neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci",
+                                     "invalid command (no = or no second quote); the line is skipped"};
+constexpr UserText kTrailingComma = {"radek konci carkou, ale dalsi radek s polozkami uz neni",
+                                    "the line ends with a comma, but no line of items follows"};
+constexpr UserText kMissingCommaBefore = {"mezi polozkami chybi carka; misto ni se zahodi",
+                                         "a comma is missing between items; in its place the run drops"};
+constexpr UserText kPercentInLiteral = {
+    "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky",
+    "the text between % signs ends at a % inside it; the rest is read as more items"};
+constexpr UserText kOpenLiteral = {"text mezi znaky % nema koncovy znak %; bere zbytek radku",
+                                  "the text between % signs has no closing %; it takes the rest of the line"};
+constexpr UserText kOpenValueBefore = {"hodnota parametru ", "the value of parameter "};
+constexpr UserText kOpenValueAfter = {" nema koncovy znak %; bere zbytek radku",
+                                     " has no closing %; it takes the rest of the line"};
+constexpr UserText kOpenList = {"seznam parametru nema koncovou zavorku; konci s radkem",
+                               "the parameter list has no closing parenthesis; it ends with the line"};
+constexpr UserText kLostParamCommaBefore = {"mezi parametry chybi carka; misto ni se zahodi",
+                                           "a comma is missing between parameters; in its place the run drops"};
+constexpr UserText kPercentInValueBefore = {"hodnota parametru ", "the value of parameter "};
+constexpr UserText kPercentInValueAfter = {" konci u % uvnitr; zbytek jsou dalsi parametry",
+                                          " ends at a % inside it; the rest is read as more parameters"};
+constexpr UserText kNameCutBefore = {"jmeno parametru ", "the parameter name "};
+constexpr UserText kNameCutAfter = {"... je delsi nez 30 bajtu; plati jen prvnich 30",
+                                   "... is longer than 30 bytes; only the first 30 count"};
+constexpr UserText kValueCutBefore = {"hodnota parametru ", "the value of parameter "};
+constexpr UserText kValueCutAfter = {" je delsi nez 251 bajtu; zbytek se zahodi",
+                                    " is longer than 251 bytes; the rest is dropped"};
+constexpr UserText kExtraFlags = {"vic nez 30 priznaku; dalsi se nepouziji",
+                                 "more than 30 flags; the rest are not used"};
+constexpr UserText kExtraValues = {"vic nez 30 hodnot; dalsi se nepouziji",
+                                  "more than 30 values; the rest are not used"};
+constexpr UserText kBrokenQuoteBefore = {"jmeno ", "the quoted name "};
+constexpr UserText kBrokenQuoteAfter = {" v uvozovkach nekonci uvozovkou", " does not end with a quote"};
+constexpr UserText kControlBefore = {"jmeno ", "the name "};
+constexpr UserText kControlAfter = {" obsahuje ridici znak, treba tabulator",
+                                   " holds a control character, such as a tab"};
 
 // Targets.
-constexpr char kEmptyTarget[] = "prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$";
-constexpr char kTargetBefore[] = "cilovy soubor ";
-constexpr char kTargetIsScript[] = " je sam skript; prepise se";
-constexpr char kTargetIsLog[] = " je protokol behu";
-constexpr char kTargetIsTemp[] = " je pomocny soubor behu";
-constexpr char kTargetIsDir[] = " je adresar";
-constexpr char kTargetReadOnly[] = " je jen pro cteni; prepsat nepujde";
-constexpr char kTargetSpecial[] = " neni obycejny soubor; nahradit nepujde";
-constexpr char kTargetPipe[] = " je roura nebo soket; beh na nem muze cekat";
-constexpr char kTargetDevice[] = " je zarizeni; vystup pujde do nej";
-constexpr char kTargetBlockDevice[] = " je blokove zarizeni, treba disk";
-constexpr char kTargetOwnSource[] = " je i zdrojem sveho prikazu; vnori se sam do sebe";
-constexpr char kTargetBackslash[] = " ma zpetne lomitko; adresare se tu oddeluji znakem /";
-constexpr char kNoDirBefore[] = "adresar pro soubor ";
-constexpr char kNoDirAfter[] = " neexistuje";
-constexpr char kOtherCaseBefore[] = "soubor ";
-constexpr char kTargetOtherCaseMiddle[] = " neexistuje, je tu ale ";
-constexpr char kTargetOtherCaseAfter[] = "; vznikne dalsi soubor";
+constexpr UserText kEmptyTarget = {"prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$",
+                                  "empty target name; the output stays in the file VYSTUP.$$$"};
+constexpr UserText kTargetBefore = {"cilovy soubor ", "the target "};
+constexpr UserText kTargetIsScript = {" je sam skript; prepise se", " is the script itself; it will be overwritten"};
+constexpr UserText kTargetIsLog = {" je protokol behu", " is the run's log"};
+constexpr UserText kTargetIsTemp = {" je pomocny soubor behu", " is the run's temporary file"};
+constexpr UserText kTargetIsDir = {" je adresar", " is a directory"};
+constexpr UserText kTargetReadOnly = {" je jen pro cteni; prepsat nepujde", " is read-only; it cannot be overwritten"};
+constexpr UserText kTargetSpecial = {" neni obycejny soubor; nahradit nepujde",
+                                    " is no regular file; it cannot be replaced"};
+constexpr UserText kTargetPipe = {" je roura nebo soket; beh na nem muze cekat",
+                                 " is a pipe or a socket; the run may wait on it"};
+constexpr UserText kTargetDevice = {" je zarizeni; vystup pujde do nej", " is a device; the output goes into it"};
+constexpr UserText kTargetBlockDevice = {" je blokove zarizeni, treba disk", " is a block device, such as a disk"};
+constexpr UserText kTargetOwnSource = {" je i zdrojem sveho prikazu; vnori se sam do sebe",
+                                      " is a source of its own command too; it nests into itself"};
+constexpr UserText kTargetBackslash = {" ma zpetne lomitko; adresare se tu oddeluji znakem /",
+                                      " holds a backslash; directories are separated by / here"};
+constexpr UserText kNoDirBefore = {"adresar pro soubor ", "the directory of the file "};
+constexpr UserText kNoDirAfter = {" neexistuje", " does not exist"};
+constexpr UserText kOtherCaseBefore = {"soubor ", "the file "};
+constexpr UserText kTargetOtherCaseMiddle = {" neexistuje, je tu ale ", " does not exist, but there is "};
+constexpr UserText kTargetOtherCaseAfter = {"; vznikne dalsi soubor", "; a second file is made"};
 
 // Sources.
-constexpr char kEmptySourceStdin[] = "prazdne jmeno zdroje; cte se standardni vstup";
-constexpr char kEmptySource[] = "prazdne jmeno zdroje; takovy soubor neni";
-constexpr char kSourceBefore[] = "zdroj ";
-constexpr char kSourceMissing[] = " neexistuje";
-constexpr char kSourceBackslash[] = " neexistuje; adresare se tu oddeluji znakem /";
-constexpr char kSourceBesideScript[] = " tu neni, je vedle skriptu; jmena plati v aktualnim adresari";
-constexpr char kSourcePipe[] = " je roura nebo soket; beh na nem muze cekat";
-constexpr char kSourceBlockDevice[] = " je blokove zarizeni, treba disk";
-constexpr char kSourceOtherCaseMiddle[] = " neexistuje, je tu ale ";
-constexpr char kSourceOtherCaseAfter[] = "; na velikosti pismen zalezi";
-constexpr char kSourceIsDir[] = " je adresar";
-constexpr char kSourceReadOnly[] = " je jen pro cteni; program ho neotevre";
-constexpr char kSourceIsLog[] = " je protokol behu";
-constexpr char kSourceIsTemp[] = " je pomocny soubor behu";
-constexpr char kSourceUnreadable[] = " se nepovedlo precist";
+constexpr UserText kEmptySourceStdin = {"prazdne jmeno zdroje; cte se standardni vstup",
+                                       "empty source name; standard input is read"};
+constexpr UserText kEmptySource = {"prazdne jmeno zdroje; takovy soubor neni",
+                                  "empty source name; there is no such file"};
+constexpr UserText kSourceBefore = {"zdroj ", "the source "};
+constexpr UserText kSourceMissing = {" neexistuje", " does not exist"};
+constexpr UserText kSourceBackslash = {" neexistuje; adresare se tu oddeluji znakem /",
+                                      " does not exist; directories are separated by / here"};
+constexpr UserText kSourceBesideScript = {" tu neni, je vedle skriptu; jmena plati v aktualnim adresari",
+                                         " is not here but beside the script; names count in the current directory"};
+constexpr UserText kSourcePipe = {" je roura nebo soket; beh na nem muze cekat",
+                                 " is a pipe or a socket; the run may wait on it"};
+constexpr UserText kSourceBlockDevice = {" je blokove zarizeni, treba disk", " is a block device, such as a disk"};
+constexpr UserText kSourceOtherCaseMiddle = {" neexistuje, je tu ale ", " does not exist, but there is "};
+constexpr UserText kSourceOtherCaseAfter = {"; na velikosti pismen zalezi", "; letter case matters"};
+constexpr UserText kSourceIsDir = {" je adresar", " is a directory"};
+constexpr UserText kSourceReadOnly = {" je jen pro cteni; program ho neotevre",
+                                     " is read-only; the tool does not open it"};
+constexpr UserText kSourceIsLog = {" je protokol behu", " is the run's log"};
+constexpr UserText kSourceIsTemp = {" je pomocny soubor behu", " is the run's temporary file"};
+constexpr UserText kSourceUnreadable = {" se nepovedlo precist", " could not be read"};
 
 constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
 
@@ -169,13 +202,13 @@ void CheckTarget(const PathStr& target) {
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
-    const char* what = nullptr;
-    if (entry == HostEntry::kDirectory) what = kTargetIsDir;
-    if (entry == HostEntry::kReadOnlyFile) what = kTargetReadOnly;
-    if (entry == HostEntry::kBlockDevice) what = kTargetBlockDevice;
-    if (entry == HostEntry::kPipe) what = Run.longNameMode ? kTargetSpecial : kTargetPipe;
-    if (entry == HostEntry::kDevice) what = Run.longNameMode ? kTargetSpecial : kTargetDevice;
-    if (what != nullptr) Finding(ItemLine, kTargetBefore, target, what);
+    const UserText* what = nullptr;
+    if (entry == HostEntry::kDirectory) what = &kTargetIsDir;
+    if (entry == HostEntry::kReadOnlyFile) what = &kTargetReadOnly;
+    if (entry == HostEntry::kBlockDevice) what = &kTargetBlockDevice;
+    if (entry == HostEntry::kPipe) what = Run.longNameMode ? &kTargetSpecial : &kTargetPipe;
+    if (entry == HostEntry::kDevice) what = Run.longNameMode ? &kTargetSpecial : &kTargetDevice;
+    if (what != nullptr) Finding(ItemLine, kTargetBefore, target, *what);
   }
 }
 
@@ -186,7 +219,7 @@ void CheckItemNotes(const ItemNotes& notes) {
   if (notes.percentInValue)
     Finding(ItemLine, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(ItemLine, kLostParamCommaBefore, ShownByte(notes.lost), "");
+    Finding(ItemLine, kLostParamCommaBefore, ShownByte(notes.lost), kNoText);
   if (notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
   if (notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
   if (notes.extraFlags) Finding(ItemLine, kExtraFlags);
@@ -291,7 +324,7 @@ void CheckItems() {
       if (literal && PercentInLiteral())
         Finding(ItemLine, kPercentInLiteral);
       else
-        Finding(ItemLine, kMissingCommaBefore, ShownByte(Run.script.line[0]), "");
+        Finding(ItemLine, kMissingCommaBefore, ShownByte(Run.script.line[0]), kNoText);
     }
     const bool lastComma = Run.script.line.len == 1 && Run.script.line[0] == ',';
     const uint32_t commaLine = ItemLine;
@@ -324,7 +357,7 @@ void CheckCommands() {
 
 }  // namespace
 
-int CheckScript(const char* option, const char* lineEnd) {
+int CheckScript(const char* option, const char* lineEnd, HostLanguage language) {
   // The checker's state is its own, made new here; of the run's it shares
   // only the last I/O status.
   IoStatus = 0;
@@ -334,11 +367,11 @@ int CheckScript(const char* option, const char* lineEnd) {
   Run.longNameMode = LongNamesOffered();
   ScriptName = ParamStr(2);
   if (ParamCount() < 2) {
-    BeginFindings(Str(kProgramName), lineEnd);
+    BeginFindings(Str(kProgramName), lineEnd, language);
     ScriptNote(kNoScriptBefore, Str(option), kNoScriptAfter);
     return 2;
   }
-  BeginFindings(ScriptName, lineEnd);
+  BeginFindings(ScriptName, lineEnd, language);
   if (!ParamFits(2)) {
     ScriptNote(kCannotOpenScript);
     return 2;

@@ -4,8 +4,10 @@
 // opens nothing for writing and creates no file.
 #pragma once
 
+#include "host/host.h"
+
 // Checks the script named by the second word of the command line (the first
 // is the option, named in the note of a missing script), writing each finding
-// with lineEnd after it. Returns the exit status: 0 without findings, 1 with
-// findings, 2 when the script cannot be read.
-int CheckScript(const char* option, const char* lineEnd);
+// in the language given, with lineEnd after it. Returns the exit status: 0
+// without findings, 1 with findings, 2 when the script cannot be read.
+int CheckScript(const char* option, const char* lineEnd, HostLanguage language);

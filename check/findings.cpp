@@ -8,11 +8,12 @@ namespace {
 constexpr int kMutedLines = 32;
 
 // A dropped byte: a character, or one byte of a longer UTF-8 character.
-constexpr char kCharBefore[] = " znak '";
-constexpr char kByteBefore[] = " bajt 0x";
+constexpr UserText kCharBefore = {" znak '", " character '"};
+constexpr UserText kByteBefore = {" bajt 0x", " byte 0x"};
 
 PathStr Script;               // the script's name as given
 const char* LineEnd = "\n";   // the host's line end
+HostLanguage Language = HostLanguage::kCzech;
 uint32_t Count = 0;           // findings written
 uint32_t Muted[kMutedLines];  // lines whose findings are dropped
 int MutedCount = 0;
@@ -30,6 +31,8 @@ void Put(const PathStr& text) {
 }
 
 void Put(const char* text) { Put(Str(text)); }
+
+void Put(const UserText& text) { Put(text.In(Language)); }
 
 void PutNumber(uint32_t n) {
   PathStr digits;
@@ -70,7 +73,8 @@ void Place(const PathStr& file, uint32_t line) {
 }
 
 // The text of a line, its names shown as names, and the line end.
-void PutLine(const char* before, const PathStr& name, const char* middle, const PathStr& other, const char* after) {
+void PutLine(const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
+             const UserText& after) {
   Put(before);
   PutName(name);
   Put(middle);
@@ -97,9 +101,10 @@ uint8_t HexDigit(int d) { return static_cast<uint8_t>(d < 10 ? '0' + d : 'A' + d
 
 }  // namespace
 
-void BeginFindings(const PathStr& script, const char* lineEnd) {
+void BeginFindings(const PathStr& script, const char* lineEnd, HostLanguage language) {
   Script = script;
   LineEnd = lineEnd;
+  Language = language;
   Count = 0;
   MutedCount = 0;
 }
@@ -108,34 +113,34 @@ void MuteLine(uint32_t line) {
   if (MutedCount < kMutedLines) Muted[MutedCount++] = line;
 }
 
-void Finding(uint32_t line, const char* text) {
-  if (Begin(line)) PutLine(text, PathStr{}, "", PathStr{}, "");
+void Finding(uint32_t line, const UserText& text) {
+  if (Begin(line)) PutLine(text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
 
-void Finding(uint32_t line, const char* before, const PathStr& name, const char* after) {
-  if (Begin(line)) PutLine(before, name, after, PathStr{}, "");
+void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
+  if (Begin(line)) PutLine(before, name, after, PathStr{}, kNoText);
 }
 
-void Finding(uint32_t line, const char* before, const PathStr& name, const char* middle, const PathStr& other,
-             const char* after) {
+void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
+             const UserText& after) {
   if (Begin(line)) PutLine(before, name, middle, other, after);
 }
 
-void FileFinding(const PathStr& file, uint32_t line, const char* before, const PathStr& name, const char* middle,
-                 const PathStr& other) {
+void FileFinding(const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
+                 const UserText& middle, const PathStr& other) {
   ++Count;
   Place(file, line);
-  PutLine(before, name, middle, other, "");
+  PutLine(before, name, middle, other, kNoText);
 }
 
-void Note(uint32_t line, const char* before, const PathStr& name, const char* after) {
+void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
   if (IsMuted(line)) return;
   Place(Script, line);
-  PutLine(before, name, after, PathStr{}, "");
+  PutLine(before, name, after, PathStr{}, kNoText);
 }
 
 PathStr ShownByte(uint8_t b) {
-  PathStr s = Str(b < 0x80 ? kCharBefore : kByteBefore);
+  PathStr s = Str((b < 0x80 ? kCharBefore : kByteBefore).In(Language));
   if (b < 0x80) {
     s.text[s.len++] = b;
     s.text[s.len++] = '\'';
@@ -158,12 +163,12 @@ PathStr AsPath(const ShortName& name) {
   return s;
 }
 
-void ScriptNote(const char* text) { ScriptNote(text, PathStr{}, ""); }
+void ScriptNote(const UserText& text) { ScriptNote(text, PathStr{}, kNoText); }
 
-void ScriptNote(const char* before, const PathStr& word, const char* after) {
+void ScriptNote(const UserText& before, const PathStr& word, const UserText& after) {
   PutName(Script);
   Put(": ");
-  PutLine(before, word, after, PathStr{}, "");
+  PutLine(before, word, after, PathStr{}, kNoText);
 }
 
 uint32_t FindingCount() { return Count; }

@@ -4,35 +4,38 @@
 
 #include <cstdint>
 
+#include "support/language.h"
 #include "support/text.h"
 
-// Starts a new list for the script of that name; each line ends with lineEnd.
-void BeginFindings(const PathStr& script, const char* lineEnd);
+// Starts a new list for the script of that name, in the language given; each
+// line ends with lineEnd.
+void BeginFindings(const PathStr& script, const char* lineEnd, HostLanguage language);
 
 // Findings about a muted line are dropped: one finding already explains it.
 void MuteLine(uint32_t line);
 
 // A finding of fixed text, or of texts and names joined without anything
 // between them; names are shown with their control bytes as ^I and the like.
-void Finding(uint32_t line, const char* text);
-void Finding(uint32_t line, const char* before, const PathStr& name, const char* after);
-void Finding(uint32_t line, const char* before, const PathStr& name, const char* middle, const PathStr& other,
-             const char* after);
+void Finding(uint32_t line, const UserText& text);
+void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
+void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
+             const UserText& after);
 
 // A finding about a line of another file the script names (a template).
-void FileFinding(const PathStr& file, uint32_t line, const char* before, const PathStr& name, const char* middle,
-                 const PathStr& other);
+void FileFinding(const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
+                 const UserText& middle, const PathStr& other);
 
 // A note beside a finding, which is no finding of its own.
-void Note(uint32_t line, const char* before, const PathStr& name, const char* after);
+void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
 
-// A byte the run drops, as a finding shows it: 'X', ^M for a control byte,
-// or 0xC3 for a byte of a longer UTF-8 character, which it would split.
+// A byte the run drops, as a finding shows it in its language: 'X', ^M for
+// a control byte, or 0xC3 for a byte of a longer UTF-8 character, which it
+// would split.
 PathStr ShownByte(uint8_t b);
 
 // A line about the script itself, without a line number.
-void ScriptNote(const char* text);
-void ScriptNote(const char* before, const PathStr& word, const char* after);
+void ScriptNote(const UserText& text);
+void ScriptNote(const UserText& before, const PathStr& word, const UserText& after);
 
 uint32_t FindingCount();
 

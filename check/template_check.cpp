@@ -10,31 +10,38 @@
 namespace {
 
 // About the item's parameters, at the script's line.
-constexpr char kTemplateBefore[] = "sablona ";
-constexpr char kNoValueMiddle[] = " chce hodnotu ";
-constexpr char kNoValueAfter[] = ", ta ale neni zadana";
-constexpr char kFlagAsValueAfter[] = ", ta je ale zadana jako priznak";
-constexpr char kValueAsFlagMiddle[] = " chce priznak ";
-constexpr char kValueAsFlagAfter[] = ", ten je ale zadan jako hodnota";
-constexpr char kUnusedFlagMiddle[] = " nepouziva priznak ";
-constexpr char kUnusedValueMiddle[] = " nepouziva hodnotu ";
-constexpr char kDuplicateValueBefore[] = "hodnota ";
-constexpr char kDuplicateValueAfter[] = " je zadana vickrat; plati prvni";
-constexpr char kSwallowedBefore[] = "hodnota parametru ";
-constexpr char kSwallowedMiddle[] = " asi nema koncovy znak %; pohltila parametr ";
-constexpr char kFirstUseBefore[] = "sablonu ";
-constexpr char kFirstUseAfter[] = " tu pouziva poprve tento radek";
+constexpr UserText kTemplateBefore = {"sablona ", "the template "};
+constexpr UserText kNoValueMiddle = {" chce hodnotu ", " asks for the value "};
+constexpr UserText kNoValueAfter = {", ta ale neni zadana", ", which is not given"};
+constexpr UserText kFlagAsValueAfter = {", ta je ale zadana jako priznak", ", which is given as a flag"};
+constexpr UserText kValueAsFlagMiddle = {" chce priznak ", " asks for the flag "};
+constexpr UserText kValueAsFlagAfter = {", ten je ale zadan jako hodnota", ", which is given as a value"};
+constexpr UserText kUnusedFlagMiddle = {" nepouziva priznak ", " does not use the flag "};
+constexpr UserText kUnusedValueMiddle = {" nepouziva hodnotu ", " does not use the value "};
+constexpr UserText kDuplicateValueBefore = {"hodnota ", "the value "};
+constexpr UserText kDuplicateValueAfter = {" je zadana vickrat; plati prvni",
+                                          " is given more than once; the first counts"};
+constexpr UserText kSwallowedBefore = {"hodnota parametru ", "the value of parameter "};
+constexpr UserText kSwallowedMiddle = {" asi nema koncovy znak %; pohltila parametr ",
+                                      " seems to lack its closing %; it swallowed the parameter "};
+constexpr UserText kFirstUseBefore = {"sablonu ", "this line is the first to use the template "};
+constexpr UserText kFirstUseAfter = {" tu pouziva poprve tento radek", ""};
 
 // About the template itself, at its own line.
-constexpr char kEndsInMarker[] = "sablona konci uprostred teto znacky";
-constexpr char kMarkerNameCut[] = "znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30";
-constexpr char kValueNotClosedBefore[] = "znacka ";
-constexpr char kValueNotClosedAfter[] = " nekonci znaky %); misto zavorky se zahodi";
-constexpr char kThenRunsOnBefore[] = "cast pro ano znacky ";
-constexpr char kThenRunsOnAfter[] = " konci az u %%, ne u %; bere i text za znackou";
-constexpr char kMarkerInPartBefore[] = "cast znacky ";
-constexpr char kMarkerInPartAfter[] = " obsahuje (%; dalsi znacka se tu nerozvine";
-constexpr char kDoubleParen[] = "za dvema zavorkami (( znacka nezacina; (% se vypise jako text";
+constexpr UserText kEndsInMarker = {"sablona konci uprostred teto znacky", "the template ends inside this marker"};
+constexpr UserText kMarkerNameCut = {"znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30",
+                                    "the marker's name is longer than 30 bytes; only the first 30 count"};
+constexpr UserText kValueNotClosedBefore = {"znacka ", "the marker "};
+constexpr UserText kValueNotClosedAfter = {" nekonci znaky %); misto zavorky se zahodi",
+                                          " does not end with %); in place of the parenthesis the run drops"};
+constexpr UserText kThenRunsOnBefore = {"cast pro ano znacky ", "the then part of the marker "};
+constexpr UserText kThenRunsOnAfter = {" konci az u %%, ne u %; bere i text za znackou",
+                                      " ends only at %%, not at %; it takes the text after the marker too"};
+constexpr UserText kMarkerInPartBefore = {"cast znacky ", "a part of the marker "};
+constexpr UserText kMarkerInPartAfter = {" obsahuje (%; dalsi znacka se tu nerozvine",
+                                        " holds (%; no further marker expands there"};
+constexpr UserText kDoubleParen = {"za dvema zavorkami (( znacka nezacina; (% se vypise jako text",
+                                  "no marker begins after two parentheses ((; the (% is written as text"};
 
 // The template item being checked: its name, its line in the script, its
 // parameters, and which of them a marker has asked for.
@@ -114,13 +121,13 @@ void FaultMet(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t b
       FileFinding(TemplateName, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{});
       break;
     case MarkerFault::kDoubleParen:
-      FileFinding(TemplateName, line, kDoubleParen, PathStr{}, "", PathStr{});
+      FileFinding(TemplateName, line, kDoubleParen, PathStr{}, kNoText, PathStr{});
       break;
     case MarkerFault::kNameCut:
-      FileFinding(TemplateName, line, kMarkerNameCut, PathStr{}, "", PathStr{});
+      FileFinding(TemplateName, line, kMarkerNameCut, PathStr{}, kNoText, PathStr{});
       break;
     case MarkerFault::kEndsInMarker:
-      FileFinding(TemplateName, line, kEndsInMarker, PathStr{}, "", PathStr{});
+      FileFinding(TemplateName, line, kEndsInMarker, PathStr{}, kNoText, PathStr{});
       break;
   }
 }
@@ -157,7 +164,8 @@ void CheckSwallowed() {
     for (int k = 0; k < MarkerNames.count; ++k) {
       const ShortName& name = MarkerNames.names[k];
       if (name.len == 0 || Given(name) || !HoldsParameter(Item->values.entries[i].value, name)) continue;
-      Finding(ItemLine, kSwallowedBefore, AsPath(Item->values.entries[i].name), kSwallowedMiddle, AsPath(name), "");
+      Finding(ItemLine, kSwallowedBefore, AsPath(Item->values.entries[i].name), kSwallowedMiddle, AsPath(name),
+              kNoText);
       break;
     }
   }
@@ -204,7 +212,7 @@ bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openNam
   if (RunsOn) return true;
   for (int i = 0; i < Item->flags.count; ++i)
     if (!FlagUsed[i] && Item->FirstFlag(Item->flags.names[i]) == i)
-      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(Item->flags.names[i]), "");
+      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(Item->flags.names[i]), kNoText);
   for (int i = 0; i < Item->values.count; ++i) {
     if (ValueUsed[i] || ValueMentioned[i]) continue;
     const ShortName& name = Item->values.entries[i].name;
@@ -212,7 +220,7 @@ bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openNam
     if (first != i)
       Finding(ItemLine, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
     else
-      Finding(ItemLine, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), "");
+      Finding(ItemLine, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), kNoText);
   }
   return true;
 }

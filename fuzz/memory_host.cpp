@@ -221,6 +221,7 @@ const HostTable MemoryHost = {
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = nullptr,
+    .language = nullptr,
     .exit = Exit,
     .standardInput = kStdin,
     .standardOutput = kStdout,

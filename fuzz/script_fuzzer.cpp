@@ -66,7 +66,7 @@ void Run(const std::string& script, bool longNames) {
 
   const Files before = LayOut(script, longNames);
   MemoryCommandTail("--strict S.TXT");
-  const int status = CheckScript("--strict", "\n");
+  const int status = CheckScript("--strict", "\n", HostLanguage::kCzech);
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0 && status != 1) abort();
   if (status != 0) return;

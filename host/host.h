@@ -36,6 +36,11 @@ enum class HostEntry : uint8_t {
   kPipe,         // a FIFO or a socket: an open of it may wait for a peer
 };
 
+// The language of the texts outside a run (the options and the checker's
+// findings): the tool's own Czech, or English for a user whose language the
+// system names as another.
+enum class HostLanguage : uint8_t { kCzech, kEnglish };
+
 // Names are zero-terminated.
 struct HostTable {
   // An existing file that is not read-only, for reading (sources), and its
@@ -123,6 +128,9 @@ struct HostTable {
   // A clock in milliseconds that never goes back, by which the console paces
   // its progress dots; null where each dot is written at once.
   uint32_t (*milliseconds)();
+  // The user's language, as the system's settings name it; null where the
+  // tool speaks Czech alone.
+  HostLanguage (*language)();
   void (*exit)(int status);
   HostHandle standardInput;
   HostHandle standardOutput;

@@ -6,6 +6,6 @@
 #pragma once
 
 // The exit status of the option the first word names, its texts written with
-// lineEnd after each line; -1 when the first word is no option. docFolder
-// says where TROB.TXT is.
+// lineEnd after each line, in the user's language; -1 when the first word is
+// no option. docFolder says where TROB.TXT is; null for the program's folder.
 int AnswerOption(const char* lineEnd, const char* docFolder);

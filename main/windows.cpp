@@ -7,7 +7,7 @@
 
 extern "C" [[noreturn]] void Entry() {
   WindowsHostStart();
-  const int status = AnswerOption("\r\n", "adresari s programem");
+  const int status = AnswerOption("\r\n", nullptr);
   if (status >= 0) Host.exit(status);
   RunMain();
   Host.exit(0);

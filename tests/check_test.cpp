@@ -50,6 +50,7 @@ class Check : public ::testing::Test {
     ToolCall call;
     call.binary = std::string(PELMORAN_BINARY_DIR) + "/" + binary;
     call.args = args;
+    call.env = env_;
     call.dir = dir_;
     return RunTool(call);
   }
@@ -74,6 +75,7 @@ class Check : public ::testing::Test {
     if (!HasFailure()) RemoveDir(dir_);
   }
   std::string dir_;
+  std::vector<std::string> env_;  // the user's language, where it is set
 };
 
 std::string Line(int n, const std::string& text) { return "S.TXT:" + std::to_string(n) + ": " + text + "\n"; }
@@ -462,15 +464,57 @@ TEST_F(Check, AnotherUsersRunLogInAStickyFolder) {
 }
 
 TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
+  const struct {
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    std::string console;
+  } rows[] = {
+      {{}, {"--check", "NONE.TXT"}, "NONE.TXT: nepovedlo se otevrit skript\n"},
+      {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\n"},
+      {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT"}, "NONE.TXT: cannot open the script\n"},
+      {{"LANG=en_US.UTF-8"}, {"--strict"}, "pelmoran: no script name after --strict\n"},
+  };
   FreshDir(dir_);
-  ToolRun missing = RunCheck("pelmoran", {"--check", "NONE.TXT"});
-  EXPECT_EQ(missing.console, "NONE.TXT: nepovedlo se otevrit skript\n");
-  EXPECT_EQ(missing.status, 2);
-  ToolRun none = RunCheck("pelmoran", {"--check"});
-  EXPECT_EQ(none.console, "pelmoran: za --check chybi jmeno skriptu\n");
-  EXPECT_EQ(none.status, 2);
+  for (const auto& row : rows) {
+    env_ = row.env;
+    ToolRun run = RunCheck("pelmoran", row.args);
+    EXPECT_EQ(run.console, row.console);
+    EXPECT_EQ(run.status, 2) << row.console;
+  }
   EXPECT_TRUE(fs::is_empty(dir_));
   if (!HasFailure()) RemoveDir(dir_);
+}
+
+// Where the user's language is not Czech, each kind of finding in English:
+// texts alone, texts around one name and around two, a dropped byte, and a
+// template's own line with its note (the notes about the script are above).
+TEST_F(Check, FindingsInEnglish) {
+  env_ = {"LANG=en_US.UTF-8"};
+  RunRows({
+      {"LF line ends", "A.TXT = %a%\nB.TXT = %b%\n",
+       Line(1, "the line ends in LF alone, not CR LF; the whole script reads as one line")},
+      {"blank instead of a comma", Crlf({"A.TXT = %a% %b%"}),
+       Line(1, "a comma is missing between items; in its place the run drops character '%'") +
+           Line(1, "the source b% does not exist")},
+      {"misspelt parameter", Crlf({"A.TXT = HEAD.TPL(brief, whoo=Eva%)"}),
+       Line(1, "the template HEAD.TPL asks for the value who, which is not given") +
+           Line(1, "the template HEAD.TPL does not use the value whoo")},
+      {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
+       Line(1, "the value who is given more than once; the first counts")},
+      {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
+       Line(1, "the source head.tpl does not exist, but there is HEAD.TPL; letter case matters")},
+      {"a command's own target as its source", Crlf({"A.TXT = %a%, A.TXT"}),
+       Line(1, "the target A.TXT is a source of its own command too; it nests into itself")},
+      {"empty source name, normal mode", Crlf({"A.TXT = %a%,,BODY.TXT"}),
+       Line(1, "empty source name; standard input is read"), 1, "pelmoran-nolfn"},
+      {"the dropped byte begins a UTF-8 character",
+       Crlf({"A.TXT = T.TPL(t=x%)"}),
+       At("T.TPL", 1, "the marker t does not end with %); in place of the parenthesis the run drops byte 0xC3") +
+           Line(1, "this line is the first to use the template T.TPL"),
+       1,
+       "pelmoran",
+       {{"T.TPL", "(%t%\xC3\xA1"}}},
+  });
 }
 
 }  // namespace

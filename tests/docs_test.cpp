@@ -161,29 +161,45 @@ TEST(Guide, IsADosTextFile) {
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
-// Every fixed text of the tool's catalogue, as the code declares it.
-std::vector<std::string> Catalogue(const std::vector<std::string>& folders) {
-  std::vector<std::string> texts;
+// Every fixed text of the tool's catalogue, as the code declares it: the
+// run's texts, in Czech alone, and the checker's, in Czech and in English.
+struct Catalogue {
+  std::vector<std::string> czech, english;
+};
+
+// The string literals from at up to the next semicolon, joined; a comma
+// between two of them begins the next text.
+std::vector<std::string> Literals(const std::string& code, size_t at) {
+  std::vector<std::string> texts(1);
+  for (size_t i = at; i < code.size() && code[i] != ';'; ++i) {
+    if (code[i] == ',') texts.emplace_back();
+    if (code[i] != '"') continue;
+    for (++i; code[i] != '"'; ++i) texts.back() += code[i];
+  }
+  return texts;
+}
+
+Catalogue TextsOf(const std::vector<std::string>& folders) {
+  Catalogue catalogue;
   for (const std::string& folder : folders) {
     for (auto& entry : fs::directory_iterator(kRoot + "/" + folder)) {
       const std::string path = entry.path().string();
       if (path.find("_test.cpp") != std::string::npos) continue;
-      // constexpr char kName[] = "text"; where the text may go on as a
-      // second literal in the next line.
+      // constexpr char kName[] = "text"; and constexpr UserText kName =
+      // {"text", "text"};, where a text may go on as a second literal.
       const std::string code = Slurp(path);
-      for (size_t at = 0; (at = code.find("constexpr char k", at)) != std::string::npos; ++at) {
-        size_t end = code.find(';', at);
-        std::string text;
-        for (size_t q = code.find('"', at); q < end; q = code.find('"', q + 1)) {
-          size_t close = code.find('"', q + 1);
-          text += code.substr(q + 1, close - q - 1);
-          q = close;
-        }
-        texts.push_back(text);
+      for (size_t at = 0; (at = code.find("constexpr char k", at)) != std::string::npos; ++at)
+        catalogue.czech.push_back(Literals(code, at).front());
+      for (size_t at = 0; (at = code.find("constexpr UserText k", at)) != std::string::npos; ++at) {
+        const std::vector<std::string> texts = Literals(code, code.find('{', at));
+        EXPECT_EQ(texts.size(), 2u) << path << " at " << code.substr(at, 40);
+        if (texts.size() != 2) continue;
+        catalogue.czech.push_back(texts[0]);
+        catalogue.english.push_back(texts[1]);
       }
     }
   }
-  return texts;
+  return catalogue;
 }
 
 void ExpectNamed(const std::string& document, const std::string& where, const std::vector<std::string>& texts) {
@@ -197,11 +213,22 @@ void ExpectNamed(const std::string& document, const std::string& where, const st
 }
 
 TEST(Guide, NamesEveryFixedText) {
-  ExpectNamed(Slurp(kRoot + "/TROB.TXT"), "TROB.TXT", Catalogue({"run", "script", "compose", "check"}));
+  ExpectNamed(Slurp(kRoot + "/TROB.TXT"), "TROB.TXT", TextsOf({"run", "script", "compose", "check"}).czech);
 }
 
-// The README explains every finding of the checker in English, beside its text.
-TEST(Readme, NamesEveryFinding) { ExpectNamed(Slurp(kRoot + "/README.md"), "README.md", Catalogue({"check"})); }
+// The README explains every finding of the checker in English, beside its
+// text in both languages.
+TEST(Readme, NamesEveryFinding) {
+  const Catalogue findings = TextsOf({"check"});
+  const std::string readme = Slurp(kRoot + "/README.md");
+  ExpectNamed(readme, "README.md", findings.czech);
+  ExpectNamed(readme, "README.md", findings.english);
+}
+
+// The manual lists every finding as an English reader sees it.
+TEST(Manual, NamesEveryFinding) {
+  ExpectNamed(Slurp(kRoot + "/pelmoran.1"), "pelmoran.1", TextsOf({"check"}).english);
+}
 
 // Every option that --help names is described in the manual (in its roff
 // form), the README and the guide.

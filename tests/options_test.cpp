@@ -1,6 +1,7 @@
 // The options of the POSIX program: --help, -h and --version answer at once,
 // with exit status 0, without the banner or the Enter prompt and without
-// touching a file; every other word is a script's name.
+// touching a file, --help in the user's language; every other word is a
+// script's name.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -42,6 +43,36 @@ const std::string kHelp = std::string("pelmoran ") + PELMORAN_VERSION +
                           "Podrobny navod je v souboru TROB.TXT v " +
                           PELMORAN_SOURCE_DIR + ".\n";
 
+const std::string kHelpInEnglish = std::string("pelmoran ") + PELMORAN_VERSION +
+                                   " - composing files under a control script\n"
+                                   "\n"
+                                   "Usage: pelmoran SCRIPT\n"
+                                   "       pelmoran --batch SCRIPT\n"
+                                   "       pelmoran --strict SCRIPT\n"
+                                   "       pelmoran --check SCRIPT\n"
+                                   "       pelmoran --help | --version\n"
+                                   "\n"
+                                   "The tool reads the control script SCRIPT and, by its commands, composes\n"
+                                   "output files of texts, copies of files and templates. What it did goes\n"
+                                   "into the log TROB.LOG in the current directory; after a run without\n"
+                                   "errors the log is deleted. The run speaks Czech, on the console and in\n"
+                                   "the log, in every language.\n"
+                                   "\n"
+                                   "  --batch      run without waiting for Enter; the exit status is the\n"
+                                   "               verdict: 0 without errors, 1 with errors, 2 when the\n"
+                                   "               script cannot be opened or read\n"
+                                   "  --strict     check first, as --check does; with findings write nothing\n"
+                                   "               and exit with 1, without findings run as --batch\n"
+                                   "  --check      go through the script as a run would, write nothing, and\n"
+                                   "               print every place where the run would do something other\n"
+                                   "               than the line says\n"
+                                   "  -h, --help   print this text and exit\n"
+                                   "  --version    print the version and exit\n"
+                                   "\n"
+                                   "A script whose name begins with a dash is given as ./-name.\n"
+                                   "The detailed guide, in Czech, is the file TROB.TXT in " +
+                                   PELMORAN_SOURCE_DIR + ".\n";
+
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,10 +84,12 @@ class Options : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) RemoveDir(dir_);
   }
-  ToolRun Run(const std::string& binary, const std::vector<std::string>& args) {
+  ToolRun Run(const std::string& binary, const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {}) {
     ToolCall call;
     call.binary = std::string(PELMORAN_BINARY_DIR) + "/" + binary;
     call.args = args;
+    call.env = env;
     call.dir = dir_;
     return RunTool(call);
   }
@@ -81,6 +114,42 @@ TEST_F(Options, HelpAndVersionAnswerAtOnceAndTouchNothing) {
       EXPECT_TRUE(fs::is_empty(dir_)) << row.args[0] << " left a file";
     }
   }
+}
+
+// The language as gettext finds it: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty; none, C and POSIX keep the tool's Czech.
+TEST_F(Options, HelpSpeaksTheUsersLanguage) {
+  const struct {
+    std::vector<std::string> env;
+    bool english;
+  } rows[] = {
+      {{}, false},
+      {{"LANG=en_US.UTF-8"}, true},
+      {{"LANG=de_DE.UTF-8"}, true},
+      {{"LANG=C"}, false},
+      {{"LANG=C.UTF-8"}, false},
+      {{"LANG=POSIX"}, false},
+      {{"LANG=cs"}, false},
+      {{"LANG=cs_CZ.UTF-8"}, false},
+      {{"LANG=cs_CZ@euro"}, false},
+      {{"LANG=csb_PL.UTF-8"}, true},  // Kashubian
+      {{"LANG="}, false},
+      {{"LC_ALL=cs_CZ.UTF-8", "LC_MESSAGES=en_US.UTF-8", "LANG=en_US.UTF-8"}, false},
+      {{"LC_ALL=", "LC_MESSAGES=en_GB.UTF-8", "LANG=cs_CZ.UTF-8"}, true},
+      {{"LC_MESSAGES=C", "LANG=en_US.UTF-8"}, false},
+      {{"LC_ALL=fr_FR.UTF-8", "LANG=C"}, true},
+  };
+  for (const auto& row : rows) {
+    std::string settings;
+    for (const std::string& entry : row.env) settings += entry + " ";
+    ToolRun run = Run("pelmoran", {"--help"}, row.env);
+    EXPECT_EQ(run.status, 0) << settings;
+    EXPECT_EQ(run.console, row.english ? kHelpInEnglish : kHelp) << settings;
+  }
+  // The version is the same in every language.
+  ToolRun version = Run("pelmoran-nolfn", {"--version"}, {"LANG=en_US.UTF-8"});
+  EXPECT_EQ(version.console, std::string("pelmoran ") + PELMORAN_VERSION + "\n");
+  EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(Options, AScriptWhoseNameBeginsWithADashRunsAsDotSlashName) {

@@ -52,11 +52,16 @@ ToolProcess StartTool(const ToolCall& call) {
   process.call = call;
   std::vector<std::string> args = {call.binary};
   args.insert(args.end(), call.args.begin(), call.args.end());
-  // The call's entries replace those of the same name.
+  // The call's entries replace those of the same name. The tool's own
+  // settings and the user's language are left out, so that a run speaks as
+  // where none is set (Czech) unless the call sets one.
   std::map<std::string, std::string> entries;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (entry.rfind("PELMORAN_", 0) != 0) entries[entry.substr(0, entry.find('='))] = entry;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name.rfind("PELMORAN_", 0) != 0 && name != "LC_ALL" && name != "LC_MESSAGES" && name != "LANG" &&
+        name != "LANGUAGE")
+      entries[name] = entry;
   }
   for (const std::string& entry : call.env) entries[entry.substr(0, entry.find('='))] = entry;
   std::vector<std::string> env;

@@ -12,7 +12,9 @@
 struct ToolCall {
   std::string binary;  // a path, or a name looked up in PATH
   std::vector<std::string> args;
-  std::vector<std::string> env;  // set in the environment, which loses its PELMORAN_ entries
+  // Set in the environment, which loses its PELMORAN_ entries and the
+  // user's language (LC_ALL, LC_MESSAGES, LANG, LANGUAGE).
+  std::vector<std::string> env;
   std::string dir;
   std::string stdinPath = "/dev/null";
   std::string stdoutMode = "file";  // file, closed (a pipe without a reader) or full

@@ -24,8 +24,10 @@ namespace {
 const std::string kExe = PELMORAN_BINARY_DIR "/pelmoran.exe";
 const std::string kPrefix = PELMORAN_BINARY_DIR "/windows-work/prefix";
 // wine's own scratch folders, kept in the build folder (see windows_prefix.sh).
+// wine takes the user's interface language from LC_ALL: Czech, as the
+// POSIX program speaks where no language is set, unless a case sets another.
 const std::vector<std::string> kWineEnv = {"WINEPREFIX=" + kPrefix, "WINEDEBUG=-all",
-                                           "TMPDIR=" PELMORAN_BINARY_DIR "/windows-work/tmp"};
+                                           "TMPDIR=" PELMORAN_BINARY_DIR "/windows-work/tmp", "LC_ALL=cs_CZ.UTF-8"};
 
 class WindowsCases : public ::testing::TestWithParam<std::string> {};
 
@@ -61,6 +63,7 @@ TEST_P(WindowsCases, Case) {
   call.args = {kExe};
   call.args.insert(call.args.end(), c.args.begin(), c.args.end());
   call.env = kWineEnv;
+  call.env.insert(call.env.end(), c.env.begin(), c.env.end());
   call.dir = drive;
   if (!c.stdinFile.empty()) call.stdinPath = drive + "/" + c.stdinFile;
   call.stackLimit = -1;  // wine itself needs more than the tool's 64 KiB

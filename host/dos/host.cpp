@@ -249,6 +249,7 @@ HostTable Host = {
     .renameReplaces = false,  // DOS refuses to rename onto an existing file
     .directorySeparator = '\\',
     .milliseconds = nullptr,  // each dot is written at once
+    .language = nullptr,      // the DOS program has no options and no checker
     .exit = Exit,
     .standardInput = 0,
     .standardOutput = 1,

@@ -205,6 +205,29 @@ uint32_t Milliseconds() {
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
+// The language as gettext finds it: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set and not empty names the locale. None, C and POSIX (also
+// with a codeset, as C.UTF-8) set no language, and the tool keeps its own;
+// cs, cs_CZ.UTF-8 and cs@euro are Czech, and so is no other name (csb_PL is
+// Kashubian).
+bool LanguageIs(const char* locale, size_t length, const char* language) {
+  return strlen(language) == length && strncmp(locale, language, length) == 0;
+}
+
+HostLanguage Language() {
+  constexpr const char* kSettings[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  const char* locale = nullptr;
+  for (const char* name : kSettings) {
+    locale = getenv(name);
+    if (locale != nullptr && *locale != 0) break;
+  }
+  if (locale == nullptr || *locale == 0) return HostLanguage::kCzech;
+  const size_t length = strcspn(locale, "_.@");
+  if (LanguageIs(locale, length, "C") || LanguageIs(locale, length, "POSIX") || LanguageIs(locale, length, "cs"))
+    return HostLanguage::kCzech;
+  return HostLanguage::kEnglish;
+}
+
 // A template is read 32 KiB at a time, for the same reason.
 uint8_t ReadArea[32 * 1024];
 
@@ -408,6 +431,7 @@ HostTable Host = {
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = Milliseconds,
+    .language = Language,
     .exit = Exit,
     .standardInput = STDIN_FILENO,
     .standardOutput = STDOUT_FILENO,

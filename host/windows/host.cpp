@@ -157,6 +157,11 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
 
 uint32_t Milliseconds() { return GetTickCount(); }
 
+// The language of the user's interface; Czech in any of its regions.
+HostLanguage Language() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CZECH ? HostLanguage::kCzech : HostLanguage::kEnglish;
+}
+
 // A template is read 32 KiB at a time, for the same reason.
 uint8_t ReadArea[32 * 1024];
 
@@ -373,6 +378,7 @@ HostTable Host = {
     .renameReplaces = true,
     .directorySeparator = '\\',
     .milliseconds = Milliseconds,
+    .language = Language,
     .exit = Exit,
     .standardInput = -1,
     .standardOutput = -1,
