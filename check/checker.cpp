@@ -84,7 +84,7 @@ constexpr UserText kTargetIsTemp = {" je pomocny soubor behu", " is the run's te
 constexpr UserText kTargetIsDir = {" je adresar", " is a directory"};
 constexpr UserText kTargetReadOnly = {" je jen pro cteni; prepsat nepujde", " is read-only; it cannot be overwritten"};
 constexpr UserText kTargetSpecial = {" neni obycejny soubor; nahradit nepujde",
-                                    " is no regular file; it cannot be replaced"};
+                                    " is not a regular file; it cannot be replaced"};
 constexpr UserText kTargetPipe = {" je roura nebo soket; beh na nem muze cekat",
                                  " is a pipe or a socket; the run may wait on it"};
 constexpr UserText kTargetDevice = {" je zarizeni; vystup pujde do nej", " is a device; the output goes into it"};
