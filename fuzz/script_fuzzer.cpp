@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check/checker.h"
+#include "check/findings.h"
 #include "compose/buffers.h"
 #include "fuzz/memory_host.h"
 #include "run/driver.h"
@@ -55,10 +56,10 @@ void RunScript(bool longNames) {
   if (MemoryOpenFiles() != 0) abort();
 }
 
-// The checker changes no file, and a script it finds nothing in runs
-// without an error while the disk has room. --strict writes nothing after
-// a finding and otherwise leaves what a plain run leaves: nothing the check
-// keeps changes the run after it.
+// The checker changes no file, finds the same in either language, and a
+// script it finds nothing in runs without an error while the disk has room.
+// --strict writes nothing after a finding and otherwise leaves what a plain
+// run leaves: nothing the check keeps changes the run after it.
 void Run(const std::string& script, bool longNames) {
   LayOut(script, longNames);
   RunScript(longNames);
@@ -69,6 +70,10 @@ void Run(const std::string& script, bool longNames) {
   const int status = CheckScript("--strict", "\n", HostLanguage::kCzech);
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0 && status != 1) abort();
+  // The user's language changes the words of the findings, never what is found.
+  const uint32_t found = FindingCount();
+  if (CheckScript("--strict", "\n", HostLanguage::kEnglish) != status || FindingCount() != found) abort();
+  if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0) return;
   RunScript(longNames);
   if (State.log.errorFlag && MemoryWriteFailures() == 0) abort();
