@@ -87,19 +87,19 @@ void Line(const char* text, const char* lineEnd) {
 
 int AnswerOption(const char* lineEnd, const char* docFolder) {
   const PathStr word = ParamStr(1);
-  const HostLanguage language = UserLanguage();
   if (SameText(word, "--batch")) RunMain(2, RunEnd::kBatch);
   if (SameText(word, "--strict")) {
-    const int status = CheckScript("--strict", lineEnd, language);
+    const int status = CheckScript("--strict", lineEnd, UserLanguage());
     if (status != 0) return status;
     RunMain(2, RunEnd::kBatch);
   }
-  if (SameText(word, "--check")) return CheckScript("--check", lineEnd, language);
+  if (SameText(word, "--check")) return CheckScript("--check", lineEnd, UserLanguage());
   if (SameText(word, "--version")) {
     Line(kVersion, lineEnd);
     return 0;
   }
   if (!SameText(word, "--help") && !SameText(word, "-h")) return -1;
+  const HostLanguage language = UserLanguage();
   Write(kHelp.In(language), lineEnd);
   ConWrite(kDocBefore.In(language));
   ConWrite(docFolder != nullptr ? docFolder : kProgramFolder.In(language));
