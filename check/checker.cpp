@@ -16,9 +16,6 @@
 namespace {
 
 // The script as a whole.
-constexpr char kProgramName[] = "pelmoran";
-constexpr UserText kNoScriptBefore = {"za ", "no script name after "};
-constexpr UserText kNoScriptAfter = {" chybi jmeno skriptu", ""};
 constexpr UserText kCannotOpenScript = {"nepovedlo se otevrit skript", "cannot open the script"};
 constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the script to its end"};
 constexpr UserText kLfLineEnd = {"radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek",
@@ -357,7 +354,7 @@ void CheckCommands() {
 
 }  // namespace
 
-int CheckScript(const char* option, const char* lineEnd, HostLanguage language) {
+int CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
   // The checker's state is its own, made new here; of the run's it shares
   // only the last I/O status.
   IoStatus = 0;
@@ -365,14 +362,9 @@ int CheckScript(const char* option, const char* lineEnd, HostLanguage language) 
   ForgetTargets();
   ForgetTemplates();
   Run.longNameMode = LongNamesOffered();
-  ScriptName = ParamStr(2);
-  if (ParamCount() < 2) {
-    BeginFindings(Str(kProgramName), lineEnd, language);
-    ScriptNote(kNoScriptBefore, Str(option), kNoScriptAfter);
-    return 2;
-  }
+  ScriptName = ParamStr(scriptWord);
   BeginFindings(ScriptName, lineEnd, language);
-  if (!ParamFits(2)) {
+  if (!ParamFits(scriptWord)) {
     ScriptNote(kCannotOpenScript);
     return 2;
   }

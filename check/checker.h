@@ -6,8 +6,8 @@
 
 #include "host/host.h"
 
-// Checks the script named by the second word of the command line (the first
-// is the option, named in the note of a missing script), writing each finding
-// in the language given, with lineEnd after it. Returns the exit status: 0
-// without findings, 1 with findings, 2 when the script cannot be read.
-int CheckScript(const char* option, const char* lineEnd, HostLanguage language);
+// Checks the script named by the word scriptWord of the command line (from
+// 1), writing each finding in the language given, with lineEnd after it.
+// Returns the exit status: 0 without findings, 1 with findings, 2 when the
+// script cannot be read.
+int CheckScript(int scriptWord, const char* lineEnd, HostLanguage language);

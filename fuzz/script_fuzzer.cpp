@@ -67,12 +67,12 @@ void Run(const std::string& script, bool longNames) {
 
   const Files before = LayOut(script, longNames);
   MemoryCommandTail("--strict S.TXT");
-  const int status = CheckScript("--strict", "\n", HostLanguage::kCzech);
+  const int status = CheckScript(2, "\n", HostLanguage::kCzech);
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0 && status != 1) abort();
   // The user's language changes the words of the findings, never what is found.
   const uint32_t found = FindingCount();
-  if (CheckScript("--strict", "\n", HostLanguage::kEnglish) != status || FindingCount() != found) abort();
+  if (CheckScript(2, "\n", HostLanguage::kEnglish) != status || FindingCount() != found) abort();
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0) return;
   RunScript(longNames);

@@ -8,61 +8,80 @@
 
 namespace {
 
-constexpr char kVersion[] = "pelmoran " PELMORAN_VERSION;
+constexpr char kVersionLine[] = "pelmoran " PELMORAN_VERSION;
 // Its lines end in LF here and in the host's line end on the console.
-constexpr UserText kHelp = {
-    "pelmoran " PELMORAN_VERSION " - skladani souboru podle ridiciho skriptu\n"
+constexpr UserText kHelpText = {
+    "Pouziti: pelmoran [VOLBA] SKRIPT\n"
+    "Zapise soubory, ktere popisuji prikazy skriptu SKRIPT, z textu, kopii\n"
+    "souboru a sablon.\n"
     "\n"
-    "Pouziti: pelmoran SKRIPT\n"
-    "         pelmoran --batch SKRIPT\n"
-    "         pelmoran --strict SKRIPT\n"
-    "         pelmoran --check SKRIPT\n"
-    "         pelmoran --help | --version\n"
-    "\n"
-    "Program cte ridici skript SKRIPT a podle jeho prikazu sklada vystupni\n"
-    "soubory z textu, kopii souboru a sablon. Co udelal, zapisuje do protokolu\n"
-    "TROB.LOG v aktualnim adresari; po behu bez chyb protokol smaze.\n"
-    "\n"
-    "  --batch      beh bez cekani na Enter; navratovy kod je verdikt: 0 bez\n"
-    "               chyb, 1 s chybami, 2 kdyz skript nejde otevrit ani docist\n"
-    "  --strict     nejdriv kontrola jako --check; s nalezy nezapise nic a\n"
-    "               skonci s kodem 1, bez nalezu probehne jako --batch\n"
-    "  --check      projde skript jako beh, nic nezapise a vypise kazde misto,\n"
-    "               kde by beh udelal neco jineho, nez radek rika\n"
+    "  --batch      provede SKRIPT bez cekani na Enter; skonci s kodem 0 po behu\n"
+    "               bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
+    "  --strict     nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic nezapise\n"
+    "               a skonci s kodem 1; bez nalezu ho provede jako --batch\n"
+    "  --check      vypise kazdy radek, kde by beh neudelal to, co radek rika,\n"
+    "               a nic nezapise; skonci s kodem 0 bez nalezu, 1 s nalezy,\n"
+    "               2 kdyz SKRIPT nejde precist\n"
     "  -h, --help   vypise tento navod a skonci\n"
     "  --version    vypise verzi a skonci\n"
+    "  --           konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
     "\n"
-    "Skript, jehoz jmeno zacina pomlckou, se zada jako ./-jmeno.\n",
-    "pelmoran " PELMORAN_VERSION " - composing files under a control script\n"
+    "Bez volby provede SKRIPT jako program pro DOS: prubeh a verdikt vypisuje\n"
+    "cesky, protokol vede v souboru TROB.LOG v aktualnim adresari (po behu bez\n"
+    "chyb ho smaze), po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
+    "\n",
+    "Usage: pelmoran [OPTION] SCRIPT\n"
+    "Write the files that the commands in SCRIPT describe, from literal texts,\n"
+    "copies of files and templates.\n"
     "\n"
-    "Usage: pelmoran SCRIPT\n"
-    "       pelmoran --batch SCRIPT\n"
-    "       pelmoran --strict SCRIPT\n"
-    "       pelmoran --check SCRIPT\n"
-    "       pelmoran --help | --version\n"
+    "  --batch      run SCRIPT without waiting for Enter; exit with status 0\n"
+    "               after a clean run, 1 after errors, 2 if SCRIPT cannot be read\n"
+    "  --strict     check SCRIPT first; if there are findings, print them, write\n"
+    "               nothing and exit with 1; otherwise run it as --batch does\n"
+    "  --check      print every line where the run would not do what the line\n"
+    "               seems to say, and write nothing; exit with 0 if there are\n"
+    "               no findings, 1 if there are, 2 if SCRIPT cannot be read\n"
+    "  -h, --help   display this help and exit\n"
+    "  --version    output version information and exit\n"
+    "  --           end the options, for a script whose name begins with a dash\n"
     "\n"
-    "The tool reads the control script SCRIPT and, by its commands, composes\n"
-    "output files of texts, copies of files and templates. What it did goes\n"
-    "into the log TROB.LOG in the current directory; after a run without\n"
-    "errors the log is deleted. The run speaks Czech, on the console and in\n"
-    "the log, in every language.\n"
-    "\n"
-    "  --batch      run without waiting for Enter; the exit status is the\n"
-    "               verdict: 0 without errors, 1 with errors, 2 when the\n"
-    "               script cannot be opened or read\n"
-    "  --strict     check first, as --check does; with findings write nothing\n"
-    "               and exit with 1, without findings run as --batch\n"
-    "  --check      go through the script as a run would, write nothing, and\n"
-    "               print every place where the run would do something other\n"
-    "               than the line says\n"
-    "  -h, --help   print this text and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
-    "A script whose name begins with a dash is given as ./-name.\n"};
-constexpr UserText kDocBefore = {"Podrobny navod je v souboru TROB.TXT v ",
-                                "The detailed guide, in Czech, is the file TROB.TXT in "};
-constexpr UserText kDocAfter = {".", "."};
-constexpr UserText kProgramFolder = {"adresari s programem", "the program's folder"};
+    "Without an option, the tool runs SCRIPT as the DOS program did: it reports\n"
+    "its progress and verdict in Czech, keeps a log in TROB.LOG in the current\n"
+    "directory (deleted after a clean run), waits for Enter after errors and\n"
+    "always exits with status 0. For everyday use, prefer --strict.\n"
+    "\n"};
+// Where the guides are: in a folder the host names, or in the program's own.
+constexpr UserText kGuideBefore = {"Navod: ", "The guide: "};
+constexpr UserText kGuideMiddle = {"/TROB.TXT (anglicky: ", "/docs/guide.md (in Czech: "};
+constexpr UserText kGuideAfter = {"/docs/guide.md)", "/TROB.TXT)"};
+constexpr UserText kGuideBesideProgram = {"Navod: TROB.TXT v adresari s programem (anglicky: docs\\guide.md)",
+                                         "The guide: docs\\guide.md in the program's folder (in Czech: TROB.TXT)"};
+
+// A command line the options refuse.
+constexpr char kProgramPrefix[] = "pelmoran: ";
+constexpr UserText kUnknownOption = {"neznama volba ", "unknown option "};
+constexpr UserText kNoScriptBefore = {"za ", "no script name after "};
+constexpr UserText kNoScriptAfter = {" chybi jmeno skriptu", ""};
+constexpr UserText kOptionAfterScript = {" stoji za jmenem skriptu; volby patri pred nej",
+                                        " comes after the script's name; options go before it"};
+
+enum class Option : uint8_t { kNone, kBatch, kStrict, kCheck, kHelp, kVersion, kEndOfOptions, kUnknown };
+
+Option OptionOf(const PathStr& word) {
+  if (word.Empty() || word[0] != '-') return Option::kNone;
+  if (SameText(word, "--batch")) return Option::kBatch;
+  if (SameText(word, "--strict")) return Option::kStrict;
+  if (SameText(word, "--check")) return Option::kCheck;
+  if (SameText(word, "--help") || SameText(word, "-h")) return Option::kHelp;
+  if (SameText(word, "--version")) return Option::kVersion;
+  if (SameText(word, "--")) return Option::kEndOfOptions;
+  return Option::kUnknown;
+}
+
+bool TakesScript(Option option) {
+  return option == Option::kBatch || option == Option::kStrict || option == Option::kCheck;
+}
 
 // The text, each LF in it written as lineEnd.
 void Write(const char* text, const char* lineEnd) {
@@ -83,26 +102,72 @@ void Line(const char* text, const char* lineEnd) {
   ConWrite(lineEnd);
 }
 
+void Help(const char* lineEnd, const char* docFolder) {
+  const HostLanguage language = UserLanguage();
+  Write(kHelpText.In(language), lineEnd);
+  if (docFolder == nullptr) {
+    Line(kGuideBesideProgram.In(language), lineEnd);
+    return;
+  }
+  ConWrite(kGuideBefore.In(language));
+  ConWrite(docFolder);
+  ConWrite(kGuideMiddle.In(language));
+  ConWrite(docFolder);
+  Line(kGuideAfter.In(language), lineEnd);
+}
+
+// A refused command line: one line, status 2; nothing is read.
+int Refuse(const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
+  const HostLanguage language = UserLanguage();
+  ConWrite(kProgramPrefix);
+  ConWrite(before.In(language));
+  ConWrite(word);
+  Line(after.In(language), lineEnd);
+  return kStatusScriptUnread;
+}
+
+// A known option among the words after the script's name, or 0.
+int OptionAfter(int scriptWord) {
+  for (int n = scriptWord + 1; n <= ParamCount(); ++n) {
+    const Option option = OptionOf(ParamStr(n));
+    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) return n;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int AnswerOption(const char* lineEnd, const char* docFolder) {
-  const PathStr word = ParamStr(1);
-  if (SameText(word, "--batch")) RunMain(2, RunEnd::kBatch);
-  if (SameText(word, "--strict")) {
-    const int status = CheckScript("--strict", lineEnd, UserLanguage());
-    if (status != 0) return status;
-    RunMain(2, RunEnd::kBatch);
-  }
-  if (SameText(word, "--check")) return CheckScript("--check", lineEnd, UserLanguage());
-  if (SameText(word, "--version")) {
-    Line(kVersion, lineEnd);
+int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
+  const PathStr first = ParamStr(1);
+  const Option option = OptionOf(first);
+  if (option == Option::kVersion) {
+    Line(kVersionLine, lineEnd);
     return 0;
   }
-  if (!SameText(word, "--help") && !SameText(word, "-h")) return -1;
-  const HostLanguage language = UserLanguage();
-  Write(kHelp.In(language), lineEnd);
-  ConWrite(kDocBefore.In(language));
-  ConWrite(docFolder != nullptr ? docFolder : kProgramFolder.In(language));
-  Line(kDocAfter.In(language), lineEnd);
-  return 0;
+  if (option == Option::kHelp) {
+    Help(lineEnd, docFolder);
+    return 0;
+  }
+  if (option == Option::kUnknown) return Refuse(kUnknownOption, first, kNoText, lineEnd);
+
+  // The script's name is the first word after the options; after "--" no
+  // word is an option.
+  int scriptWord = option == Option::kNone ? 1 : 2;
+  bool optionsEnded = option == Option::kEndOfOptions;
+  if (TakesScript(option) && OptionOf(ParamStr(2)) == Option::kEndOfOptions) {
+    scriptWord = 3;
+    optionsEnded = true;
+  }
+  if (TakesScript(option) && ParamCount() < scriptWord) return Refuse(kNoScriptBefore, first, kNoScriptAfter, lineEnd);
+  if (!optionsEnded) {
+    const int misplaced = OptionAfter(scriptWord);
+    if (misplaced != 0) return Refuse(kNoText, ParamStr(misplaced), kOptionAfterScript, lineEnd);
+  }
+
+  if (option == Option::kCheck) return CheckScript(scriptWord, lineEnd, UserLanguage());
+  if (option == Option::kStrict) {
+    const int status = CheckScript(scriptWord, lineEnd, UserLanguage());
+    if (status != 0) return status;
+  }
+  RunMain(scriptWord, TakesScript(option) ? RunEnd::kBatch : RunEnd::kInteractive);
 }

@@ -17,7 +17,7 @@ done
 guide=$(cd "$prefix/share/doc/pelmoran" && pwd -P)
 help=$("$prefix/bin/pelmoran" --help)
 case "$help" in
-  *"TROB.TXT v $guide."*) ;;
+  *"Navod: $guide/TROB.TXT (anglicky: $guide/docs/guide.md)"*) ;;
   *) echo "--help of the installed program does not name $guide: $help" >&2; exit 1 ;;
 esac
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS EXAMPLES "EXIT STATUS" FILES DIAGNOSTICS CAVEATS "SEE ALSO"; do

@@ -32,7 +32,7 @@ else
 fi
 dpkg-deb -f "$deb" Depends | grep -q "libc6 (>=" || { echo "the package's dependency has no version" >&2; exit 1; }
 case "$("$bin" --help)" in
-  *"TROB.TXT v $(cd "$docs" && pwd -P)."*) ;;
+  *"Navod: $(cd "$docs" && pwd -P)/TROB.TXT"*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
 esac
 cp -r "$docs/examples" "$work/packaged"

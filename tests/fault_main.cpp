@@ -426,7 +426,5 @@ int main(int argc, char** argv) {
   Host.lfnDelete = LfnDelete;
   Host.lfnRename = LfnRename;
   if (Real.lfnAdopt != nullptr) Host.lfnAdopt = LfnAdopt;
-  const int status = AnswerOption("\n", PELMORAN_DOCDIR);
-  if (status >= 0) return status;
-  RunMain();
+  return AnswerCommandLine("\n", PELMORAN_DOCDIR);
 }

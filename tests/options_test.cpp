@@ -1,7 +1,7 @@
-// The options of the POSIX program: --help, -h and --version answer at once,
-// with exit status 0, without the banner or the Enter prompt and without
-// touching a file, --help in the user's language; every other word is a
-// script's name.
+// The command line of the POSIX program: --help, -h and --version answer at
+// once, with exit status 0, without the banner or the Enter prompt and
+// without touching a file, --help in the user's language; a command line the
+// options refuse is refused as quickly; "--" ends the options.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,61 +17,51 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHelp = std::string("pelmoran ") + PELMORAN_VERSION +
-                          " - skladani souboru podle ridiciho skriptu\n"
-                          "\n"
-                          "Pouziti: pelmoran SKRIPT\n"
-                          "         pelmoran --batch SKRIPT\n"
-                          "         pelmoran --strict SKRIPT\n"
-                          "         pelmoran --check SKRIPT\n"
-                          "         pelmoran --help | --version\n"
-                          "\n"
-                          "Program cte ridici skript SKRIPT a podle jeho prikazu sklada vystupni\n"
-                          "soubory z textu, kopii souboru a sablon. Co udelal, zapisuje do protokolu\n"
-                          "TROB.LOG v aktualnim adresari; po behu bez chyb protokol smaze.\n"
-                          "\n"
-                          "  --batch      beh bez cekani na Enter; navratovy kod je verdikt: 0 bez\n"
-                          "               chyb, 1 s chybami, 2 kdyz skript nejde otevrit ani docist\n"
-                          "  --strict     nejdriv kontrola jako --check; s nalezy nezapise nic a\n"
-                          "               skonci s kodem 1, bez nalezu probehne jako --batch\n"
-                          "  --check      projde skript jako beh, nic nezapise a vypise kazde misto,\n"
-                          "               kde by beh udelal neco jineho, nez radek rika\n"
-                          "  -h, --help   vypise tento navod a skonci\n"
-                          "  --version    vypise verzi a skonci\n"
-                          "\n"
-                          "Skript, jehoz jmeno zacina pomlckou, se zada jako ./-jmeno.\n"
-                          "Podrobny navod je v souboru TROB.TXT v " +
-                          PELMORAN_SOURCE_DIR + ".\n";
+const std::string kHelp = std::string(
+    "Pouziti: pelmoran [VOLBA] SKRIPT\n"
+    "Zapise soubory, ktere popisuji prikazy skriptu SKRIPT, z textu, kopii\n"
+    "souboru a sablon.\n"
+    "\n"
+    "  --batch      provede SKRIPT bez cekani na Enter; skonci s kodem 0 po behu\n"
+    "               bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
+    "  --strict     nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic nezapise\n"
+    "               a skonci s kodem 1; bez nalezu ho provede jako --batch\n"
+    "  --check      vypise kazdy radek, kde by beh neudelal to, co radek rika,\n"
+    "               a nic nezapise; skonci s kodem 0 bez nalezu, 1 s nalezy,\n"
+    "               2 kdyz SKRIPT nejde precist\n"
+    "  -h, --help   vypise tento navod a skonci\n"
+    "  --version    vypise verzi a skonci\n"
+    "  --           konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
+    "\n"
+    "Bez volby provede SKRIPT jako program pro DOS: prubeh a verdikt vypisuje\n"
+    "cesky, protokol vede v souboru TROB.LOG v aktualnim adresari (po behu bez\n"
+    "chyb ho smaze), po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
+    "\n") +
+    "Navod: " + PELMORAN_SOURCE_DIR + "/TROB.TXT (anglicky: " + PELMORAN_SOURCE_DIR + "/docs/guide.md)\n";
 
-const std::string kHelpInEnglish = std::string("pelmoran ") + PELMORAN_VERSION +
-                                   " - composing files under a control script\n"
-                                   "\n"
-                                   "Usage: pelmoran SCRIPT\n"
-                                   "       pelmoran --batch SCRIPT\n"
-                                   "       pelmoran --strict SCRIPT\n"
-                                   "       pelmoran --check SCRIPT\n"
-                                   "       pelmoran --help | --version\n"
-                                   "\n"
-                                   "The tool reads the control script SCRIPT and, by its commands, composes\n"
-                                   "output files of texts, copies of files and templates. What it did goes\n"
-                                   "into the log TROB.LOG in the current directory; after a run without\n"
-                                   "errors the log is deleted. The run speaks Czech, on the console and in\n"
-                                   "the log, in every language.\n"
-                                   "\n"
-                                   "  --batch      run without waiting for Enter; the exit status is the\n"
-                                   "               verdict: 0 without errors, 1 with errors, 2 when the\n"
-                                   "               script cannot be opened or read\n"
-                                   "  --strict     check first, as --check does; with findings write nothing\n"
-                                   "               and exit with 1, without findings run as --batch\n"
-                                   "  --check      go through the script as a run would, write nothing, and\n"
-                                   "               print every place where the run would do something other\n"
-                                   "               than the line says\n"
-                                   "  -h, --help   print this text and exit\n"
-                                   "  --version    print the version and exit\n"
-                                   "\n"
-                                   "A script whose name begins with a dash is given as ./-name.\n"
-                                   "The detailed guide, in Czech, is the file TROB.TXT in " +
-                                   PELMORAN_SOURCE_DIR + ".\n";
+const std::string kHelpInEnglish = std::string(
+    "Usage: pelmoran [OPTION] SCRIPT\n"
+    "Write the files that the commands in SCRIPT describe, from literal texts,\n"
+    "copies of files and templates.\n"
+    "\n"
+    "  --batch      run SCRIPT without waiting for Enter; exit with status 0\n"
+    "               after a clean run, 1 after errors, 2 if SCRIPT cannot be read\n"
+    "  --strict     check SCRIPT first; if there are findings, print them, write\n"
+    "               nothing and exit with 1; otherwise run it as --batch does\n"
+    "  --check      print every line where the run would not do what the line\n"
+    "               seems to say, and write nothing; exit with 0 if there are\n"
+    "               no findings, 1 if there are, 2 if SCRIPT cannot be read\n"
+    "  -h, --help   display this help and exit\n"
+    "  --version    output version information and exit\n"
+    "  --           end the options, for a script whose name begins with a dash\n"
+    "\n"
+    "Without an option, the tool runs SCRIPT as the DOS program did: it reports\n"
+    "its progress and verdict in Czech, keeps a log in TROB.LOG in the current\n"
+    "directory (deleted after a clean run), waits for Enter after errors and\n"
+    "always exits with status 0. For everyday use, prefer --strict.\n"
+    "\n") +
+    "The guide: " + PELMORAN_SOURCE_DIR + "/docs/guide.md (in Czech: " + PELMORAN_SOURCE_DIR + "/TROB.TXT)\n";
 
 class Options : public ::testing::Test {
  protected:
@@ -152,18 +142,6 @@ TEST_F(Options, HelpSpeaksTheUsersLanguage) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
-TEST_F(Options, AScriptWhoseNameBeginsWithADashRunsAsDotSlashName) {
-  Spit(dir_ + "/-S.TXT", Crlf({"OUT.TXT = %ran%"}));
-  ToolRun run = Run("pelmoran-nolfn", {"./-S.TXT"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.console.find("Zpracovavam skript ./-S.TXT.\r\nHotovo, vse v poradku."), std::string::npos)
-      << run.console;
-  EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
-  // Any other word with a dash is a script's name, as it always was.
-  ToolRun other = Run("pelmoran-nolfn", {"-x"});
-  EXPECT_NE(other.console.find("** Nepovedlo se otevrit skript -x."), std::string::npos) << other.console;
-}
-
 // A pseudo-terminal whose other end nobody types into: a run that waits for
 // Enter there waits for ever.
 class Terminal {
@@ -204,6 +182,86 @@ TEST_F(Options, BatchNeverWaitsForEnterOnATerminal) {
   EXPECT_NE(batch.console.find("Chybicka se vloudila!"), std::string::npos) << batch.console;
   EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
   EXPECT_TRUE(fs::exists(dir_ + "/TROB.LOG"));
+}
+
+// A word with a dash that is no option, a known option after the script's
+// name, and an option that wants a script without one are refused at once:
+// one line in the user's language, status 2, nothing read or written, and
+// no prompt even on a terminal. "--" ends the options.
+TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
+  Terminal terminal;
+  if (terminal.path().empty()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  Spit(dir_ + "/S.TXT", Crlf({"OUT.TXT = %ran%"}));
+  const struct {
+    std::vector<std::string> args;
+    std::string czech, english;
+  } rows[] = {
+      {{"--bogus", "S.TXT"}, "pelmoran: neznama volba --bogus\n", "pelmoran: unknown option --bogus\n"},
+      {{"-batch", "S.TXT"}, "pelmoran: neznama volba -batch\n", "pelmoran: unknown option -batch\n"},
+      {{"--BATCH", "S.TXT"}, "pelmoran: neznama volba --BATCH\n", "pelmoran: unknown option --BATCH\n"},
+      {{"-"}, "pelmoran: neznama volba -\n", "pelmoran: unknown option -\n"},
+      {{"S.TXT", "--batch"},
+       "pelmoran: --batch stoji za jmenem skriptu; volby patri pred nej\n",
+       "pelmoran: --batch comes after the script's name; options go before it\n"},
+      {{"--check", "S.TXT", "OTHER", "--strict"},
+       "pelmoran: --strict stoji za jmenem skriptu; volby patri pred nej\n",
+       "pelmoran: --strict comes after the script's name; options go before it\n"},
+      {{"S.TXT", "-h"},
+       "pelmoran: -h stoji za jmenem skriptu; volby patri pred nej\n",
+       "pelmoran: -h comes after the script's name; options go before it\n"},
+      {{"--batch"}, "pelmoran: za --batch chybi jmeno skriptu\n", "pelmoran: no script name after --batch\n"},
+      {{"--strict"}, "pelmoran: za --strict chybi jmeno skriptu\n", "pelmoran: no script name after --strict\n"},
+      {{"--check", "--"}, "pelmoran: za --check chybi jmeno skriptu\n", "pelmoran: no script name after --check\n"},
+  };
+  ToolCall call;
+  call.binary = std::string(PELMORAN_BINARY_DIR) + "/pelmoran";
+  call.dir = dir_;
+  call.stdinPath = terminal.path();
+  call.timeoutSeconds = 20;
+  for (const auto& row : rows) {
+    for (const bool english : {false, true}) {
+      call.args = row.args;
+      call.env = english ? std::vector<std::string>{"LANG=en_US.UTF-8"} : std::vector<std::string>{};
+      ToolRun run = RunTool(call);
+      EXPECT_FALSE(run.timedOut) << row.args[0];
+      EXPECT_EQ(run.status, 2) << row.args[0];
+      EXPECT_EQ(run.console, english ? row.english : row.czech);
+      EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT")) << row.args[0];
+      EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG")) << row.args[0];
+    }
+  }
+}
+
+// After "--" every word is a name: the script's, then words that are ignored.
+TEST_F(Options, TwoDashesEndTheOptions) {
+  Spit(dir_ + "/-S.TXT", Crlf({"OUT.TXT = %ran%"}));
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+    int status;
+  } rows[] = {
+      {{"--", "-S.TXT"}, "-S.TXT", 0},
+      {{"--", "-S.TXT", "--batch"}, "-S.TXT", 0},
+      {{"./-S.TXT"}, "./-S.TXT", 0},
+      {{"--batch", "--", "-S.TXT", "--check"}, "-S.TXT", 0},
+      {{"--strict", "--", "-S.TXT"}, "-S.TXT", 0},
+  };
+  for (const auto& row : rows) {
+    fs::remove(dir_ + "/OUT.TXT");
+    ToolRun run = Run("pelmoran-nolfn", row.args);
+    EXPECT_EQ(run.status, row.status) << row.args[0];
+    EXPECT_NE(run.console.find("Zpracovavam skript " + row.shown + ".\r\nHotovo, vse v poradku."), std::string::npos)
+        << run.console;
+    EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
+  }
+  ToolRun check = Run("pelmoran-nolfn", {"--check", "--", "-S.TXT"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.console, "");
+  // A word after the script's name that is no option is ignored, as always.
+  fs::remove(dir_ + "/OUT.TXT");
+  ToolRun other = Run("pelmoran-nolfn", {"./-S.TXT", "-x"});
+  EXPECT_EQ(other.status, 0);
+  EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
 }
 
 }  // namespace
