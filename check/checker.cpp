@@ -17,107 +17,135 @@ namespace {
 
 // The script as a whole.
 constexpr UserText kCannotOpenScript = {"nepovedlo se otevrit skript", "cannot open the script"};
-constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the script to its end"};
+constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the whole script"};
 constexpr UserText kLfLineEnd = {"radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek",
-                                "the line ends in LF alone, not CR LF; the whole script reads as one line"};
+                                "the line ends with LF alone, not CR LF; the run will read the whole script as one line"};
 constexpr UserText kByteOrderMark = {
     "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku",
-    "the script begins with a byte-order mark (UTF-8); it becomes part of the first line"};
+    "the script begins with a UTF-8 byte-order mark; the run will read it as part of the first line"};
 constexpr UserText kOpenBlock = {"blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije",
-                                "the block begun with { never ends; the rest of the script is not used"};
-constexpr UserText kOwnBlockedBefore = {"soubor ", "the file "};
+                                "the block that begins with { has no closing }; the run will ignore the rest of the script"};
+constexpr UserText kOwnBlockedBefore = {"soubor ", "the existing file "};
 constexpr UserText kLogBlockedAfter = {" program nemuze vzit za svuj; beh pojede bez protokolu",
-                                      " cannot become the tool's own; the run goes without a log"};
+                                      " is not one the tool may replace; the run will keep no log"};
 constexpr UserText kTempBlockedAfter = {" program nemuze vzit za svuj; zadny prikaz nic nezapise",
-                                       " cannot become the tool's own; no command writes anything"};
+                                       " is not one the tool may replace; no command will write its output"};
+constexpr UserText kCurrentDirClosed = {
+    "v aktualnim adresari nejde vytvaret soubory; beh nepovede protokol TROB.LOG",
+    "the current directory does not allow new files; the run will keep no log (TROB.LOG)"};
+constexpr UserText kCurrentDirClosedLongNames = {
+    "v aktualnim adresari nejde vytvaret soubory; beh nepovede protokol TROB.LOG a nezapise zadny vystup, "
+    "protoze kazdy vznika nejdriv tam jako VYSTUP.$$$",
+    "the current directory does not allow new files; the run will keep no log (TROB.LOG) and write no output, "
+    "since each output is made there first as VYSTUP.$$$"};
 
 // Lines and commands.
 constexpr UserText kLineCut = {"radek je delsi nez 255 bajtu; zbytek se zahodi",
-                              "the line is longer than 255 bytes; the rest is dropped"};
+                              "the line is longer than 255 bytes; the run will ignore the rest"};
 constexpr UserText kInvalidCommand = {"neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci",
-                                     "invalid command (no = or no second quote); the line is skipped"};
+                                     "invalid command (no = sign, or no closing quote); the run will skip the line"};
+constexpr UserText kHashComment = {
+    "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz",
+    "the line begins with #, but comments begin with ; so the line is read as a command"};
 constexpr UserText kTrailingComma = {"radek konci carkou, ale dalsi radek s polozkami uz neni",
-                                    "the line ends with a comma, but no line of items follows"};
+                                    "the line ends with a comma, but no line with more items follows"};
 constexpr UserText kMissingCommaBefore = {"mezi polozkami chybi carka; misto ni se zahodi",
-                                         "a comma is missing between items; in its place the run drops"};
+                                         "a comma is missing between items; the run will drop"};
+// After the dropped byte, as ShownByte shows it.
+constexpr UserText kDroppedInPlace = {"", " in its place"};
 constexpr UserText kPercentInLiteral = {
     "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky",
-    "the text between % signs ends at a % inside it; the rest is read as more items"};
+    "the literal text ends at the % inside it; the run will read the rest as more items"};
 constexpr UserText kOpenLiteral = {"text mezi znaky % nema koncovy znak %; bere zbytek radku",
-                                  "the text between % signs has no closing %; it takes the rest of the line"};
+                                  "the literal text has no closing %; it runs to the end of the line"};
 constexpr UserText kOpenValueBefore = {"hodnota parametru ", "the value of parameter "};
 constexpr UserText kOpenValueAfter = {" nema koncovy znak %; bere zbytek radku",
-                                     " has no closing %; it takes the rest of the line"};
+                                     " has no closing %; it runs to the end of the line"};
 constexpr UserText kOpenList = {"seznam parametru nema koncovou zavorku; konci s radkem",
-                               "the parameter list has no closing parenthesis; it ends with the line"};
+                               "the parameter list has no closing parenthesis; it ends at the end of the line"};
 constexpr UserText kLostParamCommaBefore = {"mezi parametry chybi carka; misto ni se zahodi",
-                                           "a comma is missing between parameters; in its place the run drops"};
+                                           "a comma is missing between parameters; the run will drop"};
 constexpr UserText kPercentInValueBefore = {"hodnota parametru ", "the value of parameter "};
 constexpr UserText kPercentInValueAfter = {" konci u % uvnitr; zbytek jsou dalsi parametry",
-                                          " ends at a % inside it; the rest is read as more parameters"};
+                                          " ends at the % inside it; the run will read the rest as more parameters"};
 constexpr UserText kNameCutBefore = {"jmeno parametru ", "the parameter name "};
 constexpr UserText kNameCutAfter = {"... je delsi nez 30 bajtu; plati jen prvnich 30",
-                                   "... is longer than 30 bytes; only the first 30 count"};
+                                   "... is longer than 30 bytes; only the first 30 are used"};
 constexpr UserText kValueCutBefore = {"hodnota parametru ", "the value of parameter "};
 constexpr UserText kValueCutAfter = {" je delsi nez 251 bajtu; zbytek se zahodi",
-                                    " is longer than 251 bytes; the rest is dropped"};
+                                    " is longer than 251 bytes; the run will drop the rest"};
 constexpr UserText kExtraFlags = {"vic nez 30 priznaku; dalsi se nepouziji",
-                                 "more than 30 flags; the rest are not used"};
+                                 "more than 30 flags; the run will ignore the rest"};
 constexpr UserText kExtraValues = {"vic nez 30 hodnot; dalsi se nepouziji",
-                                  "more than 30 values; the rest are not used"};
+                                  "more than 30 values; the run will ignore the rest"};
 constexpr UserText kBrokenQuoteBefore = {"jmeno ", "the quoted name "};
-constexpr UserText kBrokenQuoteAfter = {" v uvozovkach nekonci uvozovkou", " does not end with a quote"};
+constexpr UserText kBrokenQuoteAfter = {" v uvozovkach nekonci uvozovkou", " has no closing quote"};
 constexpr UserText kControlBefore = {"jmeno ", "the name "};
 constexpr UserText kControlAfter = {" obsahuje ridici znak, treba tabulator",
-                                   " holds a control character, such as a tab"};
+                                   " contains a control character, such as a tab (shown as ^I)"};
 
 // Targets.
 constexpr UserText kEmptyTarget = {"prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$",
-                                  "empty target name; the output stays in the file VYSTUP.$$$"};
+                                  "the target name is empty; the output will stay in the file VYSTUP.$$$"};
 constexpr UserText kTargetBefore = {"cilovy soubor ", "the target "};
-constexpr UserText kTargetIsScript = {" je sam skript; prepise se", " is the script itself; it will be overwritten"};
-constexpr UserText kTargetIsLog = {" je protokol behu", " is the run's log"};
-constexpr UserText kTargetIsTemp = {" je pomocny soubor behu", " is the run's temporary file"};
-constexpr UserText kTargetIsDir = {" je adresar", " is a directory"};
-constexpr UserText kTargetReadOnly = {" je jen pro cteni; prepsat nepujde", " is read-only; it cannot be overwritten"};
+constexpr UserText kTargetIsScript = {" je sam skript; prepise se", " is the script itself; the run will overwrite the script"};
+constexpr UserText kTargetIsLog = {" je protokol behu", " is the name of the run's log; choose another name"};
+constexpr UserText kTargetIsTemp = {" je pomocny soubor behu", " is the name of the run's temporary file; choose another name"};
+constexpr UserText kTargetIsDir = {" je adresar", " is a directory; the run cannot write it"};
+constexpr UserText kTargetReadOnly = {" je jen pro cteni; prepsat nepujde", " is read-only; the run will not overwrite it"};
 constexpr UserText kTargetSpecial = {" neni obycejny soubor; nahradit nepujde",
-                                    " is not a regular file; it cannot be replaced"};
+                                    " is not a regular file; the run will not replace it"};
 constexpr UserText kTargetPipe = {" je roura nebo soket; beh na nem muze cekat",
-                                 " is a pipe or a socket; the run may wait on it"};
-constexpr UserText kTargetDevice = {" je zarizeni; vystup pujde do nej", " is a device; the output goes into it"};
-constexpr UserText kTargetBlockDevice = {" je blokove zarizeni, treba disk", " is a block device, such as a disk"};
+                                 " is a pipe or a socket; the run may stop and wait there"};
+constexpr UserText kTargetDevice = {" je zarizeni; vystup pujde do nej", " is a device; the output will go to the device, not to a file"};
+constexpr UserText kTargetBlockDevice = {" je blokove zarizeni, treba disk",
+                                        " is a block device, such as a disk; the run will not write to it"};
 constexpr UserText kTargetOwnSource = {" je i zdrojem sveho prikazu; vnori se sam do sebe",
-                                      " is a source of its own command too; it nests into itself"};
+                                      " is also a source of its own command; the command will read its own output"};
 constexpr UserText kTargetBackslash = {" ma zpetne lomitko; adresare se tu oddeluji znakem /",
-                                      " holds a backslash; directories are separated by / here"};
+                                      " contains a backslash; directories are separated by / on this system"};
 constexpr UserText kNoDirBefore = {"adresar pro soubor ", "the directory of the file "};
-constexpr UserText kNoDirAfter = {" neexistuje", " does not exist"};
+constexpr UserText kNoDirAfter = {" neexistuje", " does not exist; the run cannot create the file"};
 constexpr UserText kOtherCaseBefore = {"soubor ", "the file "};
 constexpr UserText kTargetOtherCaseMiddle = {" neexistuje, je tu ale ", " does not exist, but there is "};
-constexpr UserText kTargetOtherCaseAfter = {"; vznikne dalsi soubor", "; a second file is made"};
+constexpr UserText kTargetOtherCaseAfter = {"; vznikne dalsi soubor", "; the run will create a second file"};
 
 // Sources.
 constexpr UserText kEmptySourceStdin = {"prazdne jmeno zdroje; cte se standardni vstup",
-                                       "empty source name; standard input is read"};
+                                       "the source name is empty; the run will read standard input"};
 constexpr UserText kEmptySource = {"prazdne jmeno zdroje; takovy soubor neni",
-                                  "empty source name; there is no such file"};
+                                  "the source name is empty; the run will skip it"};
 constexpr UserText kSourceBefore = {"zdroj ", "the source "};
 constexpr UserText kSourceMissing = {" neexistuje", " does not exist"};
 constexpr UserText kSourceBackslash = {" neexistuje; adresare se tu oddeluji znakem /",
-                                      " does not exist; directories are separated by / here"};
+                                      " does not exist; directories are separated by / on this system"};
 constexpr UserText kSourceBesideScript = {" tu neni, je vedle skriptu; jmena plati v aktualnim adresari",
-                                         " is not here but beside the script; names count in the current directory"};
+                                         " is not in the current directory but next to the script; names are read from the current directory"};
 constexpr UserText kSourcePipe = {" je roura nebo soket; beh na nem muze cekat",
-                                 " is a pipe or a socket; the run may wait on it"};
-constexpr UserText kSourceBlockDevice = {" je blokove zarizeni, treba disk", " is a block device, such as a disk"};
+                                 " is a pipe or a socket; the run may stop and wait there"};
+constexpr UserText kSourceBlockDevice = {" je blokove zarizeni, treba disk",
+                                        " is a block device, such as a disk; the run will not read it"};
 constexpr UserText kSourceOtherCaseMiddle = {" neexistuje, je tu ale ", " does not exist, but there is "};
 constexpr UserText kSourceOtherCaseAfter = {"; na velikosti pismen zalezi", "; letter case matters"};
-constexpr UserText kSourceIsDir = {" je adresar", " is a directory"};
+constexpr UserText kSourceIsDir = {" je adresar", " is a directory; the run will skip it"};
 constexpr UserText kSourceReadOnly = {" je jen pro cteni; program ho neotevre",
-                                     " is read-only; the tool does not open it"};
-constexpr UserText kSourceIsLog = {" je protokol behu", " is the run's log"};
-constexpr UserText kSourceIsTemp = {" je pomocny soubor behu", " is the run's temporary file"};
-constexpr UserText kSourceUnreadable = {" se nepovedlo precist", " could not be read"};
+                                     " is read-only; the run will not open it"};
+constexpr UserText kSourceIsLog = {" je protokol behu", " is the name of the run's log; choose another name"};
+constexpr UserText kSourceIsTemp = {" je pomocny soubor behu", " is the name of the run's temporary file; choose another name"};
+constexpr UserText kSourceUnreadable = {" se nepovedlo precist", " cannot be read"};
+constexpr UserText kSourceNoReadRight = {" nejde cist, chybi pravo ke cteni; beh ho preskoci",
+                                        " cannot be read: permission denied; the run will skip it"};
+constexpr UserText kSourceFolderClosed = {" je v adresari, ktery nejde prohledat; beh ho preskoci",
+                                         " is in a directory that cannot be searched; the run will skip it"};
+constexpr UserText kSourceHoldsMarkerMiddle = {" obsahuje znacku ", " contains the marker "};
+constexpr UserText kSourceHoldsMarkerAfter = {
+    ", ale nema seznam parametru, takze se zkopiruje beze zmeny; znacky vyplni az () za jmenem",
+    " but has no parameter list, so it is copied unchanged; add () after its name to fill its markers"};
+
+// A value that ends with a space: the space is part of it.
+constexpr UserText kValueSpaceBefore = {"hodnota parametru ", "the value of parameter "};
+constexpr UserText kValueSpaceAfter = {" konci mezerou; ta bude i ve vystupu",
+                                      " ends with a space, which the output will contain"};
 
 constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
 
@@ -170,6 +198,8 @@ bool CheckLineEnds(const PathStr& name) {
 // every command in long-name mode; what stands under their names and cannot
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames() {
+  if (RightDenied(Str("."), HostRight::kCreateIn))
+    Finding(1, Run.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
   if (OwnNameBlocked(Str(kRunLogName))) Finding(1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
   TempBlocked = Run.longNameMode && OwnNameBlocked(Str(kTempOutputName));
 }
@@ -216,7 +246,7 @@ void CheckItemNotes(const ItemNotes& notes) {
   if (notes.percentInValue)
     Finding(ItemLine, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(ItemLine, kLostParamCommaBefore, ShownByte(notes.lost), kNoText);
+    Finding(ItemLine, kLostParamCommaBefore, ShownByte(notes.lost), kDroppedInPlace);
   if (notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
   if (notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
   if (notes.extraFlags) Finding(ItemLine, kExtraFlags);
@@ -276,7 +306,12 @@ void CheckSource(const PathStr& name, bool isTemplate) {
   PathStr openName = name;
   const bool missing = Run.longNameMode && !LfnShortPath(name, openName);
   HostEntry entry = HostEntry::kFile;
-  const uint16_t code = missing ? kHostFileNotFound : LookUpName(openName, entry);
+  uint16_t code = LookUpName(openName, entry);
+  if (missing && code == 0) code = kHostFileNotFound;
+  if (code == kHostAccessDenied) {
+    Finding(ItemLine, kSourceBefore, name, kSourceFolderClosed);
+    return;
+  }
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
     if (!TooManyTargets()) SourceMissing(name);
     return;
@@ -285,12 +320,29 @@ void CheckSource(const PathStr& name, bool isTemplate) {
     Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
     return;
   }
+  const bool file = entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile;
+  if (file && RightDenied(openName, HostRight::kRead)) {
+    Finding(ItemLine, kSourceBefore, name, kSourceNoReadRight);
+    return;
+  }
   if (entry == HostEntry::kDirectory) Finding(ItemLine, kSourceBefore, name, kSourceIsDir);
   if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
   if (entry == HostEntry::kPipe) Finding(ItemLine, kSourceBefore, name, kSourcePipe);
   if (entry == HostEntry::kBlockDevice) Finding(ItemLine, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName, Run.item))
     Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
+  ShortName marker;
+  if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(openName, marker))
+    Note(ItemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker), kSourceHoldsMarkerAfter);
+}
+
+// The run keeps every byte of a value, a space before its closing "%" too.
+void CheckValueEnds() {
+  for (int i = 0; i < Run.item.values.count; ++i) {
+    const ParamValue& value = Run.item.values.entries[i].value;
+    if (value.len > 0 && value.text[value.len - 1] == ' ')
+      Note(ItemLine, kValueSpaceBefore, AsPath(Run.item.values.entries[i].name), kNoText, PathStr{}, kValueSpaceAfter);
+  }
 }
 
 // After a literal, a byte other than a comma: a literal that ended at a "%"
@@ -315,13 +367,14 @@ void CheckItems() {
       PathStr source;
       const bool isTemplate = ParseSourceItem(Run.script.line, source, Run.item);
       CheckItemNotes(Run.item.notes);
+      CheckValueEnds();
       CheckSource(source, isTemplate);
     }
     if (!Run.script.line.Empty() && Run.script.line[0] != ',') {
       if (literal && PercentInLiteral())
         Finding(ItemLine, kPercentInLiteral);
       else
-        Finding(ItemLine, kMissingCommaBefore, ShownByte(Run.script.line[0]), kNoText);
+        Finding(ItemLine, kMissingCommaBefore, ShownByte(Run.script.line[0]), kDroppedInPlace);
     }
     const bool lastComma = Run.script.line.len == 1 && Run.script.line[0] == ',';
     const uint32_t commaLine = ItemLine;
@@ -338,6 +391,10 @@ void CheckItems() {
 void CheckCommands() {
   while (NextCommandLine(Run.script, Run.log)) {
     ItemLine = Run.script.file.lines;
+    if (Run.script.line[0] == '#') {
+      Finding(ItemLine, kHashComment);
+      MuteLine(ItemLine);
+    }
     if (Run.script.file.cut) Finding(ItemLine, kLineCut);
     PathStr target;
     if (!ParseCommand(Run.script.line, target, Run.log)) {

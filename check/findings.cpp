@@ -10,6 +10,7 @@ constexpr int kMutedLines = 32;
 // A dropped byte: a character, or one byte of a longer UTF-8 character.
 constexpr UserText kCharBefore = {" znak '", " character '"};
 constexpr UserText kByteBefore = {" bajt 0x", " byte 0x"};
+constexpr UserText kNoteMark = {"poznamka: ", "note: "};
 
 PathStr Script;               // the script's name as given
 const char* LineEnd = "\n";   // the host's line end
@@ -127,16 +128,22 @@ void Finding(uint32_t line, const UserText& before, const PathStr& name, const U
 }
 
 void FileFinding(const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
-                 const UserText& middle, const PathStr& other) {
+                 const UserText& middle, const PathStr& other, const UserText& after) {
   ++Count;
   Place(file, line);
-  PutLine(before, name, middle, other, kNoText);
+  PutLine(before, name, middle, other, after);
 }
 
 void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
+  Note(line, before, name, after, PathStr{}, kNoText);
+}
+
+void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
+          const UserText& after) {
   if (IsMuted(line)) return;
   Place(Script, line);
-  PutLine(before, name, after, PathStr{}, kNoText);
+  Put(kNoteMark);
+  PutLine(before, name, middle, other, after);
 }
 
 PathStr ShownByte(uint8_t b) {

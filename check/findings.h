@@ -23,10 +23,13 @@ void Finding(uint32_t line, const UserText& before, const PathStr& name, const U
 
 // A finding about a line of another file the script names (a template).
 void FileFinding(const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
-                 const UserText& middle, const PathStr& other);
+                 const UserText& middle, const PathStr& other, const UserText& after);
 
-// A note beside a finding, which is no finding of its own.
+// A note: a hint beside the findings, which is no finding of its own and
+// leaves the verdict as it is; it begins with "note: ".
 void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
+void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
+          const UserText& after);
 
 // A byte the run drops, as a finding shows it in its language: 'X', ^M for
 // a control byte, or 0xC3 for a byte of a longer UTF-8 character, which it

@@ -20,28 +20,29 @@ constexpr UserText kUnusedFlagMiddle = {" nepouziva priznak ", " does not use th
 constexpr UserText kUnusedValueMiddle = {" nepouziva hodnotu ", " does not use the value "};
 constexpr UserText kDuplicateValueBefore = {"hodnota ", "the value "};
 constexpr UserText kDuplicateValueAfter = {" je zadana vickrat; plati prvni",
-                                          " is given more than once; the first counts"};
+                                          " is given more than once; the first one is used"};
 constexpr UserText kSwallowedBefore = {"hodnota parametru ", "the value of parameter "};
 constexpr UserText kSwallowedMiddle = {" asi nema koncovy znak %; pohltila parametr ",
-                                      " seems to lack its closing %; it swallowed the parameter "};
+                                      " seems to lack its closing %; it takes in the parameter "};
 constexpr UserText kFirstUseBefore = {"sablonu ", "this line is the first to use the template "};
 constexpr UserText kFirstUseAfter = {" tu pouziva poprve tento radek", ""};
 
 // About the template itself, at its own line.
 constexpr UserText kEndsInMarker = {"sablona konci uprostred teto znacky", "the template ends inside this marker"};
 constexpr UserText kMarkerNameCut = {"znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30",
-                                    "the marker's name is longer than 30 bytes; only the first 30 count"};
+                                    "the marker's name is longer than 30 bytes; only the first 30 are used"};
 constexpr UserText kValueNotClosedBefore = {"znacka ", "the marker "};
 constexpr UserText kValueNotClosedAfter = {" nekonci znaky %); misto zavorky se zahodi",
-                                          " does not end with %); in place of the parenthesis the run drops"};
-constexpr UserText kThenRunsOnBefore = {"cast pro ano znacky ", "the then part of the marker "};
+                                          " does not end with %); the run will drop"};
+constexpr UserText kValueNotClosedEnd = {"", " in place of the )"};
+constexpr UserText kThenRunsOnBefore = {"cast pro ano znacky ", "the then part (after the :) of the marker "};
 constexpr UserText kThenRunsOnAfter = {" konci az u %%, ne u %; bere i text za znackou",
-                                      " ends only at %%, not at %; it takes the text after the marker too"};
-constexpr UserText kMarkerInPartBefore = {"cast znacky ", "a part of the marker "};
+                                      " ends only at %%, not at %; it runs on into the text after the marker"};
+constexpr UserText kMarkerInPartBefore = {"cast znacky ", "the marker "};
 constexpr UserText kMarkerInPartAfter = {" obsahuje (%; dalsi znacka se tu nerozvine",
-                                        " holds (%; no further marker expands there"};
+                                        " contains (% in its then or else part; markers do not nest, so it is text"};
 constexpr UserText kDoubleParen = {"za dvema zavorkami (( znacka nezacina; (% se vypise jako text",
-                                  "no marker begins after two parentheses ((; the (% is written as text"};
+                                  "no marker begins after ((; the run will write the (% as text"};
 
 // The template item being checked: its name, its line in the script, its
 // parameters, and which of them a marker has asked for.
@@ -81,6 +82,11 @@ NameList<64> MarkerNames;
 // full table tells them again.
 NameTable<1u << 12> Templates;
 
+// The raw sources read for markers, and the first marker of the one in hand.
+NameTable<1u << 12> RawSources;
+ShortName FirstMarker;
+bool MarkerFound = false;
+
 void MarkerMet(const ShortName& name, bool conditional) {
   MarkerNames.Add(name);
   if (conditional) {
@@ -112,22 +118,23 @@ void FaultMet(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t b
   ++FaultsTold;
   switch (fault) {
     case MarkerFault::kValueNotClosed:
-      FileFinding(TemplateName, line, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(byte));
+      FileFinding(TemplateName, line, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(byte),
+                  kValueNotClosedEnd);
       break;
     case MarkerFault::kThenRunsOn:
-      FileFinding(TemplateName, line, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{});
+      FileFinding(TemplateName, line, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kMarkerInPart:
-      FileFinding(TemplateName, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{});
+      FileFinding(TemplateName, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kDoubleParen:
-      FileFinding(TemplateName, line, kDoubleParen, PathStr{}, kNoText, PathStr{});
+      FileFinding(TemplateName, line, kDoubleParen, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
     case MarkerFault::kNameCut:
-      FileFinding(TemplateName, line, kMarkerNameCut, PathStr{}, kNoText, PathStr{});
+      FileFinding(TemplateName, line, kMarkerNameCut, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
     case MarkerFault::kEndsInMarker:
-      FileFinding(TemplateName, line, kEndsInMarker, PathStr{}, kNoText, PathStr{});
+      FileFinding(TemplateName, line, kEndsInMarker, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
   }
 }
@@ -183,10 +190,28 @@ TemplateEnd Scan(const PathStr& openName, MarkerSeen seen, MarkerFaultSeen fault
 }
 
 void NoMarker(const ShortName&, bool) {}
+void NoFault(MarkerFault, uint32_t, const ShortName&, uint8_t) {}
+
+void FirstMarkerMet(const ShortName& name, bool) {
+  if (MarkerFound || name.Empty()) return;
+  MarkerFound = true;
+  FirstMarker = name;
+}
 
 }  // namespace
 
-void ForgetTemplates() { Templates.Clear(); }
+void ForgetTemplates() {
+  Templates.Clear();
+  RawSources.Clear();
+}
+
+bool RawSourceMarker(const PathStr& openName, ShortName& marker) {
+  if (!RawSources.Add(openName)) return false;
+  MarkerFound = false;
+  if (Scan(openName, FirstMarkerMet, NoFault) == TemplateEnd::kReadFailed || !MarkerFound) return false;
+  marker = FirstMarker;
+  return true;
+}
 
 bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName, const SourceItem& item) {
   Item = &item;

@@ -15,5 +15,9 @@ struct SourceItem;
 
 bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName, const SourceItem& item);
 
-// Forgets which templates were met; part of a new check.
+// True, with the first marker's name, when a source copied as it is holds
+// markers: its name was meant to have a parameter list. Each file is read once.
+bool RawSourceMarker(const PathStr& openName, ShortName& marker);
+
+// Forgets which templates and sources were met; part of a new check.
 void ForgetTemplates();

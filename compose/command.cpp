@@ -4,6 +4,7 @@
 
 void ExecuteCommand(RunState& run, const PathStr& target) {
   if (!OpenOutput(run.output, target, run.longNameMode, run.log)) return;
+  const uint32_t errorsBefore = run.log.errors;
   while (!run.script.line.Empty()) {
     if (run.script.line[0] == '%') {
       WriteLiteral(run.output, ParseLiteralItem(run.script.line, run.item.notes), run.log);
@@ -23,5 +24,5 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
     if (SeparatorEndsLine(run.script)) WriteGathered(run.output, run.log);
     SkipSeparator(run.script, run.log);
   }
-  FinishOutput(run.output, run.log);
+  FinishOutput(run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.log);
 }

@@ -402,5 +402,5 @@ void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& o
   FlushOutput(out.buffer, out.file, out.name);
   // A failed write of the expansion was said on the console, not in the
   // log; it is an error of the run all the same.
-  if (out.file.failed) log.errorFlag = true;
+  if (out.file.failed) MarkError(log);
 }

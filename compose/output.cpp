@@ -21,6 +21,8 @@ constexpr char kDiscardedAfter[] = " zustal, jak byl.";
 constexpr char kRenameFailedBefore[] = "** Nepodarilo se prejmenovat pomocny soubor ";
 constexpr char kRenameFailedMiddle[] = " na ";
 constexpr char kRenameFailedAfter[] = ".";
+constexpr char kKeptBefore[] = " Prikaz mel chybu; soubor ";
+constexpr char kKeptAfter[] = " zustal, jak byl.";
 constexpr char kFinishedBefore[] = " Soubor ";
 constexpr char kFinishedAfter[] = " je hotovy.";
 
@@ -78,23 +80,26 @@ void WriteGathered(CommandOutput& output, RunLog& log) {
   WriteGatheredBlocks(output.buffer, output.file, output.name);
   LogFailedLiterals(output, log);
   // A failed write of a template's block was said on the console alone.
-  if (output.file.failed) log.errorFlag = true;
+  if (output.file.failed) MarkError(log);
 }
 
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
-void FinishOutput(CommandOutput& output, RunLog& log) {
+void FinishOutput(CommandOutput& output, bool drop, RunLog& log) {
   WriteGathered(output, log);
   const bool moves = !output.target.name.Empty() && output.target.whole;
-  if (moves && !output.file.failed) LfnAdopt(output.file, output.target.hostName.text);
+  if (moves && !output.file.failed && !drop) LfnAdopt(output.file, output.target.hostName.text);
   ByteClose(output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.
   if (IoResult() != 0) LogError(log, Message(kOutputCloseFailedBefore, output.name, kOutputCloseFailedAfter));
-  if (!output.target.name.Empty() && output.file.failed) {
+  if (!output.target.name.Empty() && (output.file.failed || drop)) {
     EraseOwnFile(output.name);
     IoResult();
-    LogError(log, Message(kDiscardedBefore, output.target.name, kDiscardedAfter));
+    if (output.file.failed)
+      LogError(log, Message(kDiscardedBefore, output.target.name, kDiscardedAfter));
+    else
+      LogLine(log, Message(kKeptBefore, output.target.name, kKeptAfter));
     output.name = output.target.name;
   } else {
     if (!output.target.name.Empty()) MoveToTarget(output, log);

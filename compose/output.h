@@ -44,8 +44,8 @@ void WriteGathered(CommandOutput& output, RunLog& log);
 // Closes the output, moves it to its target in long-name mode, logs the
 // completion line and prints the progress dot. In long-name mode an output
 // that a write or the close left incomplete is removed instead, and its
-// target stays as it was.
-void FinishOutput(CommandOutput& output, RunLog& log);
+// target stays as it was; so is one that is to be dropped.
+void FinishOutput(CommandOutput& output, bool drop, RunLog& log);
 
 // Notes a failed close of a source in the log: a note with a leading blank,
 // no error.

@@ -12,6 +12,9 @@
 
 struct RunState {
   bool longNameMode = false;  // decided once by the start-up probe, before the script is opened
+  // In long-name mode, a command with an error leaves its old target as it
+  // was and its output is dropped, so that a build tries it again.
+  bool keepTargetOnError = false;
   ScriptReader script;
   RunLog log;
   SourceItem item;
@@ -23,12 +26,14 @@ struct RunState {
 // the DOS program's stack.
 inline void NewRunState(RunState& run) {
   run.longNameMode = false;
+  run.keepTargetOnError = false;
   TextReset(run.script.file);
   run.script.line.len = 0;
   run.script.inverseMode = false;
   run.script.openBlockLine = 0;
   TextReset(run.log.file);
   run.log.errorFlag = false;
+  run.log.errors = 0;
   run.item.flags.count = 0;
   run.item.values.count = 0;
   run.item.notes = ItemNotes{};

@@ -209,6 +209,7 @@ const HostTable MemoryHost = {
     .lookUp = LookUp,
     .ownBlocked = nullptr,
     .otherCase = OtherCase,
+    .mayAccess = nullptr,
     .commandTail = Tail,
     .currentDir = Dir,
     .holdDirectory = NoLock,

@@ -38,19 +38,27 @@ endfunction()
 # A zip of a program with its documents and the bundled example, made when
 # the program is: pelmoran_zip(TARGET ZIP PROGRAM PROGRAM_NAME UPPER) lays
 # out the program under PROGRAM_NAME, the guide, the licence and the README
-# (where README_NAME is given) as texts with CR LF line ends, and the
-# examples in EXAMPLES_FOLDER; UPPER puts every other name in upper case, as
+# (where README_NAME is given) and the English guides (in DOCS_FOLDER, where
+# it is given) as texts with CR LF line ends, and the examples in
+# EXAMPLES_FOLDER; UPPER puts every other name in upper case, as
 # DOS keeps them.
 function(pelmoran_zip target zip program program_name)
-  cmake_parse_arguments(ZIP "UPPER" "README_NAME;LICENSE_NAME;EXAMPLES_FOLDER" "" ${ARGN})
+  cmake_parse_arguments(ZIP "UPPER" "README_NAME;LICENSE_NAME;EXAMPLES_FOLDER;DOCS_FOLDER" "" ${ARGN})
   set(list ${PROJECT_BINARY_DIR}/${target}.list)
   set(lines "raw ${program} ${program_name}\ncrlf ${PROJECT_SOURCE_DIR}/TROB.TXT TROB.TXT\n")
   string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/LICENSE ${ZIP_LICENSE_NAME}\n")
   if(ZIP_README_NAME)
     string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/README.md ${ZIP_README_NAME}\n")
   endif()
-  file(GLOB_RECURSE examples CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/examples/*)
   set(sources "")
+  if(ZIP_DOCS_FOLDER)
+    file(GLOB docs CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/docs/*.md)
+    foreach(doc ${docs})
+      string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/docs/${doc} ${ZIP_DOCS_FOLDER}/${doc}\n")
+      list(APPEND sources ${PROJECT_SOURCE_DIR}/docs/${doc})
+    endforeach()
+  endif()
+  file(GLOB_RECURSE examples CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/examples/*)
   foreach(example ${examples})
     set(name ${example})
     if(ZIP_UPPER)

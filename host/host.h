@@ -41,6 +41,12 @@ enum class HostEntry : uint8_t {
 // system names as another.
 enum class HostLanguage : uint8_t { kCzech, kEnglish };
 
+// A right the script checker asks about before the run needs it.
+enum class HostRight : uint8_t {
+  kRead,      // to read the file under the name
+  kCreateIn,  // to make new files in the folder under the name
+};
+
 // Names are zero-terminated.
 struct HostTable {
   // An existing file that is not read-only, for reading (sources), and its
@@ -82,7 +88,8 @@ struct HostTable {
   // is false for a pipe, a terminal or a device.
   uint16_t (*size)(HostHandle handle, uint64_t* size, bool* hasSize);
   // What stands under the name: kHostFileNotFound when nothing does and its
-  // directory exists, kHostPathNotFound when the directory does not.
+  // directory exists, kHostPathNotFound when the directory does not,
+  // kHostAccessDenied when a directory on the way may not be searched.
   uint16_t (*lookUp)(const char* name, HostEntry* entry);
   // True in *blocked when something stands under the name that createOwn
   // would refuse to make its own: a symbolic link, anything but a regular
@@ -94,6 +101,9 @@ struct HostTable {
   // in at most capacity bytes; kHostFileNotFound when there is none, as always
   // where names do not tell letter case.
   uint16_t (*otherCase)(const char* name, char* result, uint16_t capacity);
+  // Whether the user has the right: 0 when so, kHostAccessDenied when not,
+  // another code when the system cannot tell. Null where only an open tells.
+  uint16_t (*mayAccess)(const char* name, HostRight right);
   // The command tail: the words after the program's name, each ended by a blank.
   uint16_t (*commandTail)(char* buffer, uint16_t capacity, uint16_t* length);
   // The current directory as drive letter, colon, backslash and path.

@@ -169,5 +169,7 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
     const int status = CheckScript(scriptWord, lineEnd, UserLanguage());
     if (status != 0) return status;
   }
-  RunMain(scriptWord, TakesScript(option) ? RunEnd::kBatch : RunEnd::kInteractive);
+  RunMain(scriptWord, option == Option::kStrict ? RunEnd::kStrict
+                     : option == Option::kBatch ? RunEnd::kBatch
+                                                : RunEnd::kInteractive);
 }

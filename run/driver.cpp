@@ -38,7 +38,7 @@ constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
 constexpr char kPrompt[] = "*** Zmackni Enter...";
 
 [[noreturn]] void Finish(RunEnd end, int verdict) {
-  Host.exit(end == RunEnd::kBatch ? verdict : 0);
+  Host.exit(end == RunEnd::kInteractive ? 0 : verdict);
   __builtin_unreachable();
 }
 
@@ -121,6 +121,7 @@ void RunMain(int scriptWord, RunEnd end) {
   ConWriteLn();
   ResetRun();
   NewRunState(Run);
+  Run.keepTargetOnError = end == RunEnd::kStrict;
   ProbeLongNames(Run);
 
   if (ParamCount() < scriptWord) {

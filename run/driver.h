@@ -8,8 +8,9 @@
 // How a run ends. Interactively, as the system always has: status 0 and the
 // Enter prompt after errors, which stored batch files rely on. In batch mode,
 // for make, CI and other callers: never a prompt, and the status is the
-// verdict.
-enum class RunEnd : uint8_t { kInteractive, kBatch };
+// verdict. Strict is batch mode after a clean check, in which a command with
+// an error also keeps its old target in long-name mode.
+enum class RunEnd : uint8_t { kInteractive, kBatch, kStrict };
 
 // The verdicts of a batch run.
 constexpr int kStatusClean = 0;

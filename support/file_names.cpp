@@ -59,6 +59,12 @@ bool OwnNameBlocked(const PathStr& name) {
   return blocked;
 }
 
+bool RightDenied(const PathStr& name, HostRight right) {
+  CName host;
+  if (Host.mayAccess == nullptr || !ToCName(name, host)) return false;
+  return Host.mayAccess(host.text, right) == kHostAccessDenied;
+}
+
 bool OtherCaseName(const PathStr& name, PathStr& other) {
   CName host;
   char found[256];

@@ -37,6 +37,10 @@ uint16_t LookUpName(const PathStr& name, HostEntry& entry);
 // may not delete.
 bool OwnNameBlocked(const PathStr& name);
 
+// True when the host tells that the user lacks the right; false when the
+// user has it or the host cannot tell.
+bool RightDenied(const PathStr& name, HostRight right);
+
 // True with the name of an existing file that differs from the name in letter
 // case alone.
 bool OtherCaseName(const PathStr& name, PathStr& other);

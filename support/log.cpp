@@ -10,9 +10,14 @@ void LogLine(RunLog& log, const PathStr& text) {
 
 void LogLine(RunLog& log, const char* text) { LogLine(log, Str(text)); }
 
+void MarkError(RunLog& log) {
+  log.errorFlag = true;
+  ++log.errors;
+}
+
 void LogError(RunLog& log, const PathStr& text) {
   LogLine(log, text);
-  log.errorFlag = true;
+  MarkError(log);
 }
 
 void LogError(RunLog& log, const char* text) { LogError(log, Str(text)); }

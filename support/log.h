@@ -14,12 +14,16 @@ constexpr char kRunLogName[] = "TROB.LOG";
 struct RunLog {
   TextFile file;
   bool errorFlag = false;
+  uint32_t errors = 0;  // how many there were, so that a command can tell its own
 };
 
 // Appends the text and a line end; a failed write is lost silently, and any
 // failure waiting in the last I/O status is taken with it.
 void LogLine(RunLog& log, const PathStr& text);
 void LogLine(RunLog& log, const char* text);
+
+// Sets the error flag for an error told elsewhere (on the console).
+void MarkError(RunLog& log);
 
 // Logs an error message and sets the error flag.
 void LogError(RunLog& log, const PathStr& text);

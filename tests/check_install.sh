@@ -10,7 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 manual=share/man/man1/pelmoran.1
 [ -e "$prefix/$manual.gz" ] && manual=$manual.gz
 for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/doc/pelmoran/TROB.TXT share/doc/pelmoran/README.md \
-  share/doc/pelmoran/LICENSE share/doc/pelmoran/copyright share/doc/pelmoran/examples/SITE.TXT; do
+  share/doc/pelmoran/LICENSE share/doc/pelmoran/copyright share/doc/pelmoran/examples/SITE.TXT share/doc/pelmoran/docs/guide.md; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 # The installed program names the guide where it was installed.
@@ -20,7 +20,7 @@ case "$help" in
   *"Navod: $guide/TROB.TXT (anglicky: $guide/docs/guide.md)"*) ;;
   *) echo "--help of the installed program does not name $guide: $help" >&2; exit 1 ;;
 esac
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS EXAMPLES "EXIT STATUS" FILES DIAGNOSTICS CAVEATS "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES DIAGNOSTICS EXAMPLES "SEE ALSO"; do
   grep -qx "\.SH \"\{0,1\}$section\"\{0,1\}" "$source/pelmoran.1" || { echo "man page has no $section" >&2; exit 1; }
 done
 if command -v man >/dev/null; then

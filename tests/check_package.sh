@@ -17,7 +17,7 @@ bin="$work/root$prefix/bin/pelmoran"
 docs="$work/root$prefix/share/doc/pelmoran"
 man1="$work/root$prefix/share/man/man1"
 for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$docs/TROB.TXT" "$docs/README.md" \
-  "$docs/LICENSE" "$docs/copyright" "$docs/changelog.gz"; do
+  "$docs/LICENSE" "$docs/copyright" "$docs/changelog.gz" "$docs/docs/guide.md"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
 # A distribution's checker finds nothing to say of the package.

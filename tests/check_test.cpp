@@ -88,7 +88,7 @@ TEST_F(Check, ACleanScriptHasNoFindingsInEitherMode) {
       "}",
       "A.TXT = %Title: %, HEAD.TPL(brief, who=Eva%),",
       "        BODY.TXT",
-      "B.TXT = A.TXT, HEAD.TPL (who = Adam %)",
+      "B.TXT = A.TXT, HEAD.TPL (who = Adam%)",
       "[ C.TXT = %only in inverse mode% %",
       "\"D E.TXT\" junk = \"BODY.TXT\", %%",
   });
@@ -271,7 +271,7 @@ std::string At(const std::string& file, int n, const std::string& text) {
 }
 
 std::string FirstUse(int n, const std::string& tpl) {
-  return Line(n, "sablonu " + tpl + " tu pouziva poprve tento radek");
+  return Line(n, "poznamka: sablonu " + tpl + " tu pouziva poprve tento radek");
 }
 
 // Markers the expander reads otherwise than they look: told at the
@@ -463,6 +463,84 @@ TEST_F(Check, AnotherUsersRunLogInAStickyFolder) {
   if (!HasFailure()) RemoveDir(dir_);
 }
 
+// The traps a run walks into without an error: a "#" line, which is no
+// comment; a space before a value's closing "%"; a source with markers named
+// without a parameter list. The first is a finding; the others are notes,
+// which leave the verdict as it is.
+TEST_F(Check, TrapsThatTheRunDoesNotReport) {
+  const std::string rawMarker =
+      "zdroj HEAD.TPL obsahuje znacku who, ale nema seznam parametru, takze se zkopiruje beze zmeny; "
+      "znacky vyplni az () za jmenem";
+  for (const char* binary : {"pelmoran", "pelmoran-nolfn"}) {
+    RunRows({
+        {"a # line", Crlf({"# the pages", "A.TXT = %a%"}),
+         Line(1, "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz"), 1, binary},
+        {"a # line that is a command too", Crlf({"# page = %a%"}),
+         Line(1, "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz"), 1, binary},
+        {"a space before a value's closing %", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva %)"}),
+         Line(1, "poznamka: hodnota parametru who konci mezerou; ta bude i ve vystupu"), 0, binary},
+        {"a template named without its parameter list, once a file",
+         Crlf({"A.TXT = HEAD.TPL, BODY.TXT", "B.TXT = HEAD.TPL"}), Line(1, "poznamka: " + rawMarker), 0, binary},
+        {"a raw source without markers", Crlf({"A.TXT = BODY.TXT, P.TXT"}), "", 0, binary,
+         {{"P.TXT", "50% (% off"}}},
+    });
+  }
+}
+
+// Rights the runner lacks, asked as another user: a source it may not read,
+// one in a folder it may not search, and a current folder where it may not
+// make TROB.LOG and VYSTUP.$$$. Root may do all of it.
+TEST_F(Check, RightsTheRunnerLacks) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to check as another user";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv, to check as another user";
+  constexpr int kOther = 64123;  // an unused user id: setpriv takes it without an account
+  FreshDir(dir_);
+  fs::create_directories(dir_ + "/CLOSED");
+  Spit(dir_ + "/CLOSED/A.TXT", "a");
+  Spit(dir_ + "/SECRET.TXT", "secret");
+  Spit(dir_ + "/NONE.TXT", "none");
+  chmod((dir_ + "/CLOSED").c_str(), 0700);
+  chmod((dir_ + "/SECRET.TXT").c_str(), 0600);
+  chmod((dir_ + "/NONE.TXT").c_str(), 0);
+  Spit(dir_ + "/S.TXT", Crlf({"A.TXT = SECRET.TXT, NONE.TXT, CLOSED/A.TXT"}));
+  Spit(dir_ + "/T.TXT", Crlf({"B.TXT = %b%"}));
+  auto asOther = [&](const char* binary, const char* script) {
+    ToolCall call;
+    call.binary = "/usr/bin/setpriv";
+    call.args = {"--reuid=" + std::to_string(kOther), "--regid=" + std::to_string(kOther), "--clear-groups",
+                 std::string(PELMORAN_BINARY_DIR) + "/" + binary, "--check", script};
+    call.dir = dir_;
+    call.env = env_;
+    call.stackLimit = -1;
+    return RunTool(call);
+  };
+  const std::string sources = Line(1, "zdroj SECRET.TXT nejde cist, chybi pravo ke cteni; beh ho preskoci") +
+                              Line(1, "zdroj NONE.TXT nejde cist, chybi pravo ke cteni; beh ho preskoci") +
+                              Line(1, "zdroj CLOSED/A.TXT je v adresari, ktery nejde prohledat; beh ho preskoci");
+  chmod(dir_.c_str(), 0777);
+  for (const char* binary : {"pelmoran", "pelmoran-nolfn"}) {
+    ToolRun run = asOther(binary, "S.TXT");
+    EXPECT_EQ(run.console, sources) << binary;
+    EXPECT_EQ(run.status, 1) << binary;
+  }
+  chmod(dir_.c_str(), 0755);
+  ToolRun lfn = asOther("pelmoran", "T.TXT");
+  EXPECT_EQ(lfn.console,
+            "T.TXT:1: v aktualnim adresari nejde vytvaret soubory; beh nepovede protokol TROB.LOG a nezapise zadny "
+            "vystup, protoze kazdy vznika nejdriv tam jako VYSTUP.$$$\n");
+  EXPECT_EQ(lfn.status, 1);
+  env_ = {"LANG=en_US.UTF-8"};
+  ToolRun normal = asOther("pelmoran-nolfn", "T.TXT");
+  EXPECT_EQ(normal.console, "T.TXT:1: the current directory does not allow new files; the run will keep no log (TROB.LOG)\n");
+  EXPECT_EQ(normal.status, 1);
+  env_ = {};
+  ToolRun root = RunCheck("pelmoran", {"--check", "S.TXT"});
+  EXPECT_EQ(root.console, Line(1, "zdroj NONE.TXT je jen pro cteni; program ho neotevre"));
+  EXPECT_FALSE(fs::exists(dir_ + "/A.TXT"));
+  chmod((dir_ + "/CLOSED").c_str(), 0755);
+  if (!HasFailure()) RemoveDir(dir_);
+}
+
 TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
   const struct {
     std::vector<std::string> env;
@@ -492,25 +570,33 @@ TEST_F(Check, FindingsInEnglish) {
   env_ = {"LANG=en_US.UTF-8"};
   RunRows({
       {"LF line ends", "A.TXT = %a%\nB.TXT = %b%\n",
-       Line(1, "the line ends in LF alone, not CR LF; the whole script reads as one line")},
+       Line(1, "the line ends with LF alone, not CR LF; the run will read the whole script as one line")},
       {"blank instead of a comma", Crlf({"A.TXT = %a% %b%"}),
-       Line(1, "a comma is missing between items; in its place the run drops character '%'") +
+       Line(1, "a comma is missing between items; the run will drop character '%' in its place") +
            Line(1, "the source b% does not exist")},
       {"misspelt parameter", Crlf({"A.TXT = HEAD.TPL(brief, whoo=Eva%)"}),
        Line(1, "the template HEAD.TPL asks for the value who, which is not given") +
            Line(1, "the template HEAD.TPL does not use the value whoo")},
       {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
-       Line(1, "the value who is given more than once; the first counts")},
+       Line(1, "the value who is given more than once; the first one is used")},
       {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
        Line(1, "the source head.tpl does not exist, but there is HEAD.TPL; letter case matters")},
       {"a command's own target as its source", Crlf({"A.TXT = %a%, A.TXT"}),
-       Line(1, "the target A.TXT is a source of its own command too; it nests into itself")},
+       Line(1, "the target A.TXT is also a source of its own command; the command will read its own output")},
       {"empty source name, normal mode", Crlf({"A.TXT = %a%,,BODY.TXT"}),
-       Line(1, "empty source name; standard input is read"), 1, "pelmoran-nolfn"},
+       Line(1, "the source name is empty; the run will read standard input"), 1, "pelmoran-nolfn"},
+      {"a # line", Crlf({"# the pages"}),
+       Line(1, "the line begins with #, but comments begin with ; so the line is read as a command")},
+      {"a space before a value's closing %", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva %)"}),
+       Line(1, "note: the value of parameter who ends with a space, which the output will contain"), 0},
+      {"a template named without its parameter list", Crlf({"A.TXT = HEAD.TPL"}),
+       Line(1, "note: the source HEAD.TPL contains the marker who but has no parameter list, so it is copied "
+               "unchanged; add () after its name to fill its markers"),
+       0},
       {"the dropped byte begins a UTF-8 character",
        Crlf({"A.TXT = T.TPL(t=x%)"}),
-       At("T.TPL", 1, "the marker t does not end with %); in place of the parenthesis the run drops byte 0xC3") +
-           Line(1, "this line is the first to use the template T.TPL"),
+       At("T.TPL", 1, "the marker t does not end with %); the run will drop byte 0xC3 in place of the )") +
+           Line(1, "note: this line is the first to use the template T.TPL"),
        1,
        "pelmoran",
        {{"T.TPL", "(%t%\xC3\xA1"}}},

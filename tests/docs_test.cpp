@@ -1,6 +1,9 @@
-// The guide TROB.TXT and the README: every marked example is checked and run
-// as typed, and must pass the checker and give the outputs the text promises; the guide is a DOS text file
-// and names every fixed text that the tool writes to the log or the console.
+// The guides: TROB.TXT, the README and docs/. Every marked example is checked
+// and run as typed, and must give the findings and the outputs the text
+// promises; TROB.TXT is a DOS text file; the guides name every fixed text
+// that the tool writes; the manual renders cleanly; the README's make rule
+// builds what it says.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,12 +62,12 @@ std::vector<Example> GuideExamples() {
   return examples;
 }
 
-// The README's examples: "<!-- example TITLE -->" opens one, and
+// The examples of a Markdown file: "<!-- example TITLE -->" opens one, and
 // "<!-- file NAME -->" or "<!-- expect NAME -->" (with "noeol" for a last
 // line without a line end) names the fenced block that follows.
-std::vector<Example> ReadmeExamples() {
+std::vector<Example> MarkdownExamples(const std::string& path) {
   std::vector<Example> examples;
-  std::vector<std::string> lines = Lines(Slurp(kRoot + "/README.md"), "\n");
+  std::vector<std::string> lines = Lines(Slurp(path), "\n");
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> w = Words(lines[i]);
     if (w.size() < 4 || w[0] != "<!--" || w.back() != "-->") continue;
@@ -85,8 +88,17 @@ std::vector<Example> ReadmeExamples() {
   return examples;
 }
 
-// The name under which an example shows what --check says of it.
+// The name under which an example shows what --check says of it. An example
+// that shows the log shows a run with errors.
 const std::string kFindings = "--check";
+const std::string kLog = "TROB.LOG";
+
+// A line of notes alone leaves the checker's verdict clean.
+bool HasFinding(const std::string& lines) {
+  for (const std::string& line : Lines(lines, "\n"))
+    if (line.find(": note: ") == std::string::npos && line.find(": poznamka: ") == std::string::npos) return true;
+  return false;
+}
 
 // The checker's lines end in LF alone on POSIX.
 std::string Lf(std::string text) {
@@ -94,7 +106,11 @@ std::string Lf(std::string text) {
   return text;
 }
 
-void RunExamples(const std::vector<Example>& examples, const std::string& where) {
+// The English documents show the findings as an English reader sees them.
+const std::vector<std::string> kEnglish = {"LANG=en_US.UTF-8"};
+
+void RunExamples(const std::vector<Example>& examples, const std::string& where,
+                 const std::vector<std::string>& language = {}) {
   ASSERT_FALSE(examples.empty()) << "no examples found in " << where;
   int n = 0;
   for (const Example& e : examples) {
@@ -107,16 +123,20 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
     // in either mode, and touches nothing; an example that shows a trap
     // shows the checker's findings too, as "--check".
     std::string findings;
-    for (const auto& [name, bytes] : e.expected)
+    bool errors = false;
+    for (const auto& [name, bytes] : e.expected) {
       if (name == kFindings) findings = Lf(bytes);
+      if (name == kLog) errors = true;
+    }
     const auto before = FilesIn(dir);
     for (const char* binary : {"/pelmoran", "/pelmoran-nolfn"}) {
       ToolCall check;
       check.binary = PELMORAN_BINARY_DIR + std::string(binary);
       check.args = {"--check", e.files.front().first};
+      check.env = language;
       check.dir = dir;
       ToolRun checked = RunTool(check);
-      EXPECT_EQ(checked.status, findings.empty() ? 0 : 1) << e.title << binary;
+      EXPECT_EQ(checked.status, HasFinding(findings) ? 1 : 0) << e.title << binary;
       EXPECT_EQ(checked.console, findings) << e.title << binary;
       EXPECT_EQ(FilesIn(dir), before) << e.title << binary;
     }
@@ -126,7 +146,8 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
     call.dir = dir;
     ToolRun run = RunTool(call);
     EXPECT_EQ(run.status, 0) << e.title;
-    EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << e.title << "\n" << run.console;
+    EXPECT_NE(run.console.find(errors ? "Chybicka se vloudila!" : "Hotovo, vse v poradku."), std::string::npos)
+        << e.title << "\n" << run.console;
     for (const auto& [name, bytes] : e.expected) {
       if (name != kFindings) {
         EXPECT_EQ(Slurp(dir + "/" + name), bytes) << e.title << ": " << name;
@@ -138,7 +159,27 @@ void RunExamples(const std::vector<Example>& examples, const std::string& where)
 
 TEST(Guide, ExamplesWorkAsTyped) { RunExamples(GuideExamples(), "guide"); }
 
-TEST(Readme, ExamplesWorkAsTyped) { RunExamples(ReadmeExamples(), "readme"); }
+TEST(Readme, ExamplesWorkAsTyped) { RunExamples(MarkdownExamples(kRoot + "/README.md"), "readme", kEnglish); }
+
+TEST(Docs, ExamplesWorkAsTyped) { RunExamples(MarkdownExamples(kRoot + "/docs/guide.md"), "docs", kEnglish); }
+
+// Every relative link of the README and of docs/ leads to a file that is there.
+TEST(Docs, LinksLeadToFiles) {
+  std::vector<fs::path> pages = {kRoot + "/README.md"};
+  for (auto& entry : fs::directory_iterator(kRoot + "/docs")) pages.push_back(entry.path());
+  int links = 0;
+  for (const fs::path& page : pages) {
+    const std::string text = Slurp(page.string());
+    for (size_t at = 0; (at = text.find("](", at)) != std::string::npos; ++at) {
+      const std::string target = text.substr(at + 2, text.find(')', at) - at - 2);
+      if (target.find("://") != std::string::npos || target.rfind("#", 0) == 0) continue;
+      ++links;
+      EXPECT_TRUE(fs::exists(page.parent_path() / target.substr(0, target.find('#'))))
+          << page.filename() << " links to " << target;
+    }
+  }
+  EXPECT_GT(links, 10);
+}
 
 TEST(Guide, IsADosTextFile) {
   const std::string text = Slurp(kRoot + "/TROB.TXT");
@@ -202,9 +243,23 @@ Catalogue TextsOf(const std::vector<std::string>& folders) {
   return catalogue;
 }
 
-void ExpectNamed(const std::string& document, const std::string& where, const std::vector<std::string>& texts) {
+// A text as a reader meets it, wrapped anywhere: its runs of white space
+// one space each.
+std::string OneSpaced(const std::string& text) {
+  std::string spaced;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\r';
+    if (space && !spaced.empty() && spaced.back() == ' ') continue;
+    spaced += space ? ' ' : c;
+  }
+  return spaced;
+}
+
+void ExpectNamed(const std::string& wrapped, const std::string& where, const std::vector<std::string>& texts) {
   ASSERT_GT(texts.size(), 30u);
+  const std::string document = OneSpaced(wrapped);
   for (std::string text : texts) {
+    text = OneSpaced(text);
     while (!text.empty() && text.front() == ' ') text.erase(0, 1);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty() || text == "." || text == "TROB.LOG") continue;
@@ -216,13 +271,20 @@ TEST(Guide, NamesEveryFixedText) {
   ExpectNamed(Slurp(kRoot + "/TROB.TXT"), "TROB.TXT", TextsOf({"run", "script", "compose", "check"}).czech);
 }
 
-// The README explains every finding of the checker in English, beside its
-// text in both languages.
-TEST(Readme, NamesEveryFinding) {
+// The catalogue of findings explains every finding of the checker in
+// English, next to its text in both languages.
+TEST(Findings, TheCatalogueNamesEveryFinding) {
   const Catalogue findings = TextsOf({"check"});
-  const std::string readme = Slurp(kRoot + "/README.md");
-  ExpectNamed(readme, "README.md", findings.czech);
-  ExpectNamed(readme, "README.md", findings.english);
+  const std::string catalogue = Slurp(kRoot + "/docs/findings.md");
+  ExpectNamed(catalogue, "docs/findings.md", findings.czech);
+  ExpectNamed(catalogue, "docs/findings.md", findings.english);
+}
+
+// Every text a run writes, on the console and in the log, is explained in
+// English.
+TEST(Console, EveryTextOfARunIsExplained) {
+  ExpectNamed(Slurp(kRoot + "/docs/console.md"), "docs/console.md",
+              TextsOf({"run", "script", "compose", "support"}).czech);
 }
 
 // The manual lists every finding as an English reader sees it.
@@ -231,7 +293,7 @@ TEST(Manual, NamesEveryFinding) {
 }
 
 // Every option that --help names is described in the manual (in its roff
-// form), the README and the guide.
+// form), the English guide and TROB.TXT.
 TEST(Docs, NameEveryOptionOfTheHelp) {
   ToolCall help;
   help.binary = PELMORAN_BINARY_DIR "/pelmoran";
@@ -246,13 +308,54 @@ TEST(Docs, NameEveryOptionOfTheHelp) {
   }
   ASSERT_GE(options.size(), 5u) << run.console;
   const std::string manual = Slurp(kRoot + "/pelmoran.1");
-  const std::string readme = Slurp(kRoot + "/README.md");
+  const std::string english = Slurp(kRoot + "/docs/guide.md");
   const std::string guide = Slurp(kRoot + "/TROB.TXT");
   for (const std::string& option : options) {
     EXPECT_NE(manual.find("\\-\\-" + option.substr(2)), std::string::npos) << "pelmoran.1 lacks " << option;
-    EXPECT_NE(readme.find("`" + option), std::string::npos) << "README.md lacks " << option;
+    EXPECT_NE(english.find("`pelmoran " + option), std::string::npos) << "docs/guide.md lacks " << option;
     EXPECT_NE(guide.find(option), std::string::npos) << "TROB.TXT lacks " << option;
   }
+}
+
+// The README's make rule builds every target of its first script, rebuilds
+// them when a part changes, and leaves them alone otherwise.
+TEST(Readme, TheMakeRuleBuildsEveryTarget) {
+  if (!fs::exists("/usr/bin/make")) GTEST_SKIP() << "needs make";
+  const std::string readme = Slurp(kRoot + "/README.md");
+  const size_t start = readme.find("```make\n");
+  ASSERT_NE(start, std::string::npos) << "the README has no make rule";
+  const size_t body = start + 8;
+  const std::string rule = readme.substr(body, readme.find("```", body) - body);
+  Example first;
+  for (const Example& e : MarkdownExamples(kRoot + "/README.md"))
+    if (e.title == "first-script") first = e;
+  ASSERT_FALSE(first.files.empty()) << "the README has no first script";
+  const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "docs-work" / "make";
+  FreshDir(dir);
+  for (const auto& [name, bytes] : first.files) Spit(dir + "/" + name, bytes);
+  Spit(dir + "/Makefile", rule);
+  ToolCall make;
+  make.binary = "make";
+  make.env = {std::string("PATH=") + PELMORAN_BINARY_DIR + ":" + getenv("PATH")};
+  make.dir = dir;
+  make.stackLimit = -1;
+  make.tag = "make";
+  ToolRun built = RunTool(make);
+  ASSERT_EQ(built.status, 0) << built.console << built.errors;
+  for (const auto& [name, bytes] : first.expected) EXPECT_EQ(Slurp(dir + "/" + name), bytes) << name;
+  EXPECT_TRUE(fs::exists(dir + "/beta.conf"));
+  ToolRun again = RunTool(make);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.console.find("pelmoran"), std::string::npos) << "make ran the script again:\n" << again.console;
+  // The template is now newer than both targets.
+  const auto aged = fs::last_write_time(dir + "/CONF.TPL") - std::chrono::seconds(10);
+  fs::last_write_time(dir + "/alpha.conf", aged);
+  fs::last_write_time(dir + "/beta.conf", aged);
+  ToolRun changed = RunTool(make);
+  EXPECT_EQ(changed.status, 0);
+  EXPECT_NE(changed.console.find("pelmoran --strict"), std::string::npos) << changed.console;
+  EXPECT_GT(fs::last_write_time(dir + "/beta.conf"), aged);
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
 // The mail merge's generator makes the bundled script of the bundled
@@ -272,13 +375,43 @@ TEST(Examples, TheLettersGeneratorWritesTheBundledScript) {
   EXPECT_EQ(run.console, Slurp(letters + "/DOPISY.TXT"));
 }
 
+// The manual's header carries an ISO date and the version, its sections come
+// in the order man-pages(7) gives, and mandoc's checker has nothing to say.
+TEST(Manual, FollowsTheConventionsOfManualPages) {
+  const std::string manual = Slurp(kRoot + "/pelmoran.1");
+  const std::string header = manual.substr(0, manual.find('\n'));
+  EXPECT_NE(header.find("\"Pelmoran " PELMORAN_VERSION "\""), std::string::npos) << header;
+  const std::vector<std::string> words = Words(header);
+  ASSERT_GE(words.size(), 4u);
+  EXPECT_EQ(words[3].size(), 10u) << "no ISO date in " << header;
+  EXPECT_EQ(words[3][4], '-');
+  size_t last = 0;
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+                              "DIAGNOSTICS", "EXAMPLES", "SEE ALSO"}) {
+    const size_t at = manual.find(std::string("\n.SH ") + section + "\n");
+    ASSERT_NE(at, std::string::npos) << "no section " << section;
+    EXPECT_GT(at, last) << section << " is out of order";
+    last = at;
+  }
+  if (!fs::exists("/usr/bin/mandoc")) GTEST_SKIP() << "needs mandoc (apt-get install mandoc)";
+  ToolCall lint;
+  lint.binary = "mandoc";
+  lint.args = {"-Tlint", kRoot + "/pelmoran.1"};
+  lint.dir = PELMORAN_BINARY_DIR;
+  lint.tag = "mandoc";
+  lint.stackLimit = -1;
+  const ToolRun run = RunTool(lint);
+  EXPECT_EQ(run.console + run.errors, "");
+  EXPECT_EQ(run.status, 0);
+}
+
 // The manual renders without a stray escape: no roff sequence shows in the
 // text a reader sees (the one backslash there is in an example command).
 TEST(Docs, TheManualRendersWithoutAStrayEscape) {
   if (!std::filesystem::exists("/usr/bin/groff")) GTEST_SKIP() << "needs groff (apt-get install groff-base)";
   ToolCall render;
   render.binary = "groff";
-  render.args = {"-man", "-Tutf8", kRoot + "/pelmoran.1"};
+  render.args = {"-ww", "-man", "-Tutf8", kRoot + "/pelmoran.1"};
   render.dir = PELMORAN_BINARY_DIR;
   render.tag = "manual";  // beside the --help run of the test before, which may run at once
   render.stackLimit = -1;

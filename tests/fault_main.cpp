@@ -352,6 +352,7 @@ void InstallSyscalls() {
       .close = SysClose,
       .stat = SysStat,
       .lstat = SysLstat,
+      .faccessat = RealSys.faccessat,
       .fstat = SysFstat,
       .unlink = SysUnlink,
       .fchmod = SysFchmod,

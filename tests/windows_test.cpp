@@ -109,8 +109,8 @@ TEST(WindowsExample, BuildsTheSamePagesAsOnPosix) {
   if (!HasFailure()) RemoveDir(work.string());
 }
 
-// The zip a Windows user takes holds the program, its texts in CR LF and the
-// examples, and the example builds from it, unpacked, the pages it builds on
+// The zip for Windows users holds the program, its texts and guides in CR LF
+// and the examples, and the example builds from it, unpacked, the pages it builds on
 // POSIX.
 TEST(WindowsExample, RunsFromItsZip) {
   const std::string zip = PELMORAN_BINARY_DIR "/pelmoran-" PELMORAN_VERSION "-windows.zip";
@@ -122,7 +122,7 @@ TEST(WindowsExample, RunsFromItsZip) {
   FreshDir(work.string());
   const std::string unpacked = (work / "unpacked").string();
   ASSERT_TRUE(Unzip(zip, unpacked));
-  for (const char* text : {"TROB.TXT", "README.TXT", "LICENSE.TXT"})
+  for (const char* text : {"TROB.TXT", "README.TXT", "LICENSE.TXT", "docs/guide.md", "docs/findings.md"})
     EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
   const std::string posix = (work / "posix").string();
   ASSERT_EQ(BuildSite(PELMORAN_BINARY_DIR "/pelmoran", posix).status, 0);

@@ -237,6 +237,7 @@ HostTable Host = {
     .lookUp = LookUp,
     .ownBlocked = nullptr,  // the DOS program has no checker
     .otherCase = OtherCase,
+    .mayAccess = nullptr,
     .commandTail = CommandTail,
     .currentDir = CurrentDir,
     .holdDirectory = NoDirectoryLock,

@@ -419,6 +419,7 @@ HostTable Host = {
     .lookUp = PosixLookUp,
     .ownBlocked = PosixOwnBlocked,
     .otherCase = PosixOtherCase,
+    .mayAccess = PosixMayAccess,
     .commandTail = CommandTail,
     .currentDir = CurrentDir,
     .holdDirectory = HoldDirectory,

@@ -85,10 +85,11 @@ const struct stat* PosixFolderStat(PosixPlace* place);
 // folder's owner: no target of the run's, as the kernel's rule has it.
 bool PosixOthersFile(PosixPlace* place);
 
-// The checker's two questions about names (names.cpp).
+// The checker's questions about names and rights (names.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);
 uint16_t PosixOwnBlocked(const char* name, bool* blocked);
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity);
+uint16_t PosixMayAccess(const char* name, HostRight right);
 
 // Copies up to n bytes between two open files (copy.cpp).
 uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied);

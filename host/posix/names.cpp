@@ -1,6 +1,6 @@
-// What stands under a name, asked without opening it, and the names of a
-// directory that differ from a name in letter case alone: the two questions
-// of the script checker.
+// What stands under a name, asked without opening it, the user's rights to
+// it, and the names of a directory that differ from a name in letter case
+// alone: the questions of the script checker.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -54,13 +54,23 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
       *entry = PosixReadOnly(st) ? HostEntry::kReadOnlyFile : HostEntry::kFile;
     return 0;
   }
-  if (errno != ENOENT) return PosixCode(errno);
+  // A folder on the way that may not be searched hides what stands there.
+  if (errno == EACCES) return kHostAccessDenied;
+  if (errno != ENOENT) return errno == ENOTDIR || errno == ENAMETOOLONG ? kHostPathNotFound : kHostFailed;
   // Nothing there: the directory tells a missing file from a missing path.
   char dir[PATH_MAX];
   size_t n = 0;
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   if (n == 0) return kHostFileNotFound;
   return Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? kHostFileNotFound : kHostPathNotFound;
+}
+
+// Asked of the effective user, as an open would be: root may read anything,
+// but no user may make a file on a read-only file system.
+uint16_t PosixMayAccess(const char* name, HostRight right) {
+  const int mode = right == HostRight::kRead ? R_OK : W_OK | X_OK;
+  if (Sys.faccessat(AT_FDCWD, name, mode, AT_EACCESS) == 0) return 0;
+  return errno == EROFS ? kHostAccessDenied : PosixCode(errno);
 }
 
 // createOwn deletes a stale file of its own kind to make its file anew; in a

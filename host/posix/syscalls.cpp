@@ -35,6 +35,7 @@ PosixSyscalls Sys = {
     .close = ::close,
     .stat = ::stat,
     .lstat = ::lstat,
+    .faccessat = ::faccessat,
     .fstat = ::fstat,
     .unlink = ::unlink,
     .fchmod = ::fchmod,

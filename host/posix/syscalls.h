@@ -21,6 +21,7 @@ struct PosixSyscalls {
   int (*close)(int fd);
   int (*stat)(const char* name, struct stat* st);
   int (*lstat)(const char* name, struct stat* st);
+  int (*faccessat)(int folder, const char* name, int mode, int flags);
   int (*fstat)(int fd, struct stat* st);
   int (*unlink)(const char* name);
   int (*fchmod)(int fd, mode_t mode);

@@ -366,6 +366,7 @@ HostTable Host = {
     .lookUp = LookUp,
     .ownBlocked = OwnBlocked,
     .otherCase = OtherCase,
+    .mayAccess = nullptr,  // rights are known only to an open
     .commandTail = CommandTail,
     .currentDir = CurrentDir,
     .holdDirectory = HoldDirectory,
