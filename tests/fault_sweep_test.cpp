@@ -419,8 +419,11 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     // Letting go of a folder held on the way to the target loses nothing.
     const std::string& on = ops[i].second;
     const bool leftFolder = op == "sys.close" && (on == "/" || target.rfind(on + "/", 0) == 0);
+    // A kernel copy that fails is taken over block by block, whose reads and
+    // writes tell which file failed: here neither does.
+    const bool replayed = op == "sys.copy_file_range";
     if (i == closed) continue;  // a failed close of an output is a case of its own
-    if (i == last || carried || adopted || leftFolder) {
+    if (i == last || carried || adopted || leftFolder || replayed) {
       EXPECT_TRUE(Slurp(target) == raw) << "the new output is not in place, " << what;
       EXPECT_EQ(run.console, base.console) << what;
       continue;

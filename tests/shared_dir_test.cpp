@@ -509,4 +509,45 @@ TEST(SharedDirectory, AReplacedTargetKeepsItsAttributesAndANewOneItsFoldersGroup
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// On a file system that keeps long lists of attributes (tmpfs), every one of
+// them is carried over, however long the list of their names; a file
+// capability is not, since new content drops it as a write does.
+TEST(SharedDirectory, EveryAttributeOfALongListIsCarriedButNoCapability) {
+  const std::string dir = "/dev/shm/pelmoran-attributes-" + std::to_string(getpid());
+  FreshDir(dir);
+  const std::string out = dir + "/OUT.TXT";
+  Spit(out, "old");
+  constexpr int kAttributes = 300;  // some 9 KiB of names
+  for (int i = 0; i < kAttributes; ++i) {
+    const std::string name = "user.pelmoran_attribute_number_" + std::to_string(i);
+    if (setxattr(out.c_str(), name.c_str(), name.c_str(), name.size(), 0) != 0) {
+      RemoveDir(dir);
+      GTEST_SKIP() << "/dev/shm keeps no long list of extended attributes here";
+    }
+  }
+  const std::string capable = dir + "/CAP.TXT";
+  Spit(capable, "old");
+  const bool capability =
+      geteuid() == 0 && system(("setcap cap_net_raw+ep " + capable + " 2>/dev/null").c_str()) == 0;
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %new%", "CAP.TXT = %new%"}));
+  const ToolRun run = RunTool(CallIn(dir, kTool, {"--batch", "S.TXT"}));
+  EXPECT_EQ(run.status, 0) << run.console;
+  EXPECT_EQ(Slurp(out), "new");
+  int carried = 0;
+  for (int i = 0; i < kAttributes; ++i) {
+    const std::string name = "user.pelmoran_attribute_number_" + std::to_string(i);
+    char value[64] = {};
+    if (getxattr(out.c_str(), name.c_str(), value, sizeof value) == static_cast<ssize_t>(name.size()) &&
+        name == value)
+      ++carried;
+  }
+  EXPECT_EQ(carried, kAttributes);
+  if (capability) {
+    char value[64];
+    EXPECT_EQ(Slurp(capable), "new");
+    EXPECT_LT(getxattr(capable.c_str(), "security.capability", value, sizeof value), 0) << "the capability stayed";
+  }
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
 }  // namespace

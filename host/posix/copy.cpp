@@ -1,6 +1,7 @@
 // The raw copy of the POSIX host: the kernel moves the bytes from file to
 // file where it can, and where it cannot (a pipe, a terminal, two ranges of
-// one file that overlap), large blocks go through one static buffer.
+// one file that overlap, a failure it cannot pin on either file), large
+// blocks go through one static buffer.
 #include <errno.h>
 #include <unistd.h>
 
@@ -13,13 +14,6 @@ namespace {
 constexpr size_t kKernelChunk = size_t{1} << 30;
 constexpr size_t kBlockSize = 128 * 1024;
 unsigned char Block[kBlockSize];  // the copy's bytes where the kernel cannot move them
-
-// The kernel cannot copy between these files; the blocks take over from
-// where it stopped.
-bool KernelDeclines(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
-         error == ETXTBSY || error == EPERM;
-}
 
 // What only the file written to can answer: it is full, or past a limit.
 bool WriteSide(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
@@ -37,8 +31,11 @@ uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied)
     }
     if (r == 0) return 0;
     if (errno == EINTR) continue;
-    if (KernelDeclines(errno)) break;
-    return WriteSide(errno) ? kHostWriteFault : PosixCode(errno);
+    if (WriteSide(errno)) return kHostWriteFault;
+    // The kernel cannot copy between these files, or it failed on one of
+    // them (an I/O error may be either's): the blocks take over from where
+    // it stopped, and their read and their write tell which file fails.
+    break;
   }
   while (*copied < n) {
     const uint64_t left = n - *copied;

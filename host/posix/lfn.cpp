@@ -61,9 +61,12 @@ void TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldE
 }
 
 // The old target's extended attributes, its access ACL among them, as far as
-// they can be read and set; the mode carried over after them agrees with the ACL.
-constexpr size_t kAttributeNames = 4096;
+// they can be read and set; the mode carried over after them agrees with the
+// ACL. File capabilities are not carried: a write to a file drops them, as
+// it drops the set-ID bits, and the output is new content.
+constexpr size_t kAttributeNames = 65536;  // the longest list of names the kernel gives
 constexpr size_t kAttributeValue = 65536;  // the largest value the kernel keeps
+constexpr char kCapabilities[] = "security.capability";
 char AttributeNames[kAttributeNames];
 char AttributeValue[kAttributeValue];
 
@@ -81,6 +84,7 @@ void CarryAttributes(const PosixPlace& place, int to) {
   if (old < 0) return;
   const ssize_t n = Sys.flistxattr(old, AttributeNames, sizeof AttributeNames);
   for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(AttributeNames + i)) + 1) {
+    if (strcmp(AttributeNames + i, kCapabilities) == 0) continue;
     const ssize_t size = Sys.fgetxattr(old, AttributeNames + i, AttributeValue, sizeof AttributeValue);
     if (size >= 0) Sys.fsetxattr(to, AttributeNames + i, AttributeValue, static_cast<size_t>(size), 0);
   }
