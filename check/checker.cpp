@@ -104,6 +104,8 @@ constexpr UserText kTargetOwnSource = {" je i zdrojem sveho prikazu; vnori se sa
                                       " is also a source of its own command; the command will read its own output"};
 constexpr UserText kTargetBackslash = {" ma zpetne lomitko; adresare se tu oddeluji znakem /",
                                       " contains a backslash; directories are separated by / on this system"};
+constexpr UserText kTargetFolderNamed = {" konci lomitkem, ktere oznacuje adresar; zapsat nepujde",
+                                        " ends with /, which names a directory; the run cannot write it"};
 constexpr UserText kNoDirBefore = {"adresar pro soubor ", "the directory of the file "};
 constexpr UserText kNoDirAfter = {" neexistuje", " does not exist; the run cannot create the file"};
 constexpr UserText kOtherCaseBefore = {"soubor ", "the file "};
@@ -218,6 +220,10 @@ void CheckTarget(const PathStr& target) {
   if (SameText(target, ScriptName)) Finding(ItemLine, kTargetBefore, target, kTargetIsScript);
   if (SameText(target, kRunLogName)) Finding(ItemLine, kTargetBefore, target, kTargetIsLog);
   if (Run.longNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
+  if (target[target.len - 1] == '/') {
+    Finding(ItemLine, kTargetBefore, target, kTargetFolderNamed);
+    return;
+  }
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = LookUpName(target, entry);
   if (code == kHostPathNotFound) {

@@ -463,6 +463,16 @@ TEST_F(Check, AnotherUsersRunLogInAStickyFolder) {
   if (!HasFailure()) RemoveDir(dir_);
 }
 
+// A target that ends with a slash names a folder, as the kernel reads it, in
+// either mode, also where the name without the slash is a file.
+TEST_F(Check, ATrailingSlashNamesAFolder) {
+  for (const char* binary : {"pelmoran", "pelmoran-nolfn"})
+    RunRows({{"a trailing slash", Crlf({"BODY.TXT/ = %a%", "N.TXT/ = %b%"}),
+              Line(1, "cilovy soubor BODY.TXT/ konci lomitkem, ktere oznacuje adresar; zapsat nepujde") +
+                  Line(2, "cilovy soubor N.TXT/ konci lomitkem, ktere oznacuje adresar; zapsat nepujde"),
+              1, binary}});
+}
+
 // The traps a run walks into without an error: a "#" line, which is no
 // comment; a space before a value's closing "%"; a source with markers named
 // without a parameter list. The first is a finding; the others are notes,

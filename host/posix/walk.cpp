@@ -91,6 +91,9 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
   if (PlainName(name, place)) return 0;
   const size_t length = strlen(name);
   if (length == 0 || length >= sizeof Rest) return kHostPathNotFound;
+  // A name that ends with a slash names a folder, as the kernel reads it:
+  // no file is made or written under it.
+  const bool folderNamed = name[length - 1] == '/';
   memcpy(Rest, name, length + 1);
   int folder = Sys.openat(AT_FDCWD, name[0] == '/' ? "/" : ".", kFolder, 0);
   if (folder < 0) return PosixCode(errno);
@@ -114,6 +117,10 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
     struct stat st;
     if (Sys.fstatat(folder, part, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT && last) {
+        if (folderNamed) {
+          code = kHostAccessDenied;
+          break;
+        }
         memcpy(place->last, part, end - at + 1);
         break;
       }
@@ -128,6 +135,10 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
       if ((code = FollowLink(&folder, part, next)) != 0) break;
       at = 0;
       continue;
+    }
+    if (last && folderNamed && !S_ISDIR(st.st_mode)) {
+      code = kHostPathNotFound;
+      break;
     }
     if (last) {
       memcpy(place->last, part, end - at + 1);
