@@ -18,6 +18,9 @@ namespace {
 // The script as a whole.
 constexpr UserText kCannotOpenScript = {"nepovedlo se otevrit skript", "cannot open the script"};
 constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the whole script"};
+constexpr UserText kScriptNotAFile = {
+    "skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru",
+    "the script is not a regular file, and the check reads it twice; save it to a file first"};
 constexpr UserText kLfLineEnd = {"radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek",
                                 "the line ends with LF alone, not CR LF; the run will read the whole script as one line"};
 constexpr UserText kByteOrderMark = {
@@ -429,6 +432,15 @@ int CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
   BeginFindings(ScriptName, lineEnd, language);
   if (!ParamFits(scriptWord)) {
     ScriptNote(kCannotOpenScript);
+    return 2;
+  }
+  // A pipe gives its bytes once, to the first reader: the line ends' reading
+  // would take them from the check's own, and --strict's run would find
+  // nothing left.
+  HostEntry entry = HostEntry::kFile;
+  if (LookUpName(ScriptName, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile &&
+      entry != HostEntry::kDirectory) {
+    ScriptNote(kScriptNotAFile);
     return 2;
   }
   TextOpenRead(Run.script.file, ScriptName);

@@ -561,14 +561,21 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
       {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\n"},
       {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT"}, "NONE.TXT: cannot open the script\n"},
       {{"LANG=en_US.UTF-8"}, {"--strict"}, "pelmoran: no script name after --strict\n"},
+      // A FIFO would give the check its bytes and leave the run none.
+      {{"LANG=en_US.UTF-8"},
+       {"--strict", "FIFO"},
+       "FIFO: the script is not a regular file, and the check reads it twice; save it to a file first\n"},
+      {{}, {"--check", "FIFO"}, "FIFO: skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru\n"},
   };
   FreshDir(dir_);
+  ASSERT_EQ(mkfifo((dir_ + "/FIFO").c_str(), 0644), 0);
   for (const auto& row : rows) {
     env_ = row.env;
     ToolRun run = RunCheck("pelmoran", row.args);
     EXPECT_EQ(run.console, row.console);
     EXPECT_EQ(run.status, 2) << row.console;
   }
+  fs::remove(dir_ + "/FIFO");
   EXPECT_TRUE(fs::is_empty(dir_));
   if (!HasFailure()) RemoveDir(dir_);
 }
