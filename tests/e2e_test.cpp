@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -140,6 +141,32 @@ TEST(ProgressDots, QuickCommandsShareTheirWrites) {
   for (std::string line; std::getline(trace, line);) consoleWrites += line == "write <stdout>";
   EXPECT_LT(consoleWrites, kCommands / 4);
   RemoveDir(dir);
+}
+
+// The kernel's own links name what it holds: normal mode writes the console
+// pipe through /dev/stdout, and a deleted file through its descriptor's link,
+// as an open by the kernel would; it makes no file of the link's text.
+TEST(KernelLinks, AreFollowedByTheKernel) {
+  const std::string dir = PELMORAN_BINARY_DIR "/e2e-work/kernel-links";
+  FreshDir(dir);
+  Spit(dir + "/S.TXT", "/dev/stdout = %hello%\r\n/proc/self/fd/3 = %kept%\r\n");
+  ToolCall call;
+  call.binary = "/bin/sh";
+  call.args = {"-c", "exec 3<>GONE.TXT && rm GONE.TXT && " PELMORAN_BINARY_DIR
+                     "/pelmoran-nolfn S.TXT </dev/null | cat >PIPED.TXT && cat /dev/fd/3"};
+  call.dir = dir;
+  call.stackLimit = -1;
+  ToolRun run = RunTool(call);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.console, "kept");
+  EXPECT_NE(Slurp(dir + "/PIPED.TXT").find("Zpracovavam skript S.TXThello..\r\nHotovo, vse v poradku."),
+            std::string::npos)
+      << Slurp(dir + "/PIPED.TXT");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"PIPED.TXT", "S.TXT"}));
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
 }  // namespace

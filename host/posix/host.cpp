@@ -116,9 +116,10 @@ uint16_t Create(const char* name, HostHandle* handle) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }
+  const int follow = place.kernelsLink ? 0 : O_NOFOLLOW;
   int fd = -1;
   do {
-    fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | follow | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   const int error = errno;
   PosixLeave(&place);

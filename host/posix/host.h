@@ -66,10 +66,14 @@ uint16_t PosixLfnAdopt(HostHandle handle, const char* target);
 // Where a target's name leads, walked through the kernel (walk.cpp): the
 // folder its last part stands in, held open, that part, and what stands
 // there. Every link on the way is followed, the last one too, except one
-// that another user planted in a shared folder, which refuses the walk.
+// that another user planted in a shared folder, which refuses the walk. The
+// kernel's own links (in /proc) name what the kernel holds, a pipe or a
+// deleted file, not a path: the kernel follows them, and a last one stays
+// the name the open takes.
 struct PosixPlace {
   int folder = -1;
   char last[NAME_MAX + 1];
+  bool kernelsLink = false;  // the last part is one of the kernel's own links
   bool exists = false;
   struct stat st;
   bool folderKnown = false;  // folderStat is asked for when it is needed

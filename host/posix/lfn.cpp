@@ -164,9 +164,11 @@ void LetGoOfAdoption() {
 }
 
 // What the walk found that no rename may replace: anything but a regular
-// file that is not read-only, or another user's file in a shared folder.
+// file that is not read-only, another user's file in a shared folder, or
+// one of the kernel's own links.
 bool Untouchable(PosixPlace* place) {
-  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place);
+  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place) ||
+         place->kernelsLink;
 }
 
 // The output under the old name takes over from the old target; where the

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "host/posix/host.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
+constexpr long kProcFileSystem = 0x9FA0;
 constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 char Rest[PATH_MAX * 2];     // the part of the name still to walk
@@ -42,6 +44,12 @@ bool LinkAllowed(int folder, const struct stat& link) {
   struct stat st;
   if (Sys.fstat(folder, &st) != 0) return false;
   return !Shared(st) || link.st_uid == Runner() || link.st_uid == st.st_uid;
+}
+
+// A link in /proc is the kernel's: its text names no path to walk.
+bool KernelsFolder(int folder) {
+  struct statfs fs;
+  return Sys.fstatfs(folder, &fs) == 0 && fs.f_type == kProcFileSystem;
 }
 
 // Most targets are a plain name in the current directory that is no link:
@@ -87,6 +95,7 @@ uint16_t FollowLink(int* folder, const char* part, size_t restAt) {
 uint16_t PosixWalk(const char* name, PosixPlace* place) {
   place->folder = -1;
   place->exists = false;
+  place->kernelsLink = false;
   place->folderKnown = false;
   if (PlainName(name, place)) return 0;
   const size_t length = strlen(name);
@@ -131,6 +140,23 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
       if (++links > kMaxLinks || !LinkAllowed(folder, st)) {
         code = kHostAccessDenied;
         break;
+      }
+      if (KernelsFolder(folder)) {
+        if (last) {
+          memcpy(place->last, part, end - at + 1);
+          place->kernelsLink = true;
+          place->exists = Sys.fstatat(folder, part, &place->st, 0) == 0;
+          break;
+        }
+        const int inner = Sys.openat(folder, part, kFolder, 0);
+        if (inner < 0) {
+          code = PosixCode(errno);
+          break;
+        }
+        Sys.close(folder);
+        folder = inner;
+        at = next;
+        continue;
       }
       if ((code = FollowLink(&folder, part, next)) != 0) break;
       at = 0;
