@@ -18,8 +18,9 @@
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
 // under; for a name in a folder the host holds open, the folder's path and
 // the name), how error (EIO), eintr (EINTR before the call is made) or
-// partial (a read, a write or a kernel copy of half its bytes) or declined
-// (EXDEV, as sys.copy_file_range answers between two file systems). "any"
+// partial (a read, a write or a kernel copy of half its bytes), declined
+// (EXDEV, as sys.copy_file_range answers between two file systems) or absent
+// (ENOENT: a look that finds nothing, as before another user makes the file). "any"
 // matches the host table's ops alone; PELMORAN_TRACE_SYS=1 traces the system
 // calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
@@ -57,6 +58,7 @@ struct Plan {
   bool interrupted = false;  // eintr
   bool partial = false;
   bool declined = false;  // EXDEV
+  bool absent = false;    // ENOENT
   long seen = 0;
 };
 
@@ -70,7 +72,7 @@ bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
-enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined };
+enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent };
 
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
@@ -89,7 +91,8 @@ Fault Ask(const char* op, const std::string& name) {
     if (plan.name != "*" && plan.name != name) continue;
     ++plan.seen;
     if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n)) {
-      fault = plan.declined ? Fault::kDeclined
+      fault = plan.absent     ? Fault::kAbsent
+              : plan.declined ? Fault::kDeclined
               : plan.interrupted ? Fault::kInterrupted
               : plan.partial   ? Fault::kPartial
               : plan.shortTransfer ? Fault::kShort
@@ -234,6 +237,7 @@ bool Fails(Fault fault) {
   if (fault == Fault::kInterrupted) return errno = EINTR, true;
   if (fault == Fault::kError) return errno = EIO, true;
   if (fault == Fault::kDeclined) return errno = EXDEV, true;
+  if (fault == Fault::kAbsent) return errno = ENOENT, true;
   return false;
 }
 
@@ -384,6 +388,7 @@ void ReadPlans(const char* text) {
     plan.interrupted = how == "eintr";
     plan.partial = how == "partial";
     plan.declined = how == "declined";
+    plan.absent = how == "absent";
     Plans.push_back(plan);
   }
 }

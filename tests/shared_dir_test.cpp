@@ -355,8 +355,12 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
     plant(shared + "/SUB", "../plain", kOther);
     plant(shared + "/MINE.TXT", "../mine.txt", 0);
     plant(base + "/plain/LINK.TXT", "../mine.txt", kOther);
+    // Another user's FIFO would hand her the output, or keep the run waiting.
+    ASSERT_EQ(mkfifo((shared + "/FIFO").c_str(), 0666), 0);
+    ASSERT_EQ(chown((shared + "/FIFO").c_str(), kOther, kOther), 0);
     Spit(shared + "/S.TXT", Crlf({"OUT.TXT = %overwritten%", "NEW.TXT = %created%", "SUB/X.TXT = %through%",
-                                  "THEIRS.TXT = %taken%", "MINE.TXT = %mine%", "../plain/LINK.TXT = %plain%"}));
+                                  "THEIRS.TXT = %taken%", "MINE.TXT = %mine%", "../plain/LINK.TXT = %plain%",
+                                  "FIFO = %piped%"}));
     ToolRun run = RunTool(CallIn(shared, binary, {"--batch", "S.TXT"}));
     EXPECT_EQ(run.status, 1) << binary;
     EXPECT_EQ(Slurp(base + "/victim.txt"), "alice's") << binary;
@@ -370,7 +374,7 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
     EXPECT_EQ(Slurp(base + "/mine.txt"), "plain") << binary;
     const std::string log = Slurp(shared + "/TROB.LOG");
     const bool longNames = binary == kTool;
-    for (const char* target : {"OUT.TXT", "NEW.TXT", "SUB/X.TXT", "THEIRS.TXT"}) {
+    for (const char* target : {"OUT.TXT", "NEW.TXT", "SUB/X.TXT", "THEIRS.TXT", "FIFO"}) {
       const std::string line =
           longNames ? "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na " + std::string(target) + "."
                     : "** Nelze otevrit vystupni soubor " + std::string(target) + ", preskakuji prikaz.";
@@ -381,6 +385,29 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
     if (::testing::Test::HasFailure()) return;
   }
   RemoveDir(base);
+}
+
+// A file that another user makes in a shared folder after the walk found its
+// name free (made here by a look that finds nothing) is hers all the same:
+// the run opens it, sees whose it is, and writes no byte into it.
+TEST(SharedDirectory, AFileMadeAfterTheWalkIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string shared = PELMORAN_BINARY_DIR "/shared-work/race";
+  FreshDir(shared);
+  chmod(shared.c_str(), 01777);
+  Spit(shared + "/THEIRS.TXT", "theirs");
+  ASSERT_EQ(chown((shared + "/THEIRS.TXT").c_str(), kOther, kOther), 0);
+  Spit(shared + "/S.TXT", Crlf({"THEIRS.TXT = %taken%"}));
+  ToolCall call = CallIn(shared, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "S.TXT"});
+  call.env = {"PELMORAN_NOLFN=1", "PELMORAN_FAULT=sys.fstatat THEIRS.TXT 1 absent"};
+  const ToolRun run = RunTool(call);
+  EXPECT_EQ(run.status, 1) << run.console;
+  EXPECT_EQ(Slurp(shared + "/THEIRS.TXT"), "theirs");
+  EXPECT_NE(Slurp(shared + "/TROB.LOG").find("** Nelze otevrit vystupni soubor THEIRS.TXT, preskakuji prikaz."),
+            std::string::npos)
+      << Slurp(shared + "/TROB.LOG");
+  if (!::testing::Test::HasFailure()) RemoveDir(shared);
 }
 
 // Normal mode holds a target while it writes it: runs started in other

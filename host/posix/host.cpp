@@ -122,14 +122,22 @@ uint16_t Create(const char* name, HostHandle* handle) {
     fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | follow | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   const int error = errno;
-  PosixLeave(&place);
-  if (fd < 0) return PosixCode(error);
+  if (fd < 0) {
+    PosixLeave(&place);
+    return PosixCode(error);
+  }
   while (Sys.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
-  // Looked at once the file is held: what another run wrote before is emptied.
+  // Looked at once the file is held: what another run wrote before is
+  // emptied. A file that another user made at the name after the walk found
+  // it free is hers all the same, and gets no byte.
   struct stat st;
-  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG, st.st_size = 1;
-  if (S_ISBLK(st.st_mode)) {
+  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG, st.st_size = 1, st.st_uid = geteuid();
+  place.exists = true;
+  place.st = st;
+  const bool others = PosixOthersFile(&place);
+  PosixLeave(&place);
+  if (S_ISBLK(st.st_mode) || others) {
     Sys.close(fd);
     return kHostAccessDenied;
   }

@@ -208,9 +208,11 @@ const struct stat* PosixFolderStat(PosixPlace* place) {
   return &place->folderStat;
 }
 
-// Only a file of another user's needs its folder looked at.
+// Only a file of another user's needs its folder looked at. The rule holds
+// for every kind of file: another user's FIFO there would hand her the
+// output, or keep the run waiting for her.
 bool PosixOthersFile(PosixPlace* place) {
-  if (!place->exists || !S_ISREG(place->st.st_mode) || place->st.st_uid == Runner()) return false;
+  if (!place->exists || place->st.st_uid == Runner()) return false;
   const struct stat* folder = PosixFolderStat(place);
   return folder != nullptr && Shared(*folder) && place->st.st_uid != folder->st_uid;
 }
