@@ -107,6 +107,8 @@ constexpr UserText kTargetOwnSource = {" je i zdrojem sveho prikazu; vnori se sa
                                       " is also a source of its own command; the command will read its own output"};
 constexpr UserText kTargetBackslash = {" ma zpetne lomitko; adresare se tu oddeluji znakem /",
                                       " contains a backslash; directories are separated by / on this system"};
+constexpr UserText kTargetOthers = {" je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt",
+                                   " is another user's file or link in a shared directory; the run will leave it alone"};
 constexpr UserText kTargetFolderNamed = {" konci lomitkem, ktere oznacuje adresar; zapsat nepujde",
                                         " ends with /, which names a directory; the run cannot write it"};
 constexpr UserText kNoDirBefore = {"adresar pro soubor ", "the directory of the file "};
@@ -225,6 +227,10 @@ void CheckTarget(const PathStr& target) {
   if (Run.longNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
     Finding(ItemLine, kTargetBefore, target, kTargetFolderNamed);
+    return;
+  }
+  if (OthersTarget(target)) {
+    Finding(ItemLine, kTargetBefore, target, kTargetOthers);
     return;
   }
   HostEntry entry = HostEntry::kFile;

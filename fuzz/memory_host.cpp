@@ -208,6 +208,7 @@ const HostTable MemoryHost = {
     .size = Size,
     .lookUp = LookUp,
     .ownBlocked = nullptr,
+    .othersTarget = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = Tail,

@@ -96,6 +96,10 @@ struct HostTable {
   // file with a single link, a read-only file, or one it may not delete.
   // Null where createOwn refuses nothing but a read-only file, which lookUp tells.
   uint16_t (*ownBlocked)(const char* name, bool* blocked);
+  // True in *others when the name, taken as a target, leads to another
+  // user's file or link in a shared folder, which no run writes. Null where
+  // the system has no such rule.
+  uint16_t (*othersTarget)(const char* name, bool* others);
   // An entry of the name's directory whose name differs from the name's last
   // part in letter case alone, as the name with that last part, zero-terminated
   // in at most capacity bytes; kHostFileNotFound when there is none, as always

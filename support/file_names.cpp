@@ -59,6 +59,13 @@ bool OwnNameBlocked(const PathStr& name) {
   return blocked;
 }
 
+bool OthersTarget(const PathStr& name) {
+  CName host;
+  bool others = false;
+  if (Host.othersTarget == nullptr || !ToCName(name, host) || Host.othersTarget(host.text, &others) != 0) return false;
+  return others;
+}
+
 bool RightDenied(const PathStr& name, HostRight right) {
   CName host;
   if (Host.mayAccess == nullptr || !ToCName(name, host)) return false;

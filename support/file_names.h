@@ -37,6 +37,10 @@ uint16_t LookUpName(const PathStr& name, HostEntry& entry);
 // may not delete.
 bool OwnNameBlocked(const PathStr& name);
 
+// True when the name, as a run takes it to a target, leads to another user's
+// file or link in a shared folder, which the run leaves alone.
+bool OthersTarget(const PathStr& name);
+
 // True when the host tells that the user lacks the right; false when the
 // user has it or the host cannot tell.
 bool RightDenied(const PathStr& name, HostRight right);

@@ -551,6 +551,32 @@ TEST_F(Check, RightsTheRunnerLacks) {
   if (!HasFailure()) RemoveDir(dir_);
 }
 
+// In a shared folder (sticky, writable by all) another user's file or link is
+// no target of the run's, for root neither: the checker asks the walk the run
+// takes, and tells it.
+TEST_F(Check, OthersFilesAndLinksInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr int kOther = 64123;
+  for (const char* binary : {"pelmoran", "pelmoran-nolfn"}) {
+    FreshDir(dir_);
+    fs::create_directories(dir_ + "/shared");
+    chmod((dir_ + "/shared").c_str(), 01777);
+    Spit(dir_ + "/shared/THEIRS.TXT", "theirs");
+    ASSERT_EQ(chown((dir_ + "/shared/THEIRS.TXT").c_str(), kOther, kOther), 0);
+    fs::create_symlink("../victim.txt", dir_ + "/shared/LINK.TXT");
+    ASSERT_EQ(lchown((dir_ + "/shared/LINK.TXT").c_str(), kOther, kOther), 0);
+    Spit(dir_ + "/S.TXT", Crlf({"shared/THEIRS.TXT = %a%", "shared/LINK.TXT = %b%", "shared/MINE.TXT = %c%"}));
+    ToolRun run = RunCheck(binary, {"--check", "S.TXT"});
+    EXPECT_EQ(run.console,
+              Line(1, "cilovy soubor shared/THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
+                  Line(2, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
+        << binary;
+    EXPECT_EQ(run.status, 1) << binary;
+    EXPECT_FALSE(fs::exists(dir_ + "/victim.txt")) << binary;
+  }
+  if (!HasFailure()) RemoveDir(dir_);
+}
+
 TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
   const struct {
     std::vector<std::string> env;

@@ -236,6 +236,7 @@ HostTable Host = {
     .size = Size,
     .lookUp = LookUp,
     .ownBlocked = nullptr,  // the DOS program has no checker
+    .othersTarget = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = CommandTail,

@@ -427,6 +427,7 @@ HostTable Host = {
     .size = Size,
     .lookUp = PosixLookUp,
     .ownBlocked = PosixOwnBlocked,
+    .othersTarget = PosixOthersTarget,
     .otherCase = PosixOtherCase,
     .mayAccess = PosixMayAccess,
     .commandTail = CommandTail,

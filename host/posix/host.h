@@ -74,6 +74,7 @@ struct PosixPlace {
   int folder = -1;
   char last[NAME_MAX + 1];
   bool kernelsLink = false;  // the last part is one of the kernel's own links
+  bool othersLink = false;   // the walk was refused at another user's link in a shared folder
   bool exists = false;
   struct stat st;
   bool folderKnown = false;  // folderStat is asked for when it is needed
@@ -94,6 +95,7 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry);
 uint16_t PosixOwnBlocked(const char* name, bool* blocked);
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity);
 uint16_t PosixMayAccess(const char* name, HostRight right);
+uint16_t PosixOthersTarget(const char* name, bool* others);
 
 // Copies up to n bytes between two open files (copy.cpp).
 uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied);

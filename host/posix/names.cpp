@@ -73,6 +73,16 @@ uint16_t PosixMayAccess(const char* name, HostRight right) {
   return errno == EROFS ? kHostAccessDenied : PosixCode(errno);
 }
 
+// Asked by the walk a run takes to a target, so that the checker tells what
+// the run will refuse.
+uint16_t PosixOthersTarget(const char* name, bool* others) {
+  PosixPlace place;
+  const uint16_t walked = PosixWalk(name, &place);
+  *others = walked == 0 ? PosixOthersFile(&place) : walked == kHostAccessDenied && place.othersLink;
+  PosixLeave(&place);
+  return 0;
+}
+
 // createOwn deletes a stale file of its own kind to make its file anew; in a
 // directory with the sticky bit only the file's owner, the directory's owner
 // or root may delete it.

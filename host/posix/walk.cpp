@@ -96,6 +96,7 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
   place->folder = -1;
   place->exists = false;
   place->kernelsLink = false;
+  place->othersLink = false;
   place->folderKnown = false;
   if (PlainName(name, place)) return 0;
   const size_t length = strlen(name);
@@ -138,6 +139,7 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks || !LinkAllowed(folder, st)) {
+        place->othersLink = links <= kMaxLinks;
         code = kHostAccessDenied;
         break;
       }

@@ -365,6 +365,7 @@ HostTable Host = {
     .size = Size,
     .lookUp = LookUp,
     .ownBlocked = OwnBlocked,
+    .othersTarget = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,  // rights are known only to an open
     .commandTail = CommandTail,
