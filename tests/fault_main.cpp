@@ -12,7 +12,7 @@
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
 // sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
-// sys.unlink, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
+// sys.unlink, sys.linkat, sys.dup, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
 // sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
 // sys.getcwd or
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
@@ -342,6 +342,19 @@ ssize_t SysCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, s
   return Fails(fault) ? -1 : RealSys.copy_file_range(from, fromOffset, to, toOffset, Moved(fault, n), flags);
 }
 
+// A second descriptor of an open file is named after the first, as held.
+int SysDup(int fd) {
+  const std::string name = SysName(fd) + " (held)";
+  if (Refused("sys.dup", name) != 0) return -1;
+  const int copy = RealSys.dup(fd);
+  if (copy >= 0) SysNames[copy] = name;
+  return copy;
+}
+
+int SysLinkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  return Refused("sys.linkat", AtName(toFolder, to)) ? -1 : RealSys.linkat(fromFolder, from, toFolder, to, flags);
+}
+
 void InstallSyscalls() {
   RealSys = Sys;
   Sys = PosixSyscalls{
@@ -359,6 +372,8 @@ void InstallSyscalls() {
       .faccessat = RealSys.faccessat,
       .fstat = SysFstat,
       .unlink = SysUnlink,
+      .linkat = SysLinkat,
+      .dup = SysDup,
       .fchmod = SysFchmod,
       .fchown = SysFchown,
       .flistxattr = SysFlistxattr,

@@ -422,8 +422,16 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     // A kernel copy that fails is taken over block by block, whose reads and
     // writes tell which file failed: here neither does.
     const bool replayed = op == "sys.copy_file_range";
+    // A run folder that cannot be looked at is taken as shared, and the output
+    // is moved by its descriptor; letting go of the output's second
+    // descriptor, held past its close for the move, loses nothing.
+    const bool shared = op == "sys.fstatat" && on == ".";
+    const bool held = op == "sys.close" && on == "VYSTUP.$$$ (held)";
+    // The look that VYSTUP.$$$ still names the output comes just before its
+    // removal, the last step: failing it leaves that name, and nothing lost.
+    const bool dropping = op == "sys.lstat" && i + 1 == last;
     if (i == closed) continue;  // a failed close of an output is a case of its own
-    if (i == last || carried || adopted || leftFolder || replayed) {
+    if (i == last || carried || adopted || leftFolder || replayed || shared || held || dropping) {
       EXPECT_TRUE(Slurp(target) == raw) << "the new output is not in place, " << what;
       EXPECT_EQ(run.console, base.console) << what;
       continue;
@@ -436,6 +444,38 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
   RemoveDir(work);
   RemoveDir(other);
   printf("rename sweep: %d steps failed in turn\n", runs);
+}
+
+// Long-name mode keeps the output readable by its owner alone while it lies
+// at VYSTUP.$$$ in the run's folder: it takes the old target's mode and
+// attributes only once it is the target. In a folder that others may write,
+// what moves is the file the run wrote, by its descriptor, not whatever
+// stands under its name by then.
+TEST(FaultSweep, TheOutputIsPrivateUntilItIsTheTarget) {
+  for (const bool shared : {false, true}) {
+    const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / (shared ? "private-shared" : "private");
+    FreshDir(work);
+    chmod(work.c_str(), shared ? 0777 : 0755);
+    Spit(work + "/S.TXT", Crlf({"OUT.TXT = %new%"}));
+    Spit(work + "/OUT.TXT", "old");
+    chmod((work + "/OUT.TXT").c_str(), 0664);
+    ToolRun run;
+    const auto ops = TraceSys(SysCall(work, true), work + ".trace", run);
+    EXPECT_EQ(Slurp(work + "/OUT.TXT"), "new");
+    struct stat st;
+    ASSERT_EQ(stat((work + "/OUT.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u) << shared;
+    EXPECT_FALSE(fs::exists(work + "/VYSTUP.$$$")) << shared;
+    size_t moved = ops.size(), modeGiven = ops.size();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const bool move = ops[i].first == (shared ? "sys.linkat" : "sys.renameat");
+      if (move && moved == ops.size()) moved = i;
+      if (ops[i].first == "sys.fchmod" && modeGiven == ops.size()) modeGiven = i;
+    }
+    ASSERT_LT(moved, ops.size()) << "the output was not moved as expected, shared " << shared;
+    EXPECT_GT(modeGiven, moved) << "the output took the target's mode before it was the target, shared " << shared;
+    if (!HasFailure()) RemoveDir(work);
+  }
 }
 
 TEST(FaultSweep, EveryOperationFailsInTurn) {

@@ -72,15 +72,25 @@ char AttributeValue[kAttributeValue];
 
 bool ListedByName = true;  // until the kernel turns out to have no listxattrat
 
-void CarryAttributes(const PosixPlace& place, int to) {
-  if (!place.exists) return;
-  // Most files have none, which a question by name tells in one call.
+// The old target, held open while it is replaced, so that its attributes can
+// be read once the output has taken its place; -1 where it has none to give.
+// Most files have none, which a question by name tells in one call.
+int HoldOldTarget(const PosixPlace& place) {
+  if (!place.exists) return -1;
   if (ListedByName) {
     const ssize_t n = Sys.listxattrat(place.folder, place.last, AttributeNames, sizeof AttributeNames);
-    if (n == 0 || (n < 0 && errno == ENOTSUP)) return;
+    if (n == 0 || (n < 0 && errno == ENOTSUP)) return -1;
     if (n < 0 && errno == ENOSYS) ListedByName = false;
   }
-  const int old = Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  return Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+}
+
+void LetGoOfOldTarget(int* old) {
+  if (*old >= 0) Sys.close(*old);
+  *old = -1;
+}
+
+void CarryAttributes(int old, int to) {
   if (old < 0) return;
   const ssize_t n = Sys.flistxattr(old, AttributeNames, sizeof AttributeNames);
   for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(AttributeNames + i)) + 1) {
@@ -88,7 +98,6 @@ void CarryAttributes(const PosixPlace& place, int to) {
     const ssize_t size = Sys.fgetxattr(old, AttributeNames + i, AttributeValue, sizeof AttributeValue);
     if (size >= 0) Sys.fsetxattr(to, AttributeNames + i, AttributeValue, static_cast<size_t>(size), 0);
   }
-  Sys.close(old);
 }
 
 // A new target in a folder with the set-group-ID bit gets the folder's group,
@@ -100,17 +109,19 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
     Sys.fchown(fd, static_cast<uid_t>(-1), folder->st_gid);
 }
 
-// The output takes what the old target at the place had: its attributes,
-// then its mode and owner, or the folder's group where it is new.
-void TakeThePlace(int fd, const struct stat& own, PosixPlace* place) {
-  CarryAttributes(*place, fd);
+// The output, once it is the target, takes what the old target at the place
+// had: its attributes, then its mode and owner, or the folder's group where
+// it is new. Until then it stays readable by its owner alone.
+void TakeThePlace(int fd, const struct stat& own, PosixPlace* place, int old) {
+  CarryAttributes(old, fd);
   TakeOver(fd, own, place->st, place->exists);
   FolderGroup(fd, own, place);
 }
 
-// A name for the copy beside a target that nothing else holds: made with
-// O_EXCL, so that a name taken in between is passed over.
-int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
+// A name next to a target that nothing else holds, by the call given
+// (a create or a link), which answers EEXIST for a name taken in between.
+template <typename Make>
+int MakeBeside(char (&name)[sizeof ".pelmoran-XXXXXX"], Make make) {
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   static uint64_t seed = 0;
   if (seed == 0) seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(time(nullptr));
@@ -121,20 +132,73 @@ int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
       name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
     }
     name[16] = 0;
-    const int fd = Sys.openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const int result = make(name);
+    if (result >= 0 || errno != EEXIST) return result;
   }
   return -1;
+}
+
+// The output's own name goes once the target has the output, while it still
+// names the output.
+void DropOutputName(const char* oldName, const struct stat& own) {
+  struct stat st;
+  if (Sys.lstat(oldName, &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino) Sys.unlink(oldName);
+}
+
+// Whether another user may put a file of hers under the output's name in the
+// run's folder: one that someone else owns, or that others may write (an
+// ACL's grants show in the group bits). Asked once a run.
+int RunFolderShared = -1;
+
+bool RunFolderIsShared() {
+  if (RunFolderShared < 0) {
+    struct stat st;
+    RunFolderShared = Sys.fstatat(AT_FDCWD, ".", &st, 0) != 0 || st.st_uid != geteuid() ||
+                      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  }
+  return RunFolderShared == 1;
+}
+
+// The output goes to the target's name: in a folder of the runner's own by a
+// rename of its name; in a shared one by its descriptor, linked next to the
+// target and renamed over it, so that what moves is the file the run wrote
+// whatever stands under its name by then. Answers EXDEV (in errno, with
+// false) across file systems.
+bool MoveOutput(int fd, const struct stat& own, const char* oldName, const PosixPlace& place) {
+  if (!RunFolderIsShared()) return Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) == 0;
+  char self[32];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  char temp[sizeof ".pelmoran-XXXXXX"];
+  if (MakeBeside(temp, [&](const char* name) {
+        return Sys.linkat(AT_FDCWD, self, place.folder, name, AT_SYMLINK_FOLLOW);
+      }) != 0)
+    return false;
+  if (Sys.renameat(place.folder, temp, place.folder, place.last) != 0) {
+    const int error = errno;
+    Sys.unlinkat(place.folder, temp, 0);
+    errno = error;
+    return false;
+  }
+  DropOutputName(oldName, own);
+  return true;
+}
+
+// A name for the copy next to a target that nothing else holds: made with
+// O_EXCL, so that a name taken in between is passed over.
+int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
+  return MakeBeside(name, [folder](const char* free) {
+    return Sys.openat(folder, free, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  });
 }
 
 // Across file systems: a copy beside the target, moved over it in one step,
 // so that a failed copy leaves nothing at the target and the old file as it
 // was. The copy is removed again whenever a step fails.
-uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, const PosixPlace& place) {
+uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, const PosixPlace& place, int old) {
   char temp[sizeof ".pelmoran-XXXXXX"];
   int to = CreateBeside(place.folder, temp);
   if (to < 0) return PosixCode(errno);
-  CarryAttributes(place, to);
+  CarryAttributes(old, to);
   TakeOver(to, fromStat, place.st, place.exists);
   bool copied = CopyFile(from, to);
   copied = Sys.close(to) == 0 && copied;
@@ -142,7 +206,7 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
     Sys.unlinkat(place.folder, temp, 0);
     return kHostAccessDenied;
   }
-  Sys.unlink(oldName);
+  DropOutputName(oldName, fromStat);
   return 0;
 }
 
@@ -153,7 +217,9 @@ struct Adoption {
   bool ready = false;
   char target[PATH_MAX];
   PosixPlace place;
-  struct stat own;  // before it took the old target's mode and owner
+  struct stat own;
+  int output = -1;  // the output, open past its close, to be moved and given the old target's mode
+  int old = -1;     // the old target, held for its attributes
 };
 Adoption Adopted;
 
@@ -161,6 +227,9 @@ void LetGoOfAdoption() {
   if (!Adopted.ready) return;
   Adopted.ready = false;
   PosixLeave(&Adopted.place);
+  LetGoOfOldTarget(&Adopted.old);
+  if (Adopted.output >= 0) Sys.close(Adopted.output);
+  Adopted.output = -1;
 }
 
 // What the walk found that no rename may replace: anything but a regular
@@ -178,15 +247,10 @@ bool Untouchable(PosixPlace* place) {
 uint16_t MoveAdopted(const char* oldName) {
   struct stat st;
   if (Sys.lstat(oldName, &st) != 0 || !PosixOwnFile(oldName, st)) return kHostWriteFault;
-  if (Sys.renameat(AT_FDCWD, oldName, Adopted.place.folder, Adopted.place.last) == 0) return 0;
-  const int error = errno;
-  if (error == EXDEV) return kHostWriteFault;
-  const int fd = PosixOpen(oldName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (fd >= 0) {
-    TakeOver(fd, Adopted.place.st, Adopted.own, true);
-    Sys.close(fd);
-  }
-  return PosixCode(error);
+  if (!MoveOutput(Adopted.output, Adopted.own, oldName, Adopted.place))
+    return errno == EXDEV ? kHostWriteFault : PosixCode(errno);
+  TakeThePlace(Adopted.output, Adopted.own, &Adopted.place, Adopted.old);
+  return 0;
 }
 
 }  // namespace
@@ -197,11 +261,12 @@ uint16_t PosixLfnAdopt(HostHandle handle, const char* target) {
   if (n >= sizeof Adopted.target) return kHostPathNotFound;
   PosixPlace& place = Adopted.place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
-  if (Untouchable(&place) || (!PosixMadeOwn(handle, &Adopted.own) && Sys.fstat(handle, &Adopted.own) != 0)) {
+  if (Untouchable(&place) || (!PosixMadeOwn(handle, &Adopted.own) && Sys.fstat(handle, &Adopted.own) != 0) ||
+      (Adopted.output = Sys.dup(handle)) < 0) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }
-  TakeThePlace(handle, Adopted.own, &place);
+  Adopted.old = HoldOldTarget(place);
   memcpy(Adopted.target, target, n + 1);
   Adopted.ready = true;
   return 0;
@@ -262,7 +327,6 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   LetGoOfAdoption();
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
-  const struct stat& old = place.st;
   if (Untouchable(&place)) {
     PosixLeave(&place);
     return kHostAccessDenied;
@@ -276,12 +340,13 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   struct stat fromStat;
   uint16_t code = kHostAccessDenied;
   if (Sys.fstat(from, &fromStat) == 0 && PosixOwnFile(oldName, fromStat)) {
-    TakeThePlace(from, fromStat, &place);
+    int held = HoldOldTarget(place);
     code = 0;
-    if (Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) != 0)
-      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place) : PosixCode(errno);
-    // An output that stays under the old name stays the run's own.
-    if (code != 0) TakeOver(from, old, fromStat, true);
+    if (MoveOutput(from, fromStat, oldName, place))
+      TakeThePlace(from, fromStat, &place, held);
+    else
+      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place, held) : PosixCode(errno);
+    LetGoOfOldTarget(&held);
   }
   Sys.close(from);
   PosixLeave(&place);

@@ -24,6 +24,8 @@ struct PosixSyscalls {
   int (*faccessat)(int folder, const char* name, int mode, int flags);
   int (*fstat)(int fd, struct stat* st);
   int (*unlink)(const char* name);
+  int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+  int (*dup)(int fd);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   ssize_t (*flistxattr)(int fd, char* names, size_t n);
