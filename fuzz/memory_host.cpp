@@ -39,14 +39,14 @@ Handle* Find(HostHandle h) {
 bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullptr; }
 
 
-uint16_t Create(const char* name, HostHandle* h) {
+uint16_t Create(const char* name, bool, HostHandle* h) {
   if (!Plain(name)) return kHostAccessDenied;
   Files[name].clear();
   *h = Attach(name);
   return 0;
 }
 
-uint16_t CreateOwn(const char* name, bool, HostHandle* h) { return Create(name, h); }
+uint16_t CreateOwn(const char* name, bool, HostHandle* h) { return Create(name, true, h); }
 
 uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
   *got = 0;

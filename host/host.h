@@ -55,7 +55,9 @@ struct HostTable {
   // An existing file, for reading only (the script).
   uint16_t (*openRead)(const char* name, HostHandle* handle);
   // A new or truncated file with normal attributes (outputs under their names).
-  uint16_t (*create)(const char* name, HostHandle* handle);
+  // While another program holds the file, it waits for it, or without wait
+  // answers kHostLockViolation at once and holds nothing.
+  uint16_t (*create)(const char* name, bool wait, HostHandle* handle);
   // A file of the tool's own under one of its fixed names, made anew: never
   // through a symbolic link and never over anything but a regular file with a
   // single link; readable by its owner alone when ownerOnly is set.

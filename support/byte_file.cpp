@@ -14,7 +14,20 @@ static void Attach(ByteFile& f, HostHandle handle, bool standard) {
   f.failed = false;
 }
 
+static constexpr char kTargetBusyBefore[] = "Soubor ";
+static constexpr char kTargetBusyAfter[] = " prave drzi jiny program; cekam, az ho pusti.";
+
 static uint16_t CreatePrivate(const char* name, HostHandle* handle) { return Host.createOwn(name, true, handle); }
+
+// A target that another program holds is waited for, as the run's folder
+// is, and the console says so first.
+static uint16_t CreateTold(const char* name, HostHandle* handle) {
+  const uint16_t code = Host.create(name, false, handle);
+  if (code != kHostLockViolation) return code;
+  ConWriteHeld();
+  ConWriteLn(Message(kTargetBusyBefore, FromCName(name), kTargetBusyAfter));
+  return Host.create(name, true, handle);
+}
 
 // Outputs are created; the empty name is standard output.
 static void CreateWith(ByteFile& f, const PathStr& name, uint16_t (*how)(const char*, HostHandle*)) {
@@ -24,7 +37,7 @@ static void CreateWith(ByteFile& f, const PathStr& name, uint16_t (*how)(const c
   if (OpenByName(name, how, Host.standardOutput, handle, standard)) Attach(f, handle, standard);
 }
 
-void ByteCreate(ByteFile& f, const PathStr& name) { CreateWith(f, name, Host.create); }
+void ByteCreate(ByteFile& f, const PathStr& name) { CreateWith(f, name, CreateTold); }
 
 void ByteCreateOwn(ByteFile& f, const PathStr& name) { CreateWith(f, name, CreatePrivate); }
 

@@ -125,7 +125,12 @@ uint16_t Open(const char* name, HostHandle* h, uint64_t* size, bool* hasSize) {
   return code;
 }
 uint16_t OpenRead(const char* name, HostHandle* h) { return Opened("openRead", Real.openRead, name, h); }
-uint16_t Create(const char* name, HostHandle* h) { return Opened("create", Real.create, name, h); }
+uint16_t Create(const char* name, bool wait, HostHandle* h) {
+  if (Ask("create", name) != Fault::kNone) return kHostFailed;
+  uint16_t code = Real.create(name, wait, h);
+  if (code == 0) Names[*h] = name;
+  return code;
+}
 
 uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* h) {
   if (Ask("createOwn", name) != Fault::kNone) return kHostFailed;

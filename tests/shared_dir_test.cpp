@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -408,6 +409,30 @@ TEST(SharedDirectory, AFileMadeAfterTheWalkIsLeftAlone) {
             std::string::npos)
       << Slurp(shared + "/TROB.LOG");
   if (!::testing::Test::HasFailure()) RemoveDir(shared);
+}
+
+// A target that another program holds (a reader's shared lock) is waited
+// for, as the run's folder is, and the console says so at once.
+TEST(SharedDirectory, AHeldTargetIsWaitedForAndSaid) {
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/held-target";
+  FreshDir(dir);
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %written%"}));
+  Spit(dir + "/OUT.TXT", "old");
+  const int reader = open((dir + "/OUT.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(flock(reader, LOCK_SH), 0);
+  const std::string said = "Soubor OUT.TXT prave drzi jiny program; cekam, az ho pusti.";
+  // The reader lets go once the run has said that it waits.
+  std::thread release([&] {
+    for (int i = 0; i < 2000 && Slurp(dir + ".console").find(said) == std::string::npos; ++i) usleep(5000);
+    close(reader);
+  });
+  const ToolRun run = RunTool(CallIn(dir, kToolNoLfn, {"--batch", "S.TXT"}));
+  release.join();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("Zpracovavam skript S.TXT" + said + "\r\n.\r\nHotovo"), std::string::npos) << run.console;
+  EXPECT_EQ(Slurp(dir + "/OUT.TXT"), "written");
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
 // Normal mode holds a target while it writes it: runs started in other

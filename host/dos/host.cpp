@@ -28,7 +28,7 @@ uint16_t OpenMode(const char* name, uint16_t mode, HostHandle* handle) {
 
 uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenMode(name, 0x00, handle); }
 
-uint16_t Create(const char* name, HostHandle* handle) {
+uint16_t Create(const char* name, bool, HostHandle* handle) {  // DOS holds no file for another
   return CallForHandle(0x3C00, 0, name, handle);  // CX = 0: normal attributes
 }
 
@@ -62,7 +62,7 @@ uint16_t Close(HostHandle handle) {
 }
 
 // DOS has no links: the tool's own files are created and deleted as any other.
-uint16_t CreateOwn(const char* name, bool, HostHandle* handle) { return Create(name, handle); }
+uint16_t CreateOwn(const char* name, bool, HostHandle* handle) { return Create(name, true, handle); }
 
 uint16_t RemoveOwn(const char* name) {
   DosRegs r;

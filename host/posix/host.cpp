@@ -109,7 +109,7 @@ uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSiz
 // take turns instead of mixing their bytes. A block device is refused after
 // the open and before any byte moves. Where the file system has no locks the
 // run goes on unguarded, as it does for its folder.
-uint16_t Create(const char* name, HostHandle* handle) {
+uint16_t Create(const char* name, bool wait, HostHandle* handle) {
   PosixPlace place;
   if (uint16_t code = PosixWalk(name, &place)) return code;
   if ((place.exists && PosixReadOnly(place.st)) || PosixOthersFile(&place)) {
@@ -126,7 +126,14 @@ uint16_t Create(const char* name, HostHandle* handle) {
     PosixLeave(&place);
     return PosixCode(error);
   }
-  while (Sys.flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) {
+      PosixLeave(&place);
+      Sys.close(fd);
+      return kHostLockViolation;
+    }
+    break;  // a file system without locks: the run goes on unguarded
   }
   // Looked at once the file is held: what another run wrote before is
   // emptied. A file that another user made at the name after the walk found

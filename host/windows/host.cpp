@@ -58,7 +58,9 @@ uint16_t OpenRead(const char* name, HostHandle* handle) {
 // A read-only file is refused, as the system refuses it for reading and
 // writing; what passes is opened for reading only.
 
-uint16_t Create(const char* name, HostHandle* handle) {
+// A file another program has open for writing is refused by the system, so
+// there is nothing to wait for.
+uint16_t Create(const char* name, bool, HostHandle* handle) {
   return OpenWith(name, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, handle);
 }
 
