@@ -385,6 +385,7 @@ void InstallSyscalls() {
       .listxattrat = SysListxattrat,
       .fgetxattr = SysFgetxattr,
       .fsetxattr = SysFsetxattr,
+      .fremovexattr = RealSys.fremovexattr,
       .flock = SysFlock,
       .ftruncate = SysFtruncate,
       .statfs = SysStatfs,

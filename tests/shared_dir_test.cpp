@@ -561,6 +561,46 @@ TEST(SharedDirectory, AReplacedTargetKeepsItsAttributesAndANewOneItsFoldersGroup
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// A new target gets what a file made in its own folder gets: that folder's
+// default ACL, or none, and nothing of the run's folder's, whose default ACL
+// the output was made under.
+TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/default-acl";
+  FreshDir(dir);
+  fs::create_directories(dir + "/B");
+  fs::create_directories(dir + "/C");
+  if (system(("setfacl -d -m u:64124:rwx " + dir + " 2>/dev/null").c_str()) != 0 ||
+      system(("setfacl -d -m u:64125:r-x " + dir + "/B 2>/dev/null").c_str()) != 0) {
+    RemoveDir(dir);
+    GTEST_SKIP() << "needs setfacl and ACLs in the build folder's file system";
+  }
+  const mode_t mask = umask(022);
+  for (const char* folder : {"", "B/", "C/"}) {
+    const int fd = open((dir + "/" + folder + "MADE.TXT").c_str(), O_WRONLY | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  umask(mask);
+  Spit(dir + "/S.TXT", Crlf({"HERE.TXT = %h%", "B/NEW.TXT = %b%", "C/NEW.TXT = %c%"}));
+  const ToolRun run = RunTool(CallIn(dir, kTool, {"--batch", "S.TXT"}));
+  EXPECT_EQ(run.status, 0) << run.console;
+  auto acl = [](const std::string& path) {
+    char value[256];
+    const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    return n < 0 ? std::string("none") : std::string(value, static_cast<size_t>(n));
+  };
+  for (const auto& [made, written] : {std::pair<std::string, std::string>{"MADE.TXT", "HERE.TXT"},
+                                      {"B/MADE.TXT", "B/NEW.TXT"},
+                                      {"C/MADE.TXT", "C/NEW.TXT"}}) {
+    struct stat a, b;
+    ASSERT_EQ(stat((dir + "/" + made).c_str(), &a), 0);
+    ASSERT_EQ(stat((dir + "/" + written).c_str(), &b), 0);
+    EXPECT_EQ(b.st_mode & 07777, a.st_mode & 07777) << written;
+    EXPECT_EQ(acl(dir + "/" + written), acl(dir + "/" + made)) << written;
+  }
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
 // On a file system that keeps long lists of attributes (tmpfs), every one of
 // them is carried over, however long the list of their names; a file
 // capability is not, since new content drops it as a write does.

@@ -100,6 +100,65 @@ void CarryAttributes(int old, int to) {
   }
 }
 
+// A new target gets what a file made in its folder gets: that folder's
+// default ACL, masked by the mode a new file is made with, or none, and
+// nothing of what the output brought from the run's folder. The kernel keeps
+// an ACL as a version word and entries of a tag, a permission and an id.
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+constexpr uint16_t kAclUserObj = 0x01, kAclGroupObj = 0x04, kAclMask = 0x10, kAclOther = 0x20;
+constexpr size_t kAclHeader = 4, kAclEntry = 8;
+constexpr mode_t kNewFileMode = 0666;  // a default ACL takes the umask's place
+
+uint16_t Little16(const char* at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+}
+
+void MaskAcl(char* acl, size_t n, mode_t mode) {
+  bool masked = false;
+  for (size_t at = kAclHeader; at + kAclEntry <= n; at += kAclEntry) masked = masked || Little16(acl + at) == kAclMask;
+  for (size_t at = kAclHeader; at + kAclEntry <= n; at += kAclEntry) {
+    const uint16_t tag = Little16(acl + at);
+    uint16_t perm = Little16(acl + at + 2);
+    if (tag == kAclUserObj) perm &= (mode >> 6) & 7;
+    if (tag == kAclMask || (tag == kAclGroupObj && !masked)) perm &= (mode >> 3) & 7;
+    if (tag == kAclOther) perm &= mode & 7;
+    acl[at + 2] = static_cast<char>(perm & 0xFF);
+    acl[at + 3] = static_cast<char>(perm >> 8);
+  }
+}
+
+// The default ACL of the folder, into AttributeValue; its size, or 0.
+size_t DefaultAcl(int at) {
+  const int folder = Sys.openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (folder < 0) return 0;
+  const ssize_t n = Sys.fgetxattr(folder, kDefaultAcl, AttributeValue, sizeof AttributeValue);
+  Sys.close(folder);
+  return n > static_cast<ssize_t>(kAclHeader) ? static_cast<size_t>(n) : 0;
+}
+
+// Whether the output brought an ACL from the run's folder: asked once a run.
+int RunFolderAcl = -1;
+
+bool RunFolderHasAcl() {
+  if (RunFolderAcl < 0) RunFolderAcl = DefaultAcl(AT_FDCWD) != 0;
+  return RunFolderAcl == 1;
+}
+
+// Before the new mode: the ACL the output brought goes.
+void DropAcl(int fd, const PosixPlace& place) {
+  if (!place.exists && RunFolderHasAcl()) Sys.fremovexattr(fd, kAccessAcl);
+}
+
+// After the new mode, which the folder's ACL then sets anew.
+void FolderAcl(int fd, const PosixPlace& place) {
+  if (place.exists || (place.folder == AT_FDCWD && !RunFolderHasAcl())) return;
+  const size_t n = DefaultAcl(place.folder);
+  if (n == 0) return;
+  MaskAcl(AttributeValue, n, kNewFileMode);
+  Sys.fsetxattr(fd, kAccessAcl, AttributeValue, n, 0);
+}
+
 // A new target in a folder with the set-group-ID bit gets the folder's group,
 // as a file made there does.
 void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
@@ -114,8 +173,10 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
 // it is new. Until then it stays readable by its owner alone.
 void TakeThePlace(int fd, const struct stat& own, PosixPlace* place, int old) {
   CarryAttributes(old, fd);
+  DropAcl(fd, *place);
   TakeOver(fd, own, place->st, place->exists);
   FolderGroup(fd, own, place);
+  FolderAcl(fd, *place);
 }
 
 // A name next to a target that nothing else holds, by the call given

@@ -46,6 +46,7 @@ PosixSyscalls Sys = {
     .listxattrat = ListXattrAt,
     .fgetxattr = ::fgetxattr,
     .fsetxattr = ::fsetxattr,
+    .fremovexattr = ::fremovexattr,
     .flock = ::flock,
     .ftruncate = ::ftruncate,
     .statfs = ::statfs,

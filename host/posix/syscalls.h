@@ -34,6 +34,7 @@ struct PosixSyscalls {
   ssize_t (*listxattrat)(int folder, const char* name, char* names, size_t n);
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t n);
   int (*fsetxattr)(int fd, const char* name, const void* value, size_t n, int flags);
+  int (*fremovexattr)(int fd, const char* name);
   int (*flock)(int fd, int how);
   int (*ftruncate)(int fd, off_t length);
   int (*statfs)(const char* name, struct statfs* fs);
