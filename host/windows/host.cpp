@@ -318,15 +318,59 @@ uint16_t Delete(const char* name) {
   return Answer(DeleteFileA(name));
 }
 
-// Within a volume the move replaces the target in one step. Across volumes
-// the file is first copied beside the target and the copy then moved onto
-// it, so that the old target stays until the new one is whole.
-// A read-only target is never replaced, as the system does not replace it.
+// The rename of a file held open: what moves is the file the handle holds,
+// whatever stands under its old name by then.
+// A full path of a long name in a long folder may be longer than MAX_PATH.
+constexpr DWORD kLongestPath = 1024;
+struct RenameRequest {
+  FILE_RENAME_INFO info;
+  WCHAR room[kLongestPath];
+};
+RenameRequest Request;
+WCHAR WideName[kLongestPath];
+
+// The system wants the new name whole; the wide calls take names longer
+// than MAX_PATH, as the long-name services do.
+bool MoveHeld(HANDLE h, const char* newName) {
+  if (MultiByteToWideChar(CP_ACP, 0, newName, -1, WideName, kLongestPath) <= 0) return false;
+  const DWORD n = GetFullPathNameW(WideName, kLongestPath, Request.info.FileName, nullptr);
+  if (n == 0 || n >= kLongestPath) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  Request.info.ReplaceIfExists = TRUE;
+  Request.info.RootDirectory = nullptr;
+  Request.info.FileNameLength = static_cast<DWORD>(n * sizeof(WCHAR));
+  return SetFileInformationByHandle(h, FileRenameInfo, &Request, sizeof Request) != 0;
+}
+
+// Within a volume the move replaces the target in one step, and moves the
+// run's own file: it is opened, known by its identity, and moved by its
+// handle. Across volumes the file is first copied beside the target and the
+// copy then moved onto it, so that the old target stays until the new one
+// is whole. A read-only target is never replaced, as the system does not
+// replace it.
 uint16_t Rename(const char* oldName, const char* newName) {
   const DWORD a = Attributes(newName);
   if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
-  if (MoveFileExA(oldName, newName, MOVEFILE_REPLACE_EXISTING)) return 0;
-  if (GetLastError() != ERROR_NOT_SAME_DEVICE) return LastCode();
+  HANDLE h = CreateFileA(oldName, DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastCode();
+  const auto* own = OwnFiles.Find(oldName);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (own == nullptr || !GetFileInformationByHandle(h, &info) || info.dwVolumeSerialNumber != own->identity.volume ||
+      info.nFileIndexHigh != own->identity.indexHigh || info.nFileIndexLow != own->identity.indexLow) {
+    CloseHandle(h);
+    return kHostAccessDenied;
+  }
+  const bool moved = MoveHeld(h, newName);
+  const DWORD error = GetLastError();
+  CloseHandle(h);
+  if (moved) return 0;
+  if (error != ERROR_NOT_SAME_DEVICE) {
+    SetLastError(error);
+    return LastCode();
+  }
   char folder[MAX_PATH], copy[MAX_PATH];
   char* part = nullptr;
   const DWORD n = GetFullPathNameA(newName, MAX_PATH, folder, &part);
