@@ -126,6 +126,7 @@ uint64_t ByteCopy(ByteFile& from, ByteFile& to) {
     return 0;
   }
   const uint64_t n = from.hasSize ? from.size - from.pos : ~uint64_t{0};
+  if (to.standard) ConWriteHeld();  // the console's dots come first, as before every write
   uint64_t copied = 0;
   const uint16_t code = Host.copy(from.handle, to.handle, n, &copied);
   NoteIo(code);
