@@ -106,6 +106,9 @@ TEST_F(Check, LinesAndCommands) {
       {"300-byte line", Crlf({"A.TXT = %" + std::string(290, 'x') + "%"}),
        Line(1, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
            Line(1, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
+      {"300-byte continuation line", Crlf({"A.TXT = %a%,", "%" + std::string(290, 'x') + "%"}),
+       Line(2, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
+           Line(2, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"no equals sign", Crlf({"A.TXT %a%"}),
        Line(1, "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci")},
       {"quoted target never closed", Crlf({"\"A.TXT = %a%"}),
@@ -162,6 +165,12 @@ TEST_F(Check, ManyParameters) {
       {"31 values", Crlf({"A.TXT = %a%", values + ")"}),
        Line(2, "vic nez 30 hodnot; dalsi se nepouziji") +
            Line(2, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") + unusedValues},
+      // A name of 30 bytes is whole; one of 31 is cut.
+      {"a 30-byte parameter name", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(30, 'n') + ")"}),
+       Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
+      {"a 31-byte parameter name", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(31, 'n') + ")"}),
+       Line(1, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
+           Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
   });
 }
 

@@ -122,6 +122,7 @@ TEST_F(Options, HelpSpeaksTheUsersLanguage) {
       {{"LANG=cs"}, false},
       {{"LANG=cs_CZ.UTF-8"}, false},
       {{"LANG=cs_CZ@euro"}, false},
+      {{"LANG=cs@euro"}, false},
       {{"LANG=csb_PL.UTF-8"}, true},  // Kashubian
       {{"LANG="}, false},
       {{"LC_ALL=cs_CZ.UTF-8", "LC_MESSAGES=en_US.UTF-8", "LANG=en_US.UTF-8"}, false},

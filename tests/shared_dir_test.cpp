@@ -388,6 +388,31 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
   RemoveDir(base);
 }
 
+// In a shared folder the kernel's rule lets a link be followed when it
+// belongs to the folder's owner, as it does for the runner's own.
+TEST(SharedDirectory, TheSharedFolderOwnersLinkIsFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a folder and a link to another user";
+  constexpr uid_t kOwner = 64123;
+  const std::string base = PELMORAN_BINARY_DIR "/shared-work/owners-link";
+  const std::string shared = base + "/shared";
+  for (const std::string& binary : {kToolNoLfn, kTool}) {
+    FreshDir(base);
+    fs::create_directories(shared);
+    chmod(shared.c_str(), 01777);
+    ASSERT_EQ(chown(shared.c_str(), kOwner, kOwner), 0);
+    Spit(base + "/kept.txt", "old");
+    fs::create_symlink("../kept.txt", shared + "/LINK.TXT");
+    ASSERT_EQ(lchown((shared + "/LINK.TXT").c_str(), kOwner, kOwner), 0);
+    Spit(shared + "/S.TXT", Crlf({"LINK.TXT = %through the owner's link%"}));
+    const ToolRun run = RunTool(CallIn(shared, binary, {"--batch", "S.TXT"}));
+    EXPECT_EQ(run.status, 0) << binary << "\n" << run.console;
+    EXPECT_EQ(Slurp(base + "/kept.txt"), "through the owner's link") << binary;
+    EXPECT_TRUE(fs::is_symlink(shared + "/LINK.TXT")) << binary;
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(base);
+}
+
 // A file that another user makes in a shared folder after the walk found its
 // name free (made here by a look that finds nothing) is hers all the same:
 // the run opens it, sees whose it is, and writes no byte into it.
