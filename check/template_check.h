@@ -9,10 +9,10 @@
 
 #include "support/text.h"
 
-// Reads the template through and tells its findings for the script's line;
-// false when it cannot be read.
 struct SourceItem;
 
+// Reads the template through and tells its findings for the script's line;
+// false when it cannot be read.
 bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName, const SourceItem& item);
 
 // True, with the first marker's name, when a source copied as it is holds

@@ -156,10 +156,11 @@ void AppendPart(CommandOutput& out, const uint8_t* from, int n) {
 // sign) is remembered with what it gave, and the same bytes met again in this
 // expansion give the same result without being parsed again. The last four
 // are looked at first, the way most templates repeat a few markers; behind
-// them a table of 64 homes keeps the rest, each found by its first four
-// bytes: the opening and the first two bytes of its name. Markers whose
-// names begin alike share the four slots from their home on, so a list of
-// 30 values and 30 flags stays whole unless more than four names begin alike.
+// them a table of 64 homes keeps the rest, each found by a hash of its first
+// four bytes: the opening and the first two bytes of its name. Markers whose
+// beginnings land on one home (names that begin alike, or others the hash
+// puts there) share the four slots from that home on; a fifth takes the
+// place of one of them in turn, and is parsed anew when it is met again.
 constexpr int kRecentMarkers = 4;
 constexpr int kKeptHomes = 64;
 constexpr int kKeptProbes = 4;  // the slots a marker may stand in, from its own on

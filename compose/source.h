@@ -20,8 +20,9 @@ struct CommandSource {
 // path; false after its failure line.
 bool OpenSource(CommandSource& source, bool longNameMode, RunLog& log);
 
-// Copies the source to the output block by block, through the storage of
-// the output's buffer, which is empty between items.
+// Copies the source to the output: by the host's own copy where it has one,
+// else block by block through the storage of the output's buffer, which is
+// empty between items.
 void CopySource(CommandSource& source, CommandOutput& output, RunLog& log);
 
 void CloseSource(CommandSource& source, RunLog& log);

@@ -55,9 +55,6 @@ uint16_t OpenRead(const char* name, HostHandle* handle) {
   return OpenWith(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, handle);
 }
 
-// A read-only file is refused, as the system refuses it for reading and
-// writing; what passes is opened for reading only.
-
 // A file another program has open for writing is refused by the system, so
 // there is nothing to wait for.
 uint16_t Create(const char* name, bool, HostHandle* handle) {
@@ -204,6 +201,8 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   return 0;
 }
 
+// A read-only file is refused, as the system refuses it for reading and
+// writing; what passes is opened for reading only.
 uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
   const DWORD a = Attributes(name);
   if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
