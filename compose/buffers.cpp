@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr char kCannotWriteBefore[] = "** Do souboru ";
-constexpr char kCannotWriteAfter[] = " uz se neda zapisovat.";
+constexpr char kTemplateWriteFailedBefore[] = "** Do souboru ";
+constexpr char kTemplateWriteFailedAfter[] = " uz se neda zapisovat.";
 
 bool IsLiteralBlock(const OutputBuffer& buffer, int block) { return (buffer.literalBlocks >> block & 1) != 0; }
 
@@ -17,7 +17,7 @@ void TellFailedWrite(OutputBuffer& buffer, bool literal, const PathStr& outputNa
   if (literal)
     ++buffer.failedLiterals;
   else
-    ConWriteLn(Message(kCannotWriteBefore, outputName, kCannotWriteAfter));
+    ConWriteLn(Message(kTemplateWriteFailedBefore, outputName, kTemplateWriteFailedAfter));
 }
 
 // Ends the current block behind the gathered ones; they go out together once

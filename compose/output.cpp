@@ -10,8 +10,8 @@ namespace {
 
 constexpr char kCannotCreateBefore[] = "** Nelze otevrit vystupni soubor ";
 constexpr char kCannotCreateAfter[] = ", preskakuji prikaz.";
-constexpr char kCannotWriteBefore[] = "** Do souboru ";
-constexpr char kCannotWriteAfter[] = " uz nejde zapisovat.";
+constexpr char kLiteralWriteFailedBefore[] = "** Do souboru ";
+constexpr char kLiteralWriteFailedAfter[] = " uz nejde zapisovat.";
 constexpr char kCloseFailedBefore[] = " Chyba pri zavirani souboru ";
 constexpr char kCloseFailedAfter[] = ", ale asi nic vazneho.";
 constexpr char kOutputCloseFailedBefore[] = "** Chyba pri zavirani souboru ";
@@ -68,7 +68,7 @@ void NoteCloseFailure(const PathStr& name, RunLog& log) {
 // Each literal whose write failed is its own line, in the order of the writes.
 static void LogFailedLiterals(CommandOutput& output, RunLog& log) {
   for (; output.buffer.failedLiterals > 0; --output.buffer.failedLiterals)
-    LogError(log, Message(kCannotWriteBefore, output.name, kCannotWriteAfter));
+    LogError(log, Message(kLiteralWriteFailedBefore, output.name, kLiteralWriteFailedAfter));
 }
 
 void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log) {

@@ -22,7 +22,8 @@ using ShortName = BoundedStr<30>;    // parameter and marker names
 using ParamValue = BoundedStr<251>;  // parameter values
 
 // Forward block copy of n bytes between areas that do not overlap, by the
-// compiler's own block move for the platform.
+// compiler's own block move for the platform. The source comes first, as in
+// the system's block move: the reverse of memcpy's order.
 inline void Move32(const void* source, void* destination, uint16_t n) {
   if (n != 0) __builtin_memcpy(destination, source, n);
 }
