@@ -2,6 +2,7 @@
 
 #include "check/earlier_targets.h"
 #include "check/findings.h"
+#include "check/name_table.h"
 #include "check/template_check.h"
 #include "compose/output.h"
 #include "compose/run_state.h"
@@ -156,14 +157,23 @@ constexpr UserText kValueSpaceAfter = {" konci mezerou; ta bude i ve vystupu",
 
 constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
 
-TextFile RawScript;  // the script read a second time for its line ends
-PathStr ScriptName;
-uint32_t ItemLine = 0;  // the line the script line buffer came from
-PathStr CommandTarget;  // the target of the command being checked
-// The script read as a run reads it and the item as the parser read it; its
-// log is never opened.
-RunState Run;
-bool TempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
+// The state of one check, in static storage and handed down by reference:
+// the findings so far, the script read as a run reads it with the item as
+// the parser read it (its log is never opened), the script read a second
+// time for its line ends, the command in hand, the targets written so far
+// and what the template items met.
+struct CheckState {
+  Findings findings;
+  RunState run;
+  TextFile rawScript;
+  PathStr scriptName;
+  uint32_t itemLine = 0;     // the line the script line buffer came from
+  PathStr commandTarget;     // the target of the command being checked
+  bool tempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
+  EarlierTargets targets;
+  TemplateCheck templates;
+};
+CheckState Checked;
 
 bool HasControlByte(const PathStr& name) {
   for (int i = 0; i < name.len; ++i)
@@ -179,24 +189,24 @@ bool ForeignSeparator(const PathStr& name) { return Host.directorySeparator == '
 
 // Line ends and the byte-order mark, which the reader takes as text: a line
 // that holds an LF is one finding, whatever else its text then seems to be.
-bool CheckLineEnds(const PathStr& name) {
-  TextOpenRead(RawScript, name);
+bool CheckLineEnds(CheckState& c, const PathStr& name) {
+  TextOpenRead(c.rawScript, name);
   if (IoResult() != 0) return false;
   PathStr line;
-  while (!TextEof(RawScript)) {
-    TextReadLine(RawScript, line);
-    if (RawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 && line.text[1] == kByteOrderMark1 &&
+  while (!TextEof(c.rawScript)) {
+    TextReadLine(c.rawScript, line);
+    if (c.rawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 && line.text[1] == kByteOrderMark1 &&
         line.text[2] == kByteOrderMark2) {
-      Finding(1, kByteOrderMark);
-      MuteLine(1);
+      Finding(c.findings, 1, kByteOrderMark);
+      MuteLine(c.findings, 1);
     }
     if (HasByte(line, '\n')) {
-      Finding(RawScript.lines, kLfLineEnd);
-      MuteLine(RawScript.lines);
+      Finding(c.findings, c.rawScript.lines, kLfLineEnd);
+      MuteLine(c.findings, c.rawScript.lines);
     }
   }
   const bool read = IoResult() == 0;
-  TextClose(RawScript);
+  TextClose(c.rawScript);
   IoResult();
   return read;
 }
@@ -204,43 +214,43 @@ bool CheckLineEnds(const PathStr& name) {
 // The run log is made at the start of every run, the temporary output for
 // every command in long-name mode; what stands under their names and cannot
 // become the run's own is left alone, and the run goes without it.
-void CheckOwnNames() {
+void CheckOwnNames(CheckState& c) {
   if (RightDenied(Str("."), HostRight::kCreateIn))
-    Finding(1, Run.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
-  if (OwnNameBlocked(Str(kRunLogName))) Finding(1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
-  TempBlocked = Run.longNameMode && OwnNameBlocked(Str(kTempOutputName));
+    Finding(c.findings, 1, c.run.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
+  if (OwnNameBlocked(Str(kRunLogName))) Finding(c.findings, 1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
+  c.tempBlocked = c.run.longNameMode && OwnNameBlocked(Str(kTempOutputName));
 }
 
-void CheckTarget(const PathStr& target) {
-  if (TempBlocked) {
-    TempBlocked = false;
-    Finding(ItemLine, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
+void CheckTarget(CheckState& c, const PathStr& target) {
+  if (c.tempBlocked) {
+    c.tempBlocked = false;
+    Finding(c.findings, c.itemLine, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
   }
   if (target.Empty()) {
-    if (Run.longNameMode) Finding(ItemLine, kEmptyTarget);
+    if (c.run.longNameMode) Finding(c.findings, c.itemLine, kEmptyTarget);
     return;
   }
-  if (HasControlByte(target)) Finding(ItemLine, kControlBefore, target, kControlAfter);
-  if (ForeignSeparator(target)) Finding(ItemLine, kTargetBefore, target, kTargetBackslash);
-  if (SameText(target, ScriptName)) Finding(ItemLine, kTargetBefore, target, kTargetIsScript);
-  if (SameText(target, kRunLogName)) Finding(ItemLine, kTargetBefore, target, kTargetIsLog);
-  if (Run.longNameMode && SameText(target, kTempOutputName)) Finding(ItemLine, kTargetBefore, target, kTargetIsTemp);
+  if (HasControlByte(target)) Finding(c.findings, c.itemLine, kControlBefore, target, kControlAfter);
+  if (ForeignSeparator(target)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetBackslash);
+  if (SameText(target, c.scriptName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsScript);
+  if (SameText(target, kRunLogName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsLog);
+  if (c.run.longNameMode && SameText(target, kTempOutputName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
-    Finding(ItemLine, kTargetBefore, target, kTargetFolderNamed);
+    Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetFolderNamed);
     return;
   }
   if (OthersTarget(target)) {
-    Finding(ItemLine, kTargetBefore, target, kTargetOthers);
+    Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetOthers);
     return;
   }
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = LookUpName(target, entry);
   if (code == kHostPathNotFound) {
-    Finding(ItemLine, kNoDirBefore, target, kNoDirAfter);
+    Finding(c.findings, c.itemLine, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {
     PathStr other;
-    if (!EarlierTarget(target) && OtherCaseName(target, other))
-      Finding(ItemLine, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+    if (!EarlierTarget(c.targets, target) && OtherCaseName(target, other))
+      Finding(c.findings, c.itemLine, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
@@ -248,219 +258,221 @@ void CheckTarget(const PathStr& target) {
     if (entry == HostEntry::kDirectory) what = &kTargetIsDir;
     if (entry == HostEntry::kReadOnlyFile) what = &kTargetReadOnly;
     if (entry == HostEntry::kBlockDevice) what = &kTargetBlockDevice;
-    if (entry == HostEntry::kPipe) what = Run.longNameMode ? &kTargetSpecial : &kTargetPipe;
-    if (entry == HostEntry::kDevice) what = Run.longNameMode ? &kTargetSpecial : &kTargetDevice;
-    if (what != nullptr) Finding(ItemLine, kTargetBefore, target, *what);
+    if (entry == HostEntry::kPipe) what = c.run.longNameMode ? &kTargetSpecial : &kTargetPipe;
+    if (entry == HostEntry::kDevice) what = c.run.longNameMode ? &kTargetSpecial : &kTargetDevice;
+    if (what != nullptr) Finding(c.findings, c.itemLine, kTargetBefore, target, *what);
   }
 }
 
-void CheckItemNotes(const ItemNotes& notes) {
-  if (notes.openLiteral) Finding(ItemLine, kOpenLiteral);
-  if (notes.openValue) Finding(ItemLine, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
-  if (notes.openList) Finding(ItemLine, kOpenList);
+void CheckItemNotes(CheckState& c, const ItemNotes& notes) {
+  if (notes.openLiteral) Finding(c.findings, c.itemLine, kOpenLiteral);
+  if (notes.openValue) Finding(c.findings, c.itemLine, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
+  if (notes.openList) Finding(c.findings, c.itemLine, kOpenList);
   if (notes.percentInValue)
-    Finding(ItemLine, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
+    Finding(c.findings, c.itemLine, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(ItemLine, kLostParamCommaBefore, ShownByte(notes.lost), kDroppedInPlace);
-  if (notes.nameCut) Finding(ItemLine, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
-  if (notes.valueCut) Finding(ItemLine, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
-  if (notes.extraFlags) Finding(ItemLine, kExtraFlags);
-  if (notes.extraValues) Finding(ItemLine, kExtraValues);
+    Finding(c.findings, c.itemLine, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
+  if (notes.nameCut) Finding(c.findings, c.itemLine, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
+  if (notes.valueCut) Finding(c.findings, c.itemLine, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
+  if (notes.extraFlags) Finding(c.findings, c.itemLine, kExtraFlags);
+  if (notes.extraValues) Finding(c.findings, c.itemLine, kExtraValues);
 }
 
 // The same name in the script's own directory, where the script's folder is
 // not the current one; the run reads names from the current directory.
-bool BesideScript(const PathStr& name) {
-  int cut = ScriptName.len;
-  while (cut > 0 && ScriptName.text[cut - 1] != '/' && ScriptName.text[cut - 1] != Host.directorySeparator) --cut;
+bool BesideScript(CheckState& c, const PathStr& name) {
+  int cut = c.scriptName.len;
+  while (cut > 0 && c.scriptName.text[cut - 1] != '/' && c.scriptName.text[cut - 1] != Host.directorySeparator) --cut;
   if (cut == 0 || name.text[0] == '/' || name.text[0] == Host.directorySeparator || HasByte(name, ':')) return false;
   if (cut + name.len > PathStr::kCapacity) return false;
   PathStr beside;
-  AssignBytes(beside, ScriptName.text, cut);
+  AssignBytes(beside, c.scriptName.text, cut);
   Move32(name.text, beside.text + cut, name.len);
   beside.len = static_cast<uint8_t>(cut + name.len);
   HostEntry entry = HostEntry::kFile;
   return LookUpName(beside, entry) == 0;
 }
 
-void SourceMissing(const PathStr& name) {
+void SourceMissing(CheckState& c, const PathStr& name) {
   PathStr other;
   if (OtherCaseName(name, other))
-    Finding(ItemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
   else if (ForeignSeparator(name))
-    Finding(ItemLine, kSourceBefore, name, kSourceBackslash);
-  else if (BesideScript(name))
-    Finding(ItemLine, kSourceBefore, name, kSourceBesideScript);
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBackslash);
+  else if (BesideScript(c, name))
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBesideScript);
   else
-    Finding(ItemLine, kSourceBefore, name, kSourceMissing);
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceMissing);
 }
 
-void CheckSource(const PathStr& name, bool isTemplate) {
-  if (Run.item.notes.brokenQuote) Finding(ItemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
-  for (int i = 0; i < Run.item.flags.count; ++i)
-    if (HasControlByte(AsPath(Run.item.flags.names[i])))
-      Finding(ItemLine, kControlBefore, AsPath(Run.item.flags.names[i]), kControlAfter);
-  for (int i = 0; i < Run.item.values.count; ++i)
-    if (HasControlByte(AsPath(Run.item.values.entries[i].name)))
-      Finding(ItemLine, kControlBefore, AsPath(Run.item.values.entries[i].name), kControlAfter);
+void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
+  if (c.run.item.notes.brokenQuote) Finding(c.findings, c.itemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  for (int i = 0; i < c.run.item.flags.count; ++i)
+    if (HasControlByte(AsPath(c.run.item.flags.names[i])))
+      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.run.item.flags.names[i]), kControlAfter);
+  for (int i = 0; i < c.run.item.values.count; ++i)
+    if (HasControlByte(AsPath(c.run.item.values.entries[i].name)))
+      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.run.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
-    Finding(ItemLine, Run.longNameMode ? kEmptySource : kEmptySourceStdin);
+    Finding(c.findings, c.itemLine, c.run.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
-  if (HasControlByte(name)) Finding(ItemLine, kControlBefore, name, kControlAfter);
-  if (SameText(name, kRunLogName)) Finding(ItemLine, kSourceBefore, name, kSourceIsLog);
-  if (Run.longNameMode && SameText(name, kTempOutputName)) Finding(ItemLine, kSourceBefore, name, kSourceIsTemp);
+  if (HasControlByte(name)) Finding(c.findings, c.itemLine, kControlBefore, name, kControlAfter);
+  if (SameText(name, kRunLogName)) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsLog);
+  if (c.run.longNameMode && SameText(name, kTempOutputName)) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
   // the command wrote so far, and after a run the old output.
-  if (SameText(name, CommandTarget)) {
-    Finding(ItemLine, kTargetBefore, name, kTargetOwnSource);
+  if (SameText(name, c.commandTarget)) {
+    Finding(c.findings, c.itemLine, kTargetBefore, name, kTargetOwnSource);
     return;
   }
   // A source that an earlier command writes exists when its item runs.
-  if (EarlierTarget(name)) return;
+  if (EarlierTarget(c.targets, name)) return;
   PathStr openName = name;
-  const bool missing = Run.longNameMode && !LfnShortPath(name, openName);
+  const bool missing = c.run.longNameMode && !LfnShortPath(name, openName);
   HostEntry entry = HostEntry::kFile;
   uint16_t code = LookUpName(openName, entry);
   if (missing && code == 0) code = kHostFileNotFound;
   if (code == kHostAccessDenied) {
-    Finding(ItemLine, kSourceBefore, name, kSourceFolderClosed);
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceFolderClosed);
     return;
   }
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
-    if (!TooManyTargets()) SourceMissing(name);
+    if (!TooManyTargets(c.targets)) SourceMissing(c, name);
     return;
   }
   if (code != 0) {
-    Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceUnreadable);
     return;
   }
   const bool file = entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile;
   if (file && RightDenied(openName, HostRight::kRead)) {
-    Finding(ItemLine, kSourceBefore, name, kSourceNoReadRight);
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceNoReadRight);
     return;
   }
-  if (entry == HostEntry::kDirectory) Finding(ItemLine, kSourceBefore, name, kSourceIsDir);
-  if (entry == HostEntry::kReadOnlyFile) Finding(ItemLine, kSourceBefore, name, kSourceReadOnly);
-  if (entry == HostEntry::kPipe) Finding(ItemLine, kSourceBefore, name, kSourcePipe);
-  if (entry == HostEntry::kBlockDevice) Finding(ItemLine, kSourceBefore, name, kSourceBlockDevice);
-  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(ItemLine, name, openName, Run.item))
-    Finding(ItemLine, kSourceBefore, name, kSourceUnreadable);
+  if (entry == HostEntry::kDirectory) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsDir);
+  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kPipe) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourcePipe);
+  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBlockDevice);
+  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(c.templates, c.findings, c.itemLine, name, openName, c.run.item))
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
-  if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(openName, marker))
-    Note(ItemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker), kSourceHoldsMarkerAfter);
+  if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.templates, openName, marker))
+    Note(c.findings, c.itemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker), kSourceHoldsMarkerAfter);
 }
 
 // The run keeps every byte of a value, a space before its closing "%" too.
-void CheckValueEnds() {
-  for (int i = 0; i < Run.item.values.count; ++i) {
-    const ParamValue& value = Run.item.values.entries[i].value;
+void CheckValueEnds(CheckState& c) {
+  for (int i = 0; i < c.run.item.values.count; ++i) {
+    const ParamValue& value = c.run.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(ItemLine, kValueSpaceBefore, AsPath(Run.item.values.entries[i].name), kNoText, PathStr{}, kValueSpaceAfter);
+      Note(c.findings, c.itemLine, kValueSpaceBefore, AsPath(c.run.item.values.entries[i].name), kNoText, PathStr{}, kValueSpaceAfter);
   }
 }
 
 // After a literal, a byte other than a comma: a literal that ended at a "%"
 // inside it leaves the rest of its text, with its own closing "%", before
 // the next comma; a missing comma leaves the next item, which is no such text.
-bool PercentInLiteral() {
-  const int end = RunBefore(Run.script.line.text, Run.script.line.len, ',');
+bool PercentInLiteral(CheckState& c) {
+  const int end = RunBefore(c.run.script.line.text, c.run.script.line.len, ',');
   int i = 0;
-  while (i < end && Run.script.line.text[i] == ' ') ++i;
-  return i < end && Run.script.line.text[i] != '%' && RunBefore(Run.script.line.text + i, end - i, '%') < end - i;
+  while (i < end && c.run.script.line.text[i] == ' ') ++i;
+  return i < end && c.run.script.line.text[i] != '%' && RunBefore(c.run.script.line.text + i, end - i, '%') < end - i;
 }
 
 // The items as the item execution takes them, one at a time, with the same
 // separator step between them.
-void CheckItems() {
-  while (!Run.script.line.Empty()) {
-    const bool literal = Run.script.line[0] == '%';
+void CheckItems(CheckState& c) {
+  while (!c.run.script.line.Empty()) {
+    const bool literal = c.run.script.line[0] == '%';
     if (literal) {
-      ParseLiteralItem(Run.script.line, Run.item.notes);
-      CheckItemNotes(Run.item.notes);
+      ParseLiteralItem(c.run.script.line, c.run.item.notes);
+      CheckItemNotes(c, c.run.item.notes);
     } else {
       PathStr source;
-      const bool isTemplate = ParseSourceItem(Run.script.line, source, Run.item);
-      CheckItemNotes(Run.item.notes);
-      CheckValueEnds();
-      CheckSource(source, isTemplate);
+      const bool isTemplate = ParseSourceItem(c.run.script.line, source, c.run.item);
+      CheckItemNotes(c, c.run.item.notes);
+      CheckValueEnds(c);
+      CheckSource(c, source, isTemplate);
     }
-    if (!Run.script.line.Empty() && Run.script.line[0] != ',') {
-      if (literal && PercentInLiteral())
-        Finding(ItemLine, kPercentInLiteral);
+    if (!c.run.script.line.Empty() && c.run.script.line[0] != ',') {
+      if (literal && PercentInLiteral(c))
+        Finding(c.findings, c.itemLine, kPercentInLiteral);
       else
-        Finding(ItemLine, kMissingCommaBefore, ShownByte(Run.script.line[0]), kDroppedInPlace);
+        Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.run.script.line[0]), kDroppedInPlace);
     }
-    const bool lastComma = Run.script.line.len == 1 && Run.script.line[0] == ',';
-    const uint32_t commaLine = ItemLine;
-    const uint32_t before = Run.script.file.lines;
-    SkipSeparator(Run.script, Run.log);
-    if (Run.script.file.lines != before) {
-      ItemLine = Run.script.file.lines;
-      if (Run.script.file.cut) Finding(ItemLine, kLineCut);
+    const bool lastComma = c.run.script.line.len == 1 && c.run.script.line[0] == ',';
+    const uint32_t commaLine = c.itemLine;
+    const uint32_t before = c.run.script.file.lines;
+    SkipSeparator(c.run.script, c.run.log);
+    if (c.run.script.file.lines != before) {
+      c.itemLine = c.run.script.file.lines;
+      if (c.run.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
     }
-    if (lastComma && Run.script.line.Empty()) Finding(commaLine, kTrailingComma);
+    if (lastComma && c.run.script.line.Empty()) Finding(c.findings, commaLine, kTrailingComma);
   }
 }
 
-void CheckCommands() {
-  while (NextCommandLine(Run.script, Run.log)) {
-    ItemLine = Run.script.file.lines;
-    if (Run.script.line[0] == '#') {
-      Finding(ItemLine, kHashComment);
-      MuteLine(ItemLine);
+void CheckCommands(CheckState& c) {
+  while (NextCommandLine(c.run.script, c.run.log)) {
+    c.itemLine = c.run.script.file.lines;
+    if (c.run.script.line[0] == '#') {
+      Finding(c.findings, c.itemLine, kHashComment);
+      MuteLine(c.findings, c.itemLine);
     }
-    if (Run.script.file.cut) Finding(ItemLine, kLineCut);
+    if (c.run.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
     PathStr target;
-    if (!ParseCommand(Run.script.line, target, Run.log)) {
-      Finding(ItemLine, kInvalidCommand);
+    if (!ParseCommand(c.run.script.line, target, c.run.log)) {
+      Finding(c.findings, c.itemLine, kInvalidCommand);
       continue;
     }
-    CheckTarget(target);
-    CommandTarget = target;
-    CheckItems();
-    RememberTarget(target);
+    CheckTarget(c, target);
+    c.commandTarget = target;
+    CheckItems(c);
+    RememberTarget(c.targets, target);
   }
-  if (Run.script.openBlockLine != 0) Finding(Run.script.openBlockLine, kOpenBlock);
+  if (c.run.script.openBlockLine != 0) Finding(c.findings, c.run.script.openBlockLine, kOpenBlock);
 }
 
 }  // namespace
 
-int CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
+CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
   // The checker's state is its own, made new here; of the run's it shares
   // only the last I/O status.
-  IoStatus = 0;
-  NewRunState(Run);
-  ForgetTargets();
-  ForgetTemplates();
-  Run.longNameMode = LongNamesOffered();
-  ScriptName = ParamStr(scriptWord);
-  BeginFindings(ScriptName, lineEnd, language);
+  CheckState& c = Checked;
+  IoResult();
+  NewRunState(c.run);
+  ForgetTargets(c.targets);
+  ForgetTemplates(c.templates);
+  c.tempBlocked = false;
+  c.run.longNameMode = LongNamesOffered();
+  c.scriptName = ParamStr(scriptWord);
+  BeginFindings(c.findings, c.scriptName, lineEnd, language);
   if (!ParamFits(scriptWord)) {
-    ScriptNote(kCannotOpenScript);
-    return 2;
+    ScriptNote(c.findings, kCannotOpenScript);
+    return {kCheckUnread, 0};
   }
   // A pipe gives its bytes once, to the first reader: the line ends' reading
   // would take them from the check's own, and --strict's run would find
   // nothing left.
   HostEntry entry = HostEntry::kFile;
-  if (LookUpName(ScriptName, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile &&
+  if (LookUpName(c.scriptName, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile &&
       entry != HostEntry::kDirectory) {
-    ScriptNote(kScriptNotAFile);
-    return 2;
+    ScriptNote(c.findings, kScriptNotAFile);
+    return {kCheckUnread, 0};
   }
-  TextOpenRead(Run.script.file, ScriptName);
+  TextOpenRead(c.run.script.file, c.scriptName);
   if (IoResult() != 0) {
-    ScriptNote(kCannotOpenScript);
-    return 2;
+    ScriptNote(c.findings, kCannotOpenScript);
+    return {kCheckUnread, 0};
   }
-  if (!CheckLineEnds(ScriptName)) {
-    ScriptNote(kCannotReadScript);
-    return 2;
+  if (!CheckLineEnds(c, c.scriptName)) {
+    ScriptNote(c.findings, kCannotReadScript);
+    return {kCheckUnread, 0};
   }
-  CheckOwnNames();
-  CheckCommands();
-  TextClose(Run.script.file);
+  CheckOwnNames(c);
+  CheckCommands(c);
+  TextClose(c.run.script.file);
   IoResult();
-  return FindingCount() == 0 ? 0 : 1;
+  return {c.findings.count == 0 ? kCheckClean : kCheckFindings, c.findings.count};
 }

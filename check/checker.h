@@ -4,10 +4,19 @@
 // opens nothing for writing and creates no file.
 #pragma once
 
+#include <cstdint>
+
 #include "host/host.h"
+
+// The verdict of a check, as its exit status, and the number of findings.
+constexpr int kCheckClean = 0;
+constexpr int kCheckFindings = 1;
+constexpr int kCheckUnread = 2;  // the script cannot be opened or read
+struct CheckResult {
+  int status;
+  uint32_t findings;
+};
 
 // Checks the script named by the word scriptWord of the command line (from
 // 1), writing each finding in the language given, with lineEnd after it.
-// Returns the exit status: 0 without findings, 1 with findings, 2 when the
-// script cannot be read.
-int CheckScript(int scriptWord, const char* lineEnd, HostLanguage language);
+CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language);

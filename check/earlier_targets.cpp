@@ -1,19 +1,11 @@
 #include "check/earlier_targets.h"
 
-#include "check/name_table.h"
+void ForgetTargets(EarlierTargets& targets) { targets.Clear(); }
 
-namespace {
-
-NameTable<1u << 18> Targets;
-
-}  // namespace
-
-void ForgetTargets() { Targets.Clear(); }
-
-void RememberTarget(const PathStr& name) {
-  if (!name.Empty()) Targets.Add(name);
+void RememberTarget(EarlierTargets& targets, const PathStr& name) {
+  if (!name.Empty()) targets.Add(name);
 }
 
-bool EarlierTarget(const PathStr& name) { return Targets.Contains(name); }
+bool EarlierTarget(const EarlierTargets& targets, const PathStr& name) { return targets.Contains(name); }
 
-bool TooManyTargets() { return Targets.Full(); }
+bool TooManyTargets(const EarlierTargets& targets) { return targets.Full(); }

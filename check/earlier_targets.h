@@ -2,12 +2,15 @@
 // source of that name will exist when its item runs.
 #pragma once
 
+#include "check/name_table.h"
 #include "support/text.h"
 
-void ForgetTargets();
-void RememberTarget(const PathStr& name);
-bool EarlierTarget(const PathStr& name);
+using EarlierTargets = NameTable<1u << 18>;
+
+void ForgetTargets(EarlierTargets& targets);
+void RememberTarget(EarlierTargets& targets, const PathStr& name);
+bool EarlierTarget(const EarlierTargets& targets, const PathStr& name);
 
 // True once the table was too full to take a target: no source can then be
 // called missing for sure.
-bool TooManyTargets();
+bool TooManyTargets(const EarlierTargets& targets);

@@ -5,23 +5,14 @@
 
 namespace {
 
-constexpr int kMutedLines = 32;
-
 // A dropped byte: a character, or one byte of a longer UTF-8 character.
 constexpr UserText kCharBefore = {" znak '", " character '"};
 constexpr UserText kByteBefore = {" bajt 0x", " byte 0x"};
 constexpr UserText kNoteMark = {"poznamka: ", "note: "};
 
-PathStr Script;               // the script's name as given
-const char* LineEnd = "\n";   // the host's line end
-HostLanguage Language = HostLanguage::kCzech;
-uint32_t Count = 0;           // findings written
-uint32_t Muted[kMutedLines];  // lines whose findings are dropped
-int MutedCount = 0;
-
-bool IsMuted(uint32_t line) {
-  for (int i = 0; i < MutedCount; ++i)
-    if (Muted[i] == line) return true;
+bool IsMuted(const Findings& f, uint32_t line) {
+  for (int i = 0; i < f.mutedCount; ++i)
+    if (f.muted[i] == line) return true;
   return false;
 }
 
@@ -33,7 +24,7 @@ void Put(const PathStr& text) {
 
 void Put(const char* text) { Put(Str(text)); }
 
-void Put(const UserText& text) { Put(text.In(Language)); }
+void Put(const Findings& f, const UserText& text) { Put(text.In(f.language)); }
 
 void PutNumber(uint32_t n) {
   PathStr digits;
@@ -74,20 +65,20 @@ void Place(const PathStr& file, uint32_t line) {
 }
 
 // The text of a line, its names shown as names, and the line end.
-void PutLine(const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
-             const UserText& after) {
-  Put(before);
+void PutLine(const Findings& f, const UserText& before, const PathStr& name, const UserText& middle,
+             const PathStr& other, const UserText& after) {
+  Put(f, before);
   PutName(name);
-  Put(middle);
+  Put(f, middle);
   PutName(other);
-  Put(after);
-  Put(LineEnd);
+  Put(f, after);
+  Put(f.lineEnd);
 }
 
-bool Begin(uint32_t line) {
-  if (IsMuted(line)) return false;
-  ++Count;
-  Place(Script, line);
+bool Begin(Findings& f, uint32_t line) {
+  if (IsMuted(f, line)) return false;
+  ++f.count;
+  Place(f.script, line);
   return true;
 }
 
@@ -102,52 +93,52 @@ uint8_t HexDigit(int d) { return static_cast<uint8_t>(d < 10 ? '0' + d : 'A' + d
 
 }  // namespace
 
-void BeginFindings(const PathStr& script, const char* lineEnd, HostLanguage language) {
-  Script = script;
-  LineEnd = lineEnd;
-  Language = language;
-  Count = 0;
-  MutedCount = 0;
+void BeginFindings(Findings& f, const PathStr& script, const char* lineEnd, HostLanguage language) {
+  f.script = script;
+  f.lineEnd = lineEnd;
+  f.language = language;
+  f.count = 0;
+  f.mutedCount = 0;
 }
 
-void MuteLine(uint32_t line) {
-  if (MutedCount < kMutedLines) Muted[MutedCount++] = line;
+void MuteLine(Findings& f, uint32_t line) {
+  if (f.mutedCount < kMutedLines) f.muted[f.mutedCount++] = line;
 }
 
-void Finding(uint32_t line, const UserText& text) {
-  if (Begin(line)) PutLine(text, PathStr{}, kNoText, PathStr{}, kNoText);
+void Finding(Findings& f, uint32_t line, const UserText& text) {
+  if (Begin(f, line)) PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
 
-void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
-  if (Begin(line)) PutLine(before, name, after, PathStr{}, kNoText);
+void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
+  if (Begin(f, line)) PutLine(f, before, name, after, PathStr{}, kNoText);
 }
 
-void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
-             const UserText& after) {
-  if (Begin(line)) PutLine(before, name, middle, other, after);
+void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+             const PathStr& other, const UserText& after) {
+  if (Begin(f, line)) PutLine(f, before, name, middle, other, after);
 }
 
-void FileFinding(const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
+void FileFinding(Findings& f, const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
                  const UserText& middle, const PathStr& other, const UserText& after) {
-  ++Count;
+  ++f.count;
   Place(file, line);
-  PutLine(before, name, middle, other, after);
+  PutLine(f, before, name, middle, other, after);
 }
 
-void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
-  Note(line, before, name, after, PathStr{}, kNoText);
+void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
+  Note(f, line, before, name, after, PathStr{}, kNoText);
 }
 
-void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
-          const UserText& after) {
-  if (IsMuted(line)) return;
-  Place(Script, line);
-  Put(kNoteMark);
-  PutLine(before, name, middle, other, after);
+void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+          const PathStr& other, const UserText& after) {
+  if (IsMuted(f, line)) return;
+  Place(f.script, line);
+  Put(f, kNoteMark);
+  PutLine(f, before, name, middle, other, after);
 }
 
-PathStr ShownByte(uint8_t b) {
-  PathStr s = Str((b < 0x80 ? kCharBefore : kByteBefore).In(Language));
+PathStr ShownByte(const Findings& f, uint8_t b) {
+  PathStr s = Str((b < 0x80 ? kCharBefore : kByteBefore).In(f.language));
   if (b < 0x80) {
     s.text[s.len++] = b;
     s.text[s.len++] = '\'';
@@ -170,12 +161,8 @@ PathStr AsPath(const ShortName& name) {
   return s;
 }
 
-void ScriptNote(const UserText& text) { ScriptNote(text, PathStr{}, kNoText); }
-
-void ScriptNote(const UserText& before, const PathStr& word, const UserText& after) {
-  PutName(Script);
+void ScriptNote(Findings& f, const UserText& text) {
+  PutName(f.script);
   Put(": ");
-  PutLine(before, word, after, PathStr{}, kNoText);
+  PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
-
-uint32_t FindingCount() { return Count; }

@@ -7,40 +7,50 @@
 #include "support/language.h"
 #include "support/text.h"
 
+constexpr int kMutedLines = 32;
+
+// The list being written: for which script, in which language, how many
+// findings so far, and which lines are muted.
+struct Findings {
+  PathStr script;               // the script's name as given
+  const char* lineEnd = "\n";   // the host's line end
+  HostLanguage language = HostLanguage::kCzech;
+  uint32_t count = 0;           // findings written
+  uint32_t muted[kMutedLines];  // lines whose findings are dropped
+  int mutedCount = 0;
+};
+
 // Starts a new list for the script of that name, in the language given; each
 // line ends with lineEnd.
-void BeginFindings(const PathStr& script, const char* lineEnd, HostLanguage language);
+void BeginFindings(Findings& f, const PathStr& script, const char* lineEnd, HostLanguage language);
 
 // Findings about a muted line are dropped: one finding already explains it.
-void MuteLine(uint32_t line);
+void MuteLine(Findings& f, uint32_t line);
 
 // A finding of fixed text, or of texts and names joined without anything
 // between them; names are shown with their control bytes as ^I and the like.
-void Finding(uint32_t line, const UserText& text);
-void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
-void Finding(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
-             const UserText& after);
+void Finding(Findings& f, uint32_t line, const UserText& text);
+void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
+void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+             const PathStr& other, const UserText& after);
 
 // A finding about a line of another file the script names (a template).
-void FileFinding(const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
+void FileFinding(Findings& f, const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
                  const UserText& middle, const PathStr& other, const UserText& after);
 
 // A note: a hint beside the findings, which is no finding of its own and
 // leaves the verdict as it is; it begins with "note: ".
-void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
-void Note(uint32_t line, const UserText& before, const PathStr& name, const UserText& middle, const PathStr& other,
-          const UserText& after);
+void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
+void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+          const PathStr& other, const UserText& after);
 
 // A byte the run drops, as a finding shows it in its language: 'X', ^M for
 // a control byte, or 0xC3 for a byte of a longer UTF-8 character, which it
 // would split.
-PathStr ShownByte(uint8_t b);
+PathStr ShownByte(const Findings& f, uint8_t b);
 
 // A line about the script itself, without a line number.
-void ScriptNote(const UserText& text);
-void ScriptNote(const UserText& before, const PathStr& word, const UserText& after);
-
-uint32_t FindingCount();
+void ScriptNote(Findings& f, const UserText& text);
 
 // A parameter or marker name as a name of a finding. A name that fills its
 // 30 bytes may have been cut there; a UTF-8 character it cut is left out.

@@ -44,102 +44,72 @@ constexpr UserText kMarkerInPartAfter = {" obsahuje (%; dalsi znacka se tu neroz
 constexpr UserText kDoubleParen = {"za dvema zavorkami (( znacka nezacina; (% se vypise jako text",
                                   "no marker begins after ((; the run will write the (% as text"};
 
-// The template item being checked: its name, its line in the script, its
-// parameters, and which of them a marker has asked for.
-PathStr TemplateName;
-const SourceItem* Item = nullptr;
-uint32_t ItemLine = 0;
-bool FlagUsed[kParamSlots];
-bool ValueUsed[kParamSlots];
-bool ValueMentioned[kParamSlots];  // asked for as a flag, and told so
-bool TellFaults = false;  // the template's own faults are told at its first use
-uint32_t FaultsTold = 0;
-bool RunsOn = false;  // a then part took markers after it, so their parameters look unused
-
-// Names met, each once, as many as the list holds.
-template <int kCapacity>
-struct NameList {
-  ShortName names[kCapacity];
-  int count = 0;
-  // True the first time the name is met, also when the list is full.
-  bool Add(const ShortName& name) {
-    for (int i = 0; i < count; ++i)
-      if (SameText(names[i], name)) return false;
-    if (count < kCapacity) names[count++] = name;
-    return true;
-  }
+// What a scan of the template in hand reports to.
+struct ScanContext {
+  TemplateCheck& check;
+  Findings& findings;
 };
 
-// A marker that asks for nothing given is told once per item: the first
-// time it is met, before any parameter marks it.
-NameList<kParamSlots * 2> ToldNames;
-
-// The names the template's markers ask for, for a value that swallowed the
-// parameters after it.
-NameList<64> MarkerNames;
-
-// The templates whose faults were told, by the name they are opened by; a
-// full table tells them again.
-NameTable<1u << 12> Templates;
-
-// The raw sources read for markers, and the first marker of the one in hand.
-NameTable<1u << 12> RawSources;
-ShortName FirstMarker;
-bool MarkerFound = false;
-
-void MarkerMet(const ShortName& name, bool conditional) {
-  MarkerNames.Add(name);
+void MarkerMet(void* context, const ShortName& name, bool conditional) {
+  TemplateCheck& t = static_cast<ScanContext*>(context)->check;
+  Findings& f = static_cast<ScanContext*>(context)->findings;
+  const SourceItem& item = *t.item;
+  t.markerNames.Add(name);
   if (conditional) {
     bool any = false;
-    for (int i = 0; i < Item->flags.count; ++i)
-      if (SameText(Item->flags.names[i], name)) FlagUsed[i] = any = true;
-    const int v = any ? -1 : Item->FirstValue(name);
-    if (v >= 0 && !ValueMentioned[v]) {
-      ValueMentioned[v] = true;
-      Finding(ItemLine, kTemplateBefore, TemplateName, kValueAsFlagMiddle, AsPath(name), kValueAsFlagAfter);
+    for (int i = 0; i < item.flags.count; ++i)
+      if (SameText(item.flags.names[i], name)) t.flagUsed[i] = any = true;
+    const int v = any ? -1 : item.FirstValue(name);
+    if (v >= 0 && !t.valueMentioned[v]) {
+      t.valueMentioned[v] = true;
+      Finding(f, t.line, kTemplateBefore, t.name, kValueAsFlagMiddle, AsPath(name), kValueAsFlagAfter);
     }
     return;
   }
-  const int v = Item->FirstValue(name);
+  const int v = item.FirstValue(name);
   if (v >= 0) {
-    ValueUsed[v] = true;
+    t.valueUsed[v] = true;
     return;
   }
-  if (!ToldNames.Add(name)) return;
-  const int f = Item->FirstFlag(name);
-  if (f >= 0) FlagUsed[f] = true;
-  Finding(ItemLine, kTemplateBefore, TemplateName, kNoValueMiddle, AsPath(name),
-          f >= 0 ? kFlagAsValueAfter : kNoValueAfter);
+  if (!t.toldNames.Add(name)) return;
+  const int flag = item.FirstFlag(name);
+  if (flag >= 0) t.flagUsed[flag] = true;
+  Finding(f, t.line, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name),
+          flag >= 0 ? kFlagAsValueAfter : kNoValueAfter);
 }
 
-void FaultMet(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t byte) {
-  if (fault == MarkerFault::kThenRunsOn) RunsOn = true;
-  if (!TellFaults) return;
-  ++FaultsTold;
+void FaultMet(void* context, MarkerFault fault, uint32_t line, const ShortName& name, uint8_t byte) {
+  TemplateCheck& t = static_cast<ScanContext*>(context)->check;
+  Findings& f = static_cast<ScanContext*>(context)->findings;
+  if (fault == MarkerFault::kThenRunsOn) t.runsOn = true;
+  if (!t.tellFaults) return;
+  ++t.faultsTold;
   switch (fault) {
     case MarkerFault::kValueNotClosed:
-      FileFinding(TemplateName, line, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(byte),
+      FileFinding(f, t.name, line, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(f, byte),
                   kValueNotClosedEnd);
       break;
     case MarkerFault::kThenRunsOn:
-      FileFinding(TemplateName, line, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{}, kNoText);
+      FileFinding(f, t.name, line, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kMarkerInPart:
-      FileFinding(TemplateName, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{}, kNoText);
+      FileFinding(f, t.name, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kDoubleParen:
-      FileFinding(TemplateName, line, kDoubleParen, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, line, kDoubleParen, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
     case MarkerFault::kNameCut:
-      FileFinding(TemplateName, line, kMarkerNameCut, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, line, kMarkerNameCut, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
     case MarkerFault::kEndsInMarker:
-      FileFinding(TemplateName, line, kEndsInMarker, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, line, kEndsInMarker, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
   }
 }
 
-bool Given(const ShortName& name) { return Item->FirstFlag(name) >= 0 || Item->FirstValue(name) >= 0; }
+bool Given(const SourceItem& item, const ShortName& name) {
+  return item.FirstFlag(name) >= 0 || item.FirstValue(name) >= 0;
+}
 
 bool IsBlank(uint8_t c) { return c == ' '; }
 
@@ -166,12 +136,13 @@ bool HoldsParameter(const ParamValue& value, const ShortName& name) {
 // A value whose closing percent sign is missing takes the parameters after
 // it as its text: the first name the template asks for and the item does not
 // give, found in a value, tells it.
-void CheckSwallowed() {
-  for (int i = 0; i < Item->values.count; ++i) {
-    for (int k = 0; k < MarkerNames.count; ++k) {
-      const ShortName& name = MarkerNames.names[k];
-      if (name.len == 0 || Given(name) || !HoldsParameter(Item->values.entries[i].value, name)) continue;
-      Finding(ItemLine, kSwallowedBefore, AsPath(Item->values.entries[i].name), kSwallowedMiddle, AsPath(name),
+void CheckSwallowed(const TemplateCheck& t, Findings& f) {
+  const SourceItem& item = *t.item;
+  for (int i = 0; i < item.values.count; ++i) {
+    for (int k = 0; k < t.markerNames.count; ++k) {
+      const ShortName& name = t.markerNames.names[k];
+      if (name.len == 0 || Given(item, name) || !HoldsParameter(item.values.entries[i].value, name)) continue;
+      Finding(f, t.line, kSwallowedBefore, AsPath(item.values.entries[i].name), kSwallowedMiddle, AsPath(name),
               kNoText);
       break;
     }
@@ -179,73 +150,82 @@ void CheckSwallowed() {
 }
 
 // Reads the template through once with the callbacks given.
-TemplateEnd Scan(const PathStr& openName, MarkerSeen seen, MarkerFaultSeen faultSeen) {
+TemplateEnd Scan(const PathStr& openName, MarkerSeen seen, MarkerFaultSeen faultSeen, void* context) {
   ByteFile file;
   ByteOpen(file, openName);
   if (IoResult() != 0) return TemplateEnd::kReadFailed;
-  const TemplateEnd end = ScanTemplate(file, seen, faultSeen);
+  const TemplateEnd end = ScanTemplate(file, seen, faultSeen, context);
   ByteClose(file);
   IoResult();
   return end;
 }
 
-void NoMarker(const ShortName&, bool) {}
-void NoFault(MarkerFault, uint32_t, const ShortName&, uint8_t) {}
+void NoMarker(void*, const ShortName&, bool) {}
+void NoFault(void*, MarkerFault, uint32_t, const ShortName&, uint8_t) {}
 
-void FirstMarkerMet(const ShortName& name, bool) {
-  if (MarkerFound || name.Empty()) return;
-  MarkerFound = true;
-  FirstMarker = name;
+// The first marker of a raw source, for its note.
+struct FirstMarker {
+  bool found = false;
+  ShortName name;
+};
+
+void FirstMarkerMet(void* context, const ShortName& name, bool) {
+  FirstMarker& first = *static_cast<FirstMarker*>(context);
+  if (first.found || name.Empty()) return;
+  first.found = true;
+  first.name = name;
 }
 
 }  // namespace
 
-void ForgetTemplates() {
-  Templates.Clear();
-  RawSources.Clear();
+void ForgetTemplates(TemplateCheck& t) {
+  t.templates.Clear();
+  t.rawSources.Clear();
 }
 
-bool RawSourceMarker(const PathStr& openName, ShortName& marker) {
-  if (!RawSources.Add(openName)) return false;
-  MarkerFound = false;
-  if (Scan(openName, FirstMarkerMet, NoFault) == TemplateEnd::kReadFailed || !MarkerFound) return false;
-  marker = FirstMarker;
+bool RawSourceMarker(TemplateCheck& t, const PathStr& openName, ShortName& marker) {
+  if (!t.rawSources.Add(openName)) return false;
+  FirstMarker first;
+  if (Scan(openName, FirstMarkerMet, NoFault, &first) == TemplateEnd::kReadFailed || !first.found) return false;
+  marker = first.name;
   return true;
 }
 
-bool CheckTemplate(uint32_t line, const PathStr& written, const PathStr& openName, const SourceItem& item) {
-  Item = &item;
-  ItemLine = line;
-  TemplateName = written;
+bool CheckTemplate(TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
+                   const SourceItem& item) {
+  t.item = &item;
+  t.line = line;
+  t.name = written;
+  ScanContext context = {t, f};
   // At its first use the template's own faults come first, with the line
   // that uses it; then what the item's parameters meet.
-  if (Templates.Add(openName)) {
-    TellFaults = true;
-    FaultsTold = 0;
-    if (Scan(openName, NoMarker, FaultMet) == TemplateEnd::kReadFailed) return false;
-    if (FaultsTold > 0) Note(ItemLine, kFirstUseBefore, written, kFirstUseAfter);
+  if (t.templates.Add(openName)) {
+    t.tellFaults = true;
+    t.faultsTold = 0;
+    if (Scan(openName, NoMarker, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
+    if (t.faultsTold > 0) Note(f, line, kFirstUseBefore, written, kFirstUseAfter);
   }
-  TellFaults = false;
-  for (int i = 0; i < kParamSlots; ++i) FlagUsed[i] = ValueUsed[i] = ValueMentioned[i] = false;
-  ToldNames.count = 0;
-  MarkerNames.count = 0;
-  RunsOn = false;
-  if (Scan(openName, MarkerMet, FaultMet) == TemplateEnd::kReadFailed) return false;
-  CheckSwallowed();
+  t.tellFaults = false;
+  for (int i = 0; i < kParamSlots; ++i) t.flagUsed[i] = t.valueUsed[i] = t.valueMentioned[i] = false;
+  t.toldNames.count = 0;
+  t.markerNames.count = 0;
+  t.runsOn = false;
+  if (Scan(openName, MarkerMet, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
+  CheckSwallowed(t, f);
   // The parameters of markers that a then part took are no unused ones: the
   // fault at that marker explains them.
-  if (RunsOn) return true;
-  for (int i = 0; i < Item->flags.count; ++i)
-    if (!FlagUsed[i] && Item->FirstFlag(Item->flags.names[i]) == i)
-      Finding(ItemLine, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(Item->flags.names[i]), kNoText);
-  for (int i = 0; i < Item->values.count; ++i) {
-    if (ValueUsed[i] || ValueMentioned[i]) continue;
-    const ShortName& name = Item->values.entries[i].name;
-    const int first = Item->FirstValue(name);
+  if (t.runsOn) return true;
+  for (int i = 0; i < item.flags.count; ++i)
+    if (!t.flagUsed[i] && item.FirstFlag(item.flags.names[i]) == i)
+      Finding(f, line, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(item.flags.names[i]), kNoText);
+  for (int i = 0; i < item.values.count; ++i) {
+    if (t.valueUsed[i] || t.valueMentioned[i]) continue;
+    const ShortName& name = item.values.entries[i].name;
+    const int first = item.FirstValue(name);
     if (first != i)
-      Finding(ItemLine, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
+      Finding(f, line, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
     else
-      Finding(ItemLine, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), kNoText);
+      Finding(f, line, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), kNoText);
   }
   return true;
 }

@@ -22,18 +22,18 @@ struct Marker {
 // A part ends, by its pair or by the template's end. A single "%" in a then
 // part that the line end, another marker or the end follows was meant to end
 // it; a marker inside a part is text.
-bool PartFault(const Marker& m, bool thenPart, bool atEnd, MarkerFaultSeen faultSeen) {
+bool PartFault(const Marker& m, bool thenPart, bool atEnd, MarkerFaultSeen faultSeen, void* context) {
   if (thenPart && m.single && (m.lineEnd || m.nested || atEnd)) {
-    faultSeen(MarkerFault::kThenRunsOn, m.line, m.name, 0);
+    faultSeen(context, MarkerFault::kThenRunsOn, m.line, m.name, 0);
     return true;
   }
-  if (m.nested) faultSeen(MarkerFault::kMarkerInPart, m.line, m.name, 0);
+  if (m.nested) faultSeen(context, MarkerFault::kMarkerInPart, m.line, m.name, 0);
   return false;
 }
 
 }  // namespace
 
-TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen) {
+TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen, void* context) {
   MarkerState state = MarkerState::kText;
   Marker m;
   uint32_t line = 1;
@@ -48,7 +48,7 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
       const MarkerState was = state;
       const MarkerStep step = StepMarker(state, b);
       if (step == MarkerStep::kText && b == '%' && parenText)
-        faultSeen(MarkerFault::kDoubleParen, line, ShortName{}, 0);
+        faultSeen(context, MarkerFault::kDoubleParen, line, ShortName{}, 0);
       parenText = step == MarkerStep::kParenText && b == '(';
       switch (step) {
         case MarkerStep::kOpen:
@@ -70,12 +70,12 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
         case MarkerStep::kFlagName:
           m.name = TrimStr(m.name, 'o', ' ');
           m.lineEnd = false;
-          if (m.cut) faultSeen(MarkerFault::kNameCut, m.line, m.name, 0);
-          if (step == MarkerStep::kFlagName) seen(m.name, true);
+          if (m.cut) faultSeen(context, MarkerFault::kNameCut, m.line, m.name, 0);
+          if (step == MarkerStep::kFlagName) seen(context, m.name, true);
           break;
         case MarkerStep::kValueEnd:
-          seen(m.name, false);
-          if (b != ')') faultSeen(MarkerFault::kValueNotClosed, m.line, m.name, b);
+          seen(context, m.name, false);
+          if (b != ')') faultSeen(context, MarkerFault::kValueNotClosed, m.line, m.name, b);
           break;
         case MarkerStep::kPairOpen:
           m.afterParen = before == '(';
@@ -87,11 +87,11 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
           if (was == MarkerState::kThenPercent && !m.afterParen && !m.nested) m.single = true;
           break;
         case MarkerStep::kThenEnd:
-          PartFault(m, true, false, faultSeen);
+          PartFault(m, true, false, faultSeen, context);
           m.single = m.lineEnd = m.nested = false;
           break;
         case MarkerStep::kElseEnd:
-          PartFault(m, false, false, faultSeen);
+          PartFault(m, false, false, faultSeen, context);
           break;
         case MarkerStep::kText:
         case MarkerStep::kParenText:
@@ -108,6 +108,7 @@ TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faul
   if (!InsideMarker(state)) return TemplateEnd::kWhole;
   const bool thenPart = state == MarkerState::kThen || state == MarkerState::kThenPercent;
   const bool inPart = thenPart || state == MarkerState::kElse || state == MarkerState::kElsePercent;
-  if (!inPart || !PartFault(m, thenPart, true, faultSeen)) faultSeen(MarkerFault::kEndsInMarker, m.line, m.name, 0);
+  if (!inPart || !PartFault(m, thenPart, true, faultSeen, context))
+    faultSeen(context, MarkerFault::kEndsInMarker, m.line, m.name, 0);
   return TemplateEnd::kInMarker;
 }

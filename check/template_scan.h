@@ -8,9 +8,10 @@
 #include "support/byte_file.h"
 #include "support/text.h"
 
-// Told of every marker: its name, cut to 30 bytes and trimmed as the expander
-// takes it, and whether it is conditional. A cut name is a fault of its own.
-using MarkerSeen = void (*)(const ShortName& name, bool conditional);
+// Told of every marker, with the context the scan was given: its name, cut to
+// 30 bytes and trimmed as the expander takes it, and whether it is
+// conditional. A cut name is a fault of its own.
+using MarkerSeen = void (*)(void* context, const ShortName& name, bool conditional);
 
 // A marker form the expander reads otherwise than it looks.
 enum class MarkerFault : uint8_t {
@@ -24,9 +25,10 @@ enum class MarkerFault : uint8_t {
 
 // Told of every fault at the template line where its marker begins (from 1):
 // the marker's name, and for kValueNotClosed the byte that is dropped.
-using MarkerFaultSeen = void (*)(MarkerFault fault, uint32_t line, const ShortName& name, uint8_t byte);
+using MarkerFaultSeen = void (*)(void* context, MarkerFault fault, uint32_t line, const ShortName& name,
+                                 uint8_t byte);
 
 enum class TemplateEnd { kWhole, kInMarker, kReadFailed };
 
-// Reads the open source to its end.
-TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen);
+// Reads the open source to its end, telling the callbacks, which get context.
+TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen, void* context);

@@ -67,12 +67,13 @@ void Run(const std::string& script, bool longNames) {
 
   const Files before = LayOut(script, longNames);
   MemoryCommandTail("--strict S.TXT");
-  const int status = CheckScript(2, "\n", HostLanguage::kCzech);
+  const CheckResult czech = CheckScript(2, "\n", HostLanguage::kCzech);
+  const int status = czech.status;
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0 && status != 1) abort();
   // The user's language changes the words of the findings, never what is found.
-  const uint32_t found = FindingCount();
-  if (CheckScript(2, "\n", HostLanguage::kEnglish) != status || FindingCount() != found) abort();
+  const CheckResult english = CheckScript(2, "\n", HostLanguage::kEnglish);
+  if (english.status != status || english.findings != czech.findings) abort();
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0) return;
   RunScript(longNames);

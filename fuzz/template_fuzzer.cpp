@@ -123,7 +123,7 @@ Model Expected(const std::string& t) {
 
 std::vector<Marker> Scanned;  // the markers the checker's scan told of
 
-void MarkerMet(const ShortName& name, bool conditional) { Scanned.emplace_back(Name(name), conditional); }
+void MarkerMet(void*, const ShortName& name, bool conditional) { Scanned.emplace_back(Name(name), conditional); }
 
 }  // namespace
 
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (IoResult() != 0) abort();
   Scanned.clear();
   const TemplateEnd end =
-      ScanTemplate(Source.file, MarkerMet, [](MarkerFault, uint32_t, const ShortName&, uint8_t) {});
+      ScanTemplate(Source.file, MarkerMet, [](void*, MarkerFault, uint32_t, const ShortName&, uint8_t) {}, nullptr);
   ByteClose(Source.file);
   IoResult();
   if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();

@@ -164,9 +164,9 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
     if (misplaced != 0) return Refuse(kNoText, ParamStr(misplaced), kOptionAfterScript, lineEnd);
   }
 
-  if (option == Option::kCheck) return CheckScript(scriptWord, lineEnd, UserLanguage());
+  if (option == Option::kCheck) return CheckScript(scriptWord, lineEnd, UserLanguage()).status;
   if (option == Option::kStrict) {
-    const int status = CheckScript(scriptWord, lineEnd, UserLanguage());
+    const int status = CheckScript(scriptWord, lineEnd, UserLanguage()).status;
     if (status != 0) return status;
   }
   RunMain(scriptWord, option == Option::kStrict ? RunEnd::kStrict
