@@ -6,6 +6,6 @@
 // The state that the system's modules keep for themselves, beside the run's
 // state object: the last I/O status and the markers the expander remembers.
 void ResetRun() {
-  IoStatus = 0;
+  IoResult();  // a failure left waiting is forgotten
   ResetExpander();
 }

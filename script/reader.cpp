@@ -13,7 +13,7 @@ constexpr char kUnexpectedScriptEnd[] = "** Necekany konec skriptu.";
 // overwrite a target with a part of its items. So it is reported, and what
 // was read of the failing line is dropped.
 bool ScriptReadFailed(ScriptReader& script, RunLog& log) {
-  if (IoStatus == 0) return false;
+  if (!IoPending()) return false;
   IoResult();
   script.file.failed = true;
   LogError(log, kUnexpectedScriptEnd);
@@ -103,7 +103,7 @@ void NextActiveLine(ScriptReader& script, RunLog& log) {
   // modes, and braces mean nothing.
   for (;;) {
     bool ended = TextEof(script.file);
-    if (ended && IoStatus == 0) break;
+    if (ended && !IoPending()) break;
     if (!ended) TextReadLine(script.file, script.line);
     if (IoResult() != 0) {
       script.line.len = 0;

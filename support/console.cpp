@@ -26,7 +26,7 @@ void ConWriteHeld() {
 }
 
 void ConWriteDot() {
-  if (IoStatus != 0) return;  // as for every text
+  if (IoPending()) return;  // as for every text
   if (Host.milliseconds == nullptr) {
     ConWrite(".");
     return;
@@ -39,7 +39,7 @@ void ConWriteDot() {
 // else reaches standard output.
 static void Emit(const uint8_t* text, int n, bool lineEnd) {
   ConWriteHeld();
-  if (IoStatus != 0) return;  // a waiting failure stops every text transfer
+  if (IoPending()) return;  // a waiting failure stops every text transfer
   uint8_t line[PathStr::kCapacity + 2];
   Move32(text, line, static_cast<uint16_t>(n));
   if (lineEnd) {
@@ -58,7 +58,7 @@ void ConWriteLn(const char* text) { ConWriteLn(Str(text)); }
 void ConWriteLn() { Emit(nullptr, 0, true); }
 
 void ConReadLine() {
-  if (IoStatus != 0) return;
+  if (IoPending()) return;
   uint8_t c = 0;
   uint16_t got = 0;
   while (Host.read(Host.standardInput, &c, 1, &got) == 0 && got == 1 && c != '\n') {

@@ -1,6 +1,10 @@
 #include "support/io_status.h"
 
-uint16_t IoStatus = 0;
+namespace {
+
+uint16_t IoStatus = 0;  // set when an operation fails; read and cleared by IoResult
+
+}  // namespace
 
 void NoteIo(uint16_t code) {
   if (code != 0) IoStatus = code;
@@ -11,3 +15,5 @@ uint16_t IoResult() {
   IoStatus = 0;
   return code;
 }
+
+bool IoPending() { return IoStatus != 0; }

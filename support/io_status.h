@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
-// Set by the file services when an operation fails; read and cleared by IoResult.
-extern uint16_t IoStatus;
-
 // Stores a failure; a success (code 0) leaves a waiting failure as it is.
 void NoteIo(uint16_t code);
 
 // Returns the waiting code and resets it to 0.
 uint16_t IoResult();
+
+// True while a failure waits for its query: the console and the text files
+// move nothing then, as the system's services do.
+bool IoPending();
 
 // Codes of the failures that the file services find themselves.
 constexpr uint16_t kIoNameRefused = 2;   // the host cannot take the name whole

@@ -55,7 +55,7 @@ static bool Fill(TextFile& f) {
 }
 
 bool TextEof(TextFile& f) {
-  if (IoStatus != 0) return true;
+  if (IoPending()) return true;
   if (!Fill(f)) return true;
   return f.buffer[f.pos] == kCtrlZ;
 }
@@ -63,7 +63,7 @@ bool TextEof(TextFile& f) {
 void TextReadLine(TextFile& f, PathStr& line) {
   line.len = 0;
   f.cut = false;
-  if (IoStatus != 0) return;
+  if (IoPending()) return;
   ++f.lines;
   while (Fill(f)) {
     uint8_t c = f.buffer[f.pos];
@@ -74,7 +74,7 @@ void TextReadLine(TextFile& f, PathStr& line) {
       f.cut = true;
     ++f.pos;
   }
-  if (IoStatus != 0 || !Fill(f) || f.buffer[f.pos] != '\r') return;
+  if (IoPending() || !Fill(f) || f.buffer[f.pos] != '\r') return;
   ++f.pos;
   if (Fill(f) && f.buffer[f.pos] == '\n') ++f.pos;
 }
@@ -90,7 +90,7 @@ static void Drain(TextFile& f) {
 }
 
 static void Put(TextFile& f, const uint8_t* bytes, int n) {
-  if (IoStatus != 0) return;
+  if (IoPending()) return;
   if (!f.open || !f.writing) {
     NoteIo(kIoNotOpen);
     return;
@@ -98,7 +98,7 @@ static void Put(TextFile& f, const uint8_t* bytes, int n) {
   for (int i = 0; i < n; ++i) {
     if (f.count == kTextBufferSize) {
       Drain(f);
-      if (IoStatus != 0) return;
+      if (IoPending()) return;
     }
     f.buffer[f.count++] = bytes[i];
   }
@@ -117,7 +117,7 @@ void TextClose(TextFile& f) {
     return;
   }
   // Collected text is written out first, unless a failure is waiting.
-  if (f.writing && IoStatus == 0) Drain(f);
+  if (f.writing && !IoPending()) Drain(f);
   f.open = false;
   f.count = 0;
   if (!f.standard) NoteIo(Host.close(f.handle));
