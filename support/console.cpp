@@ -25,6 +25,11 @@ void ConWriteHeld() {
   LastWrite = Host.milliseconds();
 }
 
+void ResetConsole() {
+  HeldDots = 0;
+  LastWrite = 0;
+}
+
 void ConWriteDot() {
   if (IoPending()) return;  // as for every text
   if (Host.milliseconds == nullptr) {

@@ -20,6 +20,10 @@ void ConWriteDot();
 // Writes the held dots; before anything else goes to standard output.
 void ConWriteHeld();
 
+// Forgets held dots and the last write's time: a new run's console starts
+// afresh.
+void ResetConsole();
+
 // Reads one line from standard input and drops it; returns at once when
 // standard input is at its end.
 void ConReadLine();
