@@ -22,13 +22,15 @@ constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot re
 constexpr UserText kScriptNotAFile = {
     "skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru",
     "the script is not a regular file, and the check reads it twice; save it to a file first"};
-constexpr UserText kLfLineEnd = {"radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek",
-                                "the line ends with LF alone, not CR LF; the run will read the whole script as one line"};
+constexpr UserText kLfLineEnd = {
+    "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek",
+    "the line ends with LF alone, not CR LF; the run will read the whole script as one line"};
 constexpr UserText kByteOrderMark = {
     "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku",
     "the script begins with a UTF-8 byte-order mark; the run will read it as part of the first line"};
-constexpr UserText kOpenBlock = {"blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije",
-                                "the block that begins with { has no closing }; the run will ignore the rest of the script"};
+constexpr UserText kOpenBlock = {
+    "blok zacaty znakem { nikde nekonci; zbytek skriptu se nepouzije",
+    "the block that begins with { has no closing }; the run will ignore the rest of the script"};
 constexpr UserText kOwnBlockedBefore = {"soubor ", "the existing file "};
 constexpr UserText kLogBlockedAfter = {" program nemuze vzit za svuj; beh pojede bez protokolu",
                                       " is not one the tool may replace; the run will keep no log"};
@@ -92,24 +94,29 @@ constexpr UserText kControlAfter = {" obsahuje ridici znak, treba tabulator",
 constexpr UserText kEmptyTarget = {"prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$",
                                   "the target name is empty; the output will stay in the file VYSTUP.$$$"};
 constexpr UserText kTargetBefore = {"cilovy soubor ", "the target "};
-constexpr UserText kTargetIsScript = {" je sam skript; prepise se", " is the script itself; the run will overwrite the script"};
+constexpr UserText kTargetIsScript = {" je sam skript; prepise se",
+                                      " is the script itself; the run will overwrite the script"};
 constexpr UserText kTargetIsLog = {" je protokol behu", " is the name of the run's log; choose another name"};
-constexpr UserText kTargetIsTemp = {" je pomocny soubor behu", " is the name of the run's temporary file; choose another name"};
+constexpr UserText kTargetIsTemp = {" je pomocny soubor behu",
+                                    " is the name of the run's temporary file; choose another name"};
 constexpr UserText kTargetIsDir = {" je adresar", " is a directory; the run cannot write it"};
-constexpr UserText kTargetReadOnly = {" je jen pro cteni; prepsat nepujde", " is read-only; the run will not overwrite it"};
+constexpr UserText kTargetReadOnly = {" je jen pro cteni; prepsat nepujde",
+                                      " is read-only; the run will not overwrite it"};
 constexpr UserText kTargetSpecial = {" neni obycejny soubor; nahradit nepujde",
                                     " is not a regular file; the run will not replace it"};
 constexpr UserText kTargetPipe = {" je roura nebo soket; beh na nem muze cekat",
                                  " is a pipe or a socket; the run may stop and wait there"};
-constexpr UserText kTargetDevice = {" je zarizeni; vystup pujde do nej", " is a device; the output will go to the device, not to a file"};
+constexpr UserText kTargetDevice = {" je zarizeni; vystup pujde do nej",
+                                    " is a device; the output will go to the device, not to a file"};
 constexpr UserText kTargetBlockDevice = {" je blokove zarizeni, treba disk",
                                         " is a block device, such as a disk; the run will not write to it"};
 constexpr UserText kTargetOwnSource = {" je i zdrojem sveho prikazu; vnori se sam do sebe",
                                       " is also a source of its own command; the command will read its own output"};
 constexpr UserText kTargetBackslash = {" ma zpetne lomitko; adresare se tu oddeluji znakem /",
                                       " contains a backslash; directories are separated by / on this system"};
-constexpr UserText kTargetOthers = {" je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt",
-                                   " is another user's file or link in a shared directory; the run will leave it alone"};
+constexpr UserText kTargetOthers = {
+    " je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt",
+    " is another user's file or link in a shared directory; the run will leave it alone"};
 constexpr UserText kTargetFolderNamed = {" konci lomitkem, ktere oznacuje adresar; zapsat nepujde",
                                         " ends with /, which names a directory; the run cannot write it"};
 constexpr UserText kNoDirBefore = {"adresar pro soubor ", "the directory of the file "};
@@ -127,8 +134,9 @@ constexpr UserText kSourceBefore = {"zdroj ", "the source "};
 constexpr UserText kSourceMissing = {" neexistuje", " does not exist"};
 constexpr UserText kSourceBackslash = {" neexistuje; adresare se tu oddeluji znakem /",
                                       " does not exist; directories are separated by / on this system"};
-constexpr UserText kSourceBesideScript = {" tu neni, je vedle skriptu; jmena plati v aktualnim adresari",
-                                         " is not in the current directory but next to the script; names are read from the current directory"};
+constexpr UserText kSourceBesideScript = {
+    " tu neni, je vedle skriptu; jmena plati v aktualnim adresari",
+    " is not in the current directory but next to the script; names are read from the current directory"};
 constexpr UserText kSourcePipe = {" je roura nebo soket; beh na nem muze cekat",
                                  " is a pipe or a socket; the run may stop and wait there"};
 constexpr UserText kSourceBlockDevice = {" je blokove zarizeni, treba disk",
@@ -139,7 +147,8 @@ constexpr UserText kSourceIsDir = {" je adresar", " is a directory; the run will
 constexpr UserText kSourceReadOnly = {" je jen pro cteni; program ho neotevre",
                                      " is read-only; the run will not open it"};
 constexpr UserText kSourceIsLog = {" je protokol behu", " is the name of the run's log; choose another name"};
-constexpr UserText kSourceIsTemp = {" je pomocny soubor behu", " is the name of the run's temporary file; choose another name"};
+constexpr UserText kSourceIsTemp = {" je pomocny soubor behu",
+                                    " is the name of the run's temporary file; choose another name"};
 constexpr UserText kSourceUnreadable = {" se nepovedlo precist", " cannot be read"};
 constexpr UserText kSourceNoReadRight = {" nejde cist, chybi pravo ke cteni; beh ho preskoci",
                                         " cannot be read: permission denied; the run will skip it"};
@@ -234,7 +243,8 @@ void CheckTarget(CheckState& c, const PathStr& target) {
   if (ForeignSeparator(target)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetBackslash);
   if (SameText(target, c.scriptName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsScript);
   if (SameText(target, kRunLogName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsLog);
-  if (c.run.longNameMode && SameText(target, kTempOutputName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsTemp);
+  if (c.run.longNameMode && SameText(target, kTempOutputName))
+    Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
     Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetFolderNamed);
     return;
@@ -319,7 +329,8 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   }
   if (HasControlByte(name)) Finding(c.findings, c.itemLine, kControlBefore, name, kControlAfter);
   if (SameText(name, kRunLogName)) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsLog);
-  if (c.run.longNameMode && SameText(name, kTempOutputName)) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsTemp);
+  if (c.run.longNameMode && SameText(name, kTempOutputName))
+    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
   // the command wrote so far, and after a run the old output.
   if (SameText(name, c.commandTarget)) {
@@ -354,11 +365,13 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceReadOnly);
   if (entry == HostEntry::kPipe) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourcePipe);
   if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBlockDevice);
-  if (entry == HostEntry::kFile && isTemplate && !CheckTemplate(c.templates, c.findings, c.itemLine, name, openName, c.run.item))
+  if (entry == HostEntry::kFile && isTemplate &&
+      !CheckTemplate(c.templates, c.findings, c.itemLine, name, openName, c.run.item))
     Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
   if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.templates, openName, marker))
-    Note(c.findings, c.itemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker), kSourceHoldsMarkerAfter);
+    Note(c.findings, c.itemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
+         kSourceHoldsMarkerAfter);
 }
 
 // The run keeps every byte of a value, a space before its closing "%" too.
@@ -366,7 +379,8 @@ void CheckValueEnds(CheckState& c) {
   for (int i = 0; i < c.run.item.values.count; ++i) {
     const ParamValue& value = c.run.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(c.findings, c.itemLine, kValueSpaceBefore, AsPath(c.run.item.values.entries[i].name), kNoText, PathStr{}, kValueSpaceAfter);
+      Note(c.findings, c.itemLine, kValueSpaceBefore, AsPath(c.run.item.values.entries[i].name), kNoText, PathStr{},
+           kValueSpaceAfter);
   }
 }
 
@@ -399,9 +413,10 @@ void CheckItems(CheckState& c) {
       if (literal && PercentInLiteral(c))
         Finding(c.findings, c.itemLine, kPercentInLiteral);
       else
-        Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.run.script.line[0]), kDroppedInPlace);
+        Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.run.script.line[0]),
+                kDroppedInPlace);
     }
-    const bool lastComma = c.run.script.line.len == 1 && c.run.script.line[0] == ',';
+    const bool lastComma = SeparatorEndsLine(c.run.script);
     const uint32_t commaLine = c.itemLine;
     const uint32_t before = c.run.script.file.lines;
     SkipSeparator(c.run.script, c.run.log);

@@ -550,7 +550,8 @@ TEST_F(Check, RightsTheRunnerLacks) {
   EXPECT_EQ(lfn.status, 1);
   env_ = {"LANG=en_US.UTF-8"};
   ToolRun normal = asOther("pelmoran-nolfn", "T.TXT");
-  EXPECT_EQ(normal.console, "T.TXT:1: the current directory does not allow new files; the run will keep no log (TROB.LOG)\n");
+  EXPECT_EQ(normal.console,
+            "T.TXT:1: the current directory does not allow new files; the run will keep no log (TROB.LOG)\n");
   EXPECT_EQ(normal.status, 1);
   env_ = {};
   ToolRun root = RunCheck("pelmoran", {"--check", "S.TXT"});
@@ -576,9 +577,10 @@ TEST_F(Check, OthersFilesAndLinksInASharedFolder) {
     ASSERT_EQ(lchown((dir_ + "/shared/LINK.TXT").c_str(), kOther, kOther), 0);
     Spit(dir_ + "/S.TXT", Crlf({"shared/THEIRS.TXT = %a%", "shared/LINK.TXT = %b%", "shared/MINE.TXT = %c%"}));
     ToolRun run = RunCheck(binary, {"--check", "S.TXT"});
-    EXPECT_EQ(run.console,
-              Line(1, "cilovy soubor shared/THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
-                  Line(2, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
+    EXPECT_EQ(
+        run.console,
+        Line(1, "cilovy soubor shared/THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
+            Line(2, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
         << binary;
     EXPECT_EQ(run.status, 1) << binary;
     EXPECT_FALSE(fs::exists(dir_ + "/victim.txt")) << binary;
@@ -600,7 +602,9 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
       {{"LANG=en_US.UTF-8"},
        {"--strict", "FIFO"},
        "FIFO: the script is not a regular file, and the check reads it twice; save it to a file first\n"},
-      {{}, {"--check", "FIFO"}, "FIFO: skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru\n"},
+      {{},
+       {"--check", "FIFO"},
+       "FIFO: skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru\n"},
   };
   FreshDir(dir_);
   ASSERT_EQ(mkfifo((dir_ + "/FIFO").c_str(), 0644), 0);

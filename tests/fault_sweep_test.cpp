@@ -410,8 +410,8 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     // last step is deleting VYSTUP.$$$: failing them leaves the new output in
     // place and the run clean.
     const std::string& op = ops[i].first;
-    const bool carried = op == "sys.fchmod" || op == "sys.fchown" || op == "sys.flistxattr" || op == "sys.listxattrat" ||
-                         op == "sys.fgetxattr" || op == "sys.fsetxattr" ||
+    const bool carried = op == "sys.fchmod" || op == "sys.fchown" || op == "sys.flistxattr" ||
+                         op == "sys.listxattrat" || op == "sys.fgetxattr" || op == "sys.fsetxattr" ||
                          ((op == "sys.openat" || op == "sys.close") && ops[i].second == target);
     // Its own check that the name still holds the output, after the close,
     // leaves the work to the rename as well.
