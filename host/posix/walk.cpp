@@ -90,6 +90,16 @@ uint16_t FollowLink(int* folder, const char* part, size_t restAt) {
   return 0;
 }
 
+// The walk goes into the folder under the part, and lets go of the one it
+// held; follow is O_NOFOLLOW, or 0 for a link the kernel follows itself.
+uint16_t Enter(int* folder, const char* part, int follow) {
+  const int inner = Sys.openat(*folder, part, kFolder | follow, 0);
+  if (inner < 0) return PosixCode(errno);
+  Sys.close(*folder);
+  *folder = inner;
+  return 0;
+}
+
 }  // namespace
 
 uint16_t PosixWalk(const char* name, PosixPlace* place) {
@@ -150,13 +160,7 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
           place->exists = Sys.fstatat(folder, part, &place->st, 0) == 0;
           break;
         }
-        const int inner = Sys.openat(folder, part, kFolder, 0);
-        if (inner < 0) {
-          code = PosixCode(errno);
-          break;
-        }
-        Sys.close(folder);
-        folder = inner;
+        if ((code = Enter(&folder, part, 0)) != 0) break;
         at = next;
         continue;
       }
@@ -178,13 +182,7 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
       code = kHostPathNotFound;
       break;
     }
-    const int inner = Sys.openat(folder, part, kFolder | O_NOFOLLOW, 0);
-    if (inner < 0) {
-      code = PosixCode(errno);
-      break;
-    }
-    Sys.close(folder);
-    folder = inner;
+    if ((code = Enter(&folder, part, O_NOFOLLOW)) != 0) break;
     at = next;
   }
   if (code != 0) {
