@@ -103,6 +103,17 @@ uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSiz
   return 0;
 }
 
+// A lock can outlive for a moment the close of the file that held it, while
+// another process still holds a reference to the closed file (one that reads
+// /proc, say): a lock that goes within some 50 ms is waited for without a
+// word, and only a longer one is told.
+constexpr int kBriefHoldTries = 50;
+
+void PauseBriefly() {
+  const timespec pause = {0, 1000000};  // a millisecond
+  nanosleep(&pause, nullptr);
+}
+
 // The target is opened where the walk through the kernel found it, and held
 // while the command writes it: it is opened without truncating, locked, and
 // only then emptied, so that runs in other folders that write the same file
@@ -126,14 +137,17 @@ uint16_t Create(const char* name, bool wait, HostHandle* handle) {
     PosixLeave(&place);
     return PosixCode(error);
   }
+  int tries = 0;
   while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
     if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) {
-      PosixLeave(&place);
-      Sys.close(fd);
-      return kHostLockViolation;
+    if (errno != EWOULDBLOCK) break;  // a file system without locks: the run goes on unguarded
+    if (++tries < kBriefHoldTries) {
+      PauseBriefly();
+      continue;
     }
-    break;  // a file system without locks: the run goes on unguarded
+    PosixLeave(&place);
+    Sys.close(fd);
+    return kHostLockViolation;
   }
   // Looked at once the file is held: what another run wrote before is
   // emptied. A file that another user made at the name after the walk found
