@@ -219,19 +219,25 @@ TEST_F(Expander, AMarkerCutOffInsideItsNameIsReported) {
   }
 }
 
+// Plain text is flushed as soon as the buffer holds more than the threshold:
+// in blocks of one byte more than it.
+constexpr int kFlushBlock = kFlushThreshold + 1;
+
 TEST_F(Expander, PlainTextIsWrittenAtTheFlushPoints) {
   CountWrites();
   std::string plain(10000, 'p');
   EXPECT_EQ(Expand(plain).output, plain);
-  EXPECT_EQ(Writes, (std::vector<int>{3797, 3797, 2406}));
+  EXPECT_EQ(Writes, (std::vector<int>{kFlushBlock, kFlushBlock, 10000 - 2 * kFlushBlock}));
 }
 
-TEST_F(Expander, AFullValueAtTheThresholdIsOneWriteOf4047) {
+// A value is appended whole, so one that begins just below the threshold
+// makes a block of the threshold and the longest value.
+TEST_F(Expander, AFullValueAtTheThresholdIsOneWrite) {
   CountWrites();
   std::string value(251, 'v');
-  Result got = Expand(std::string(3796, 'p') + "(%big%)", {}, {{"big", value}});
-  EXPECT_EQ(got.output, std::string(3796, 'p') + value);
-  EXPECT_EQ(Writes, (std::vector<int>{4047}));
+  Result got = Expand(std::string(kFlushThreshold, 'p') + "(%big%)", {}, {{"big", value}});
+  EXPECT_EQ(got.output, std::string(kFlushThreshold, 'p') + value);
+  EXPECT_EQ(Writes, (std::vector<int>{kFlushThreshold + 251}));
 }
 
 TEST_F(Expander, ManyFlushesGiveTheSameBytes) {
@@ -329,7 +335,7 @@ TEST_F(Expander, AShortGatheredWriteIsWrittenAgainFromWhereItStopped) {
     Console.clear();
     Result got = Expand(plain, {"brief"}, {{"who", "Eva"}}, "OUT.TXT");
     EXPECT_EQ(Gathered.back(), 10000u);
-    EXPECT_EQ(Writes, (std::vector<int>{2 * 3797 - 5000, 2406}));
+    EXPECT_EQ(Writes, (std::vector<int>{2 * kFlushBlock - 5000, 10000 - 2 * kFlushBlock}));
     EXPECT_EQ(got.output, refused ? plain.substr(0, 5000) : plain);
     EXPECT_EQ(got.error, refused);
     EXPECT_EQ(Console, refused ? std::string(kCannotWrite) + kCannotWrite : "");
