@@ -128,7 +128,8 @@ int Refuse(const UserText& before, const PathStr& word, const UserText& after, c
 
 // A known option among the words after the script's name, or 0.
 int OptionAfter(int scriptWord) {
-  for (int n = scriptWord + 1; n <= ParamCount(); ++n) {
+  const int words = ParamCount();
+  for (int n = scriptWord + 1; n <= words; ++n) {
     const Option option = OptionOf(ParamStr(n));
     if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) return n;
   }
