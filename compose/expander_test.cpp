@@ -91,7 +91,7 @@ class Expander : public ::testing::Test {
     ByteClose(Output.file);
     TextClose(log.file);
     EXPECT_EQ(IoResult(), 0);
-    Result result = {Slurp(output_), Slurp(log_), log.errorFlag};
+    Result result = {Slurp(output_), Slurp(log_), ErrorFlag(log)};
     // The log is a file of the run's own; letting go of it keeps the host's
     // table of them free for the next test in this process.
     EraseOwnFile(B<255>(log_));

@@ -32,7 +32,6 @@ inline void NewRunState(RunState& run) {
   run.script.inverseMode = false;
   run.script.openBlockLine = 0;
   TextReset(run.log.file);
-  run.log.errorFlag = false;
   run.log.errors = 0;
   run.item.flags.count = 0;
   run.item.values.count = 0;

@@ -77,7 +77,7 @@ void Run(const std::string& script, bool longNames) {
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0) return;
   RunScript(longNames);
-  if (State.log.errorFlag && MemoryWriteFailures() == 0) abort();
+  if (ErrorFlag(State.log) && MemoryWriteFailures() == 0) abort();
   if (MemoryFiles() != plain) abort();
 }
 

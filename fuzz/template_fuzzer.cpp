@@ -176,14 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Host.gatherSize = 0;
   Host.readArea = nullptr;
   Host.readSize = 0;
-  if (IoResult() != 0 || gatheredLog.errorFlag != log.errorFlag) abort();
+  if (IoResult() != 0 || ErrorFlag(gatheredLog) != ErrorFlag(log)) abort();
   if (MemoryFiles()["G"] != MemoryFiles()["O"]) abort();
 
   if (Source.buffer.count != 0 || Output.buffer.count != 0) abort();
   // The checker's scan of the same template meets the markers the expander
   // meets, and ends inside a marker wherever the expander reports an
   // unexpected end.
-  const bool reported = log.errorFlag;
+  const bool reported = ErrorFlag(log);
   ByteOpen(Source.file, Source.name);
   if (IoResult() != 0) abort();
   Scanned.clear();

@@ -74,17 +74,17 @@ void CreateRunLog(RunState& run, const PathStr& script) {
 
 // The run's verdict, as a batch run reports it in its exit status.
 int EndOfRun(RunState& run, RunEnd end) {
-  const int verdict = run.script.file.failed ? kStatusScriptUnread : run.log.errorFlag ? kStatusErrors : kStatusClean;
+  const int verdict = run.script.file.failed ? kStatusScriptUnread : ErrorFlag(run.log) ? kStatusErrors : kStatusClean;
   TextClose(run.script.file);
   if (IoResult() != 0) LogLine(run.log, kScriptCloseFailed);
-  if (run.log.errorFlag) {
+  if (ErrorFlag(run.log)) {
     LogLine(run.log, "");
     LogLine(run.log, kDoneWithErrors);
   }
   TextClose(run.log.file);
   IoResult();
   ConWriteLn();
-  if (run.log.errorFlag) {
+  if (ErrorFlag(run.log)) {
     ConWriteLn(kVerdictErrors1);
     ConWriteLn(kVerdictErrors2);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other

@@ -10,10 +10,7 @@ void LogLine(RunLog& log, const PathStr& text) {
 
 void LogLine(RunLog& log, const char* text) { LogLine(log, Str(text)); }
 
-void MarkError(RunLog& log) {
-  log.errorFlag = true;
-  ++log.errors;
-}
+void MarkError(RunLog& log) { ++log.errors; }
 
 void LogError(RunLog& log, const PathStr& text) {
   LogLine(log, text);

@@ -10,12 +10,15 @@ constexpr char kRunLogName[] = "TROB.LOG";
 
 // The log of one run: created by the run driver after the script is open (a
 // log that is not open takes its lines without a word, as the checker's),
-// and the flag that every error sets, which the driver reads at the end.
+// and the errors of the run so far, which the driver reads at the end; a
+// command tells its own by the count before it.
 struct RunLog {
   TextFile file;
-  bool errorFlag = false;
-  uint32_t errors = 0;  // how many there were, so that a command can tell its own
+  uint32_t errors = 0;
 };
+
+// The error flag: set once the run has had an error.
+inline bool ErrorFlag(const RunLog& log) { return log.errors != 0; }
 
 // Appends the text and a line end; a failed write is lost silently, and any
 // failure waiting in the last I/O status is taken with it.
