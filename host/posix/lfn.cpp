@@ -255,16 +255,15 @@ int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
 // Across file systems: a copy beside the target, moved over it in one step,
 // so that a failed copy leaves nothing at the target and the old file as it
 // was. The copy is removed again whenever a step fails.
-uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, const PosixPlace& place, int old) {
+uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, PosixPlace* place, int old) {
   char temp[sizeof ".pelmoran-XXXXXX"];
-  int to = CreateBeside(place.folder, temp);
+  int to = CreateBeside(place->folder, temp);
   if (to < 0) return PosixCode(errno);
-  CarryAttributes(old, to);
-  TakeOver(to, fromStat, place.st, place.exists);
+  TakeThePlace(to, fromStat, place, old);
   bool copied = CopyFile(from, to);
   copied = Sys.close(to) == 0 && copied;
-  if (!copied || Sys.renameat(place.folder, temp, place.folder, place.last) != 0) {
-    Sys.unlinkat(place.folder, temp, 0);
+  if (!copied || Sys.renameat(place->folder, temp, place->folder, place->last) != 0) {
+    Sys.unlinkat(place->folder, temp, 0);
     return kHostAccessDenied;
   }
   DropOutputName(oldName, fromStat);
@@ -406,7 +405,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
     if (MoveOutput(from, fromStat, oldName, place))
       TakeThePlace(from, fromStat, &place, held);
     else
-      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, place, held) : PosixCode(errno);
+      code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, &place, held) : PosixCode(errno);
     LetGoOfOldTarget(&held);
   }
   Sys.close(from);
