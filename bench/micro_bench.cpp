@@ -6,38 +6,36 @@
 #include "compose/buffers.h"
 #include "compose/expander.h"
 #include "compose/output.h"
+#include "compose/run_state.h"
 #include "compose/source.h"
-#include "fuzz/memory_host.h"
+#include "host/in_memory/host.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/io_status.h"
 
 namespace {
 
-// The item the parser fills, as the command does, in static storage.
-SourceItem Item;
-CommandSource Source;
-CommandOutput Output;
-ScriptReader Script;
-RunLog Log;
+// The run's state, in static storage as the driver keeps it.
+RunState State;
 
 void Expand(benchmark::State& state, const std::string& tpl) {
   MemoryHostReset();
+  NewRunState(State);
   MemoryFiles()["T.TPL"] = tpl;
-  Item.flags.count = 1;
-  Item.flags.names[0] = Str<30>("brief");
-  Item.values.count = 1;
-  Item.values.entries[0].name = Str<30>("who");
-  Item.values.entries[0].value = Str<251>("Eva");
+  State.item.flags.count = 1;
+  State.item.flags.names[0] = Str<30>("brief");
+  State.item.values.count = 1;
+  State.item.values.entries[0].name = Str<30>("who");
+  State.item.values.entries[0].value = Str<251>("Eva");
   for (auto _ : state) {
-    ByteOpen(Source.file, Str("T.TPL"));
-    ByteCreate(Output.file, Str("O"));
-    StartOutputBuffer(Output.buffer);
-    ExpandTemplate(Item, Source, Output, Log);
-    WriteGathered(Output, Log);
-    ByteClose(Source.file);
-    ByteClose(Output.file);
-    IoResult();
+    ByteOpen(State.io, State.source.file, Str("T.TPL"));
+    ByteCreate(State.io, State.output.file, Str("O"));
+    StartOutputBuffer(State.output.buffer);
+    ExpandTemplate(State.io, State.item, State.source, State.output, State.log);
+    WriteGathered(State.io, State.output, State.log);
+    ByteClose(State.io, State.source.file);
+    ByteClose(State.io, State.output.file);
+    IoResult(State.io);
     MemoryWrites("O").clear();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tpl.size()));
@@ -70,12 +68,13 @@ void BM_ReadScriptLines(benchmark::State& state) {
   std::string script;
   while (script.size() < (1 << 20)) script += "   OUT.TXT = %literal%, SOURCE.TXT, T.TPL(brief, who=Eva%)   \r\n";
   MemoryHostReset();
+  NewRunState(State);
   MemoryFiles()["S.TXT"] = script;
   for (auto _ : state) {
-    TextOpenRead(Script.file, Str("S.TXT"));
-    while (!TextEof(Script.file)) ReadScriptLine(Script);
-    TextClose(Script.file);
-    IoResult();
+    TextOpenRead(State.io, State.script.file, Str("S.TXT"));
+    while (!TextEof(State.io, State.script.file)) ReadScriptLine(State.io, State.script);
+    TextClose(State.io, State.script.file);
+    IoResult(State.io);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
 }

@@ -5,8 +5,9 @@
 #include "check/name_table.h"
 #include "check/template_check.h"
 #include "compose/output.h"
-#include "compose/run_state.h"
 #include "host/host.h"
+#include "script/parser.h"
+#include "script/reader.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
@@ -167,13 +168,17 @@ constexpr UserText kValueSpaceAfter = {" konci mezerou; ta bude i ve vystupu",
 constexpr uint8_t kByteOrderMark0 = 0xEF, kByteOrderMark1 = 0xBB, kByteOrderMark2 = 0xBF;
 
 // The state of one check, in static storage and handed down by reference:
-// the findings so far, the script read as a run reads it with the item as
-// the parser read it (its log is never opened), the script read a second
-// time for its line ends, the command in hand, the targets written so far
-// and what the template items met.
+// the findings so far, the mode, the script read as a run reads it with the
+// item as the parser read it (its log is never opened), the script read a
+// second time for its line ends, the command in hand, the targets written so
+// far and what the template items met.
 struct CheckState {
+  IoState io;
   Findings findings;
-  RunState run;
+  bool longNameMode = false;
+  ScriptReader script;
+  RunLog log;
+  SourceItem item;
   TextFile rawScript;
   PathStr scriptName;
   uint32_t itemLine = 0;     // the line the script line buffer came from
@@ -183,6 +188,24 @@ struct CheckState {
   TemplateCheck templates;
 };
 CheckState Checked;
+
+// Makes the state new where it stands, for the script of that name: it is
+// too large to be made on the stack and copied.
+void NewCheckState(CheckState& c, const PathStr& scriptName, const char* lineEnd, HostLanguage language) {
+  c.io = IoState{};
+  BeginFindings(c.findings, scriptName, lineEnd, language);
+  c.longNameMode = LongNamesOffered();
+  NewScriptReader(c.script);
+  NewRunLog(c.log);
+  NewSourceItem(c.item);
+  TextReset(c.rawScript);
+  c.scriptName = scriptName;
+  c.itemLine = 0;
+  c.commandTarget.len = 0;
+  c.tempBlocked = false;
+  ForgetTargets(c.targets);
+  ForgetTemplates(c.templates);
+}
 
 bool HasControlByte(const PathStr& name) {
   for (int i = 0; i < name.len; ++i)
@@ -199,11 +222,11 @@ bool ForeignSeparator(const PathStr& name) { return Host.directorySeparator == '
 // Line ends and the byte-order mark, which the reader takes as text: a line
 // that holds an LF is one finding, whatever else its text then seems to be.
 bool CheckLineEnds(CheckState& c, const PathStr& name) {
-  TextOpenRead(c.rawScript, name);
-  if (IoResult() != 0) return false;
+  TextOpenRead(c.io, c.rawScript, name);
+  if (IoResult(c.io) != 0) return false;
   PathStr line;
-  while (!TextEof(c.rawScript)) {
-    TextReadLine(c.rawScript, line);
+  while (!TextEof(c.io, c.rawScript)) {
+    TextReadLine(c.io, c.rawScript, line);
     if (c.rawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 && line.text[1] == kByteOrderMark1 &&
         line.text[2] == kByteOrderMark2) {
       Finding(c.findings, 1, kByteOrderMark);
@@ -214,9 +237,9 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
       MuteLine(c.findings, c.rawScript.lines);
     }
   }
-  const bool read = IoResult() == 0;
-  TextClose(c.rawScript);
-  IoResult();
+  const bool read = IoResult(c.io) == 0;
+  TextClose(c.io, c.rawScript);
+  IoResult(c.io);
   return read;
 }
 
@@ -225,9 +248,9 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames(CheckState& c) {
   if (RightDenied(Str("."), HostRight::kCreateIn))
-    Finding(c.findings, 1, c.run.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
+    Finding(c.findings, 1, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
   if (OwnNameBlocked(Str(kRunLogName))) Finding(c.findings, 1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
-  c.tempBlocked = c.run.longNameMode && OwnNameBlocked(Str(kTempOutputName));
+  c.tempBlocked = c.longNameMode && OwnNameBlocked(Str(kTempOutputName));
 }
 
 void CheckTarget(CheckState& c, const PathStr& target) {
@@ -236,14 +259,14 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     Finding(c.findings, c.itemLine, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
   }
   if (target.Empty()) {
-    if (c.run.longNameMode) Finding(c.findings, c.itemLine, kEmptyTarget);
+    if (c.longNameMode) Finding(c.findings, c.itemLine, kEmptyTarget);
     return;
   }
   if (HasControlByte(target)) Finding(c.findings, c.itemLine, kControlBefore, target, kControlAfter);
   if (ForeignSeparator(target)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetBackslash);
   if (SameText(target, c.scriptName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsScript);
   if (SameText(target, kRunLogName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsLog);
-  if (c.run.longNameMode && SameText(target, kTempOutputName))
+  if (c.longNameMode && SameText(target, kTempOutputName))
     Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
     Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetFolderNamed);
@@ -268,8 +291,8 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     if (entry == HostEntry::kDirectory) what = &kTargetIsDir;
     if (entry == HostEntry::kReadOnlyFile) what = &kTargetReadOnly;
     if (entry == HostEntry::kBlockDevice) what = &kTargetBlockDevice;
-    if (entry == HostEntry::kPipe) what = c.run.longNameMode ? &kTargetSpecial : &kTargetPipe;
-    if (entry == HostEntry::kDevice) what = c.run.longNameMode ? &kTargetSpecial : &kTargetDevice;
+    if (entry == HostEntry::kPipe) what = c.longNameMode ? &kTargetSpecial : &kTargetPipe;
+    if (entry == HostEntry::kDevice) what = c.longNameMode ? &kTargetSpecial : &kTargetDevice;
     if (what != nullptr) Finding(c.findings, c.itemLine, kTargetBefore, target, *what);
   }
 }
@@ -316,20 +339,20 @@ void SourceMissing(CheckState& c, const PathStr& name) {
 }
 
 void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
-  if (c.run.item.notes.brokenQuote) Finding(c.findings, c.itemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
-  for (int i = 0; i < c.run.item.flags.count; ++i)
-    if (HasControlByte(AsPath(c.run.item.flags.names[i])))
-      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.run.item.flags.names[i]), kControlAfter);
-  for (int i = 0; i < c.run.item.values.count; ++i)
-    if (HasControlByte(AsPath(c.run.item.values.entries[i].name)))
-      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.run.item.values.entries[i].name), kControlAfter);
+  if (c.item.notes.brokenQuote) Finding(c.findings, c.itemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  for (int i = 0; i < c.item.flags.count; ++i)
+    if (HasControlByte(AsPath(c.item.flags.names[i])))
+      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
+  for (int i = 0; i < c.item.values.count; ++i)
+    if (HasControlByte(AsPath(c.item.values.entries[i].name)))
+      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
-    Finding(c.findings, c.itemLine, c.run.longNameMode ? kEmptySource : kEmptySourceStdin);
+    Finding(c.findings, c.itemLine, c.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
   if (HasControlByte(name)) Finding(c.findings, c.itemLine, kControlBefore, name, kControlAfter);
   if (SameText(name, kRunLogName)) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsLog);
-  if (c.run.longNameMode && SameText(name, kTempOutputName))
+  if (c.longNameMode && SameText(name, kTempOutputName))
     Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
   // the command wrote so far, and after a run the old output.
@@ -340,7 +363,7 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   // A source that an earlier command writes exists when its item runs.
   if (EarlierTarget(c.targets, name)) return;
   PathStr openName = name;
-  const bool missing = c.run.longNameMode && !LfnShortPath(name, openName);
+  const bool missing = c.longNameMode && !LfnShortPath(name, openName);
   HostEntry entry = HostEntry::kFile;
   uint16_t code = LookUpName(openName, entry);
   if (missing && code == 0) code = kHostFileNotFound;
@@ -366,20 +389,20 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   if (entry == HostEntry::kPipe) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourcePipe);
   if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate &&
-      !CheckTemplate(c.templates, c.findings, c.itemLine, name, openName, c.run.item))
+      !CheckTemplate(c.io, c.templates, c.findings, c.itemLine, name, openName, c.item))
     Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
-  if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.templates, openName, marker))
+  if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.io, c.templates, openName, marker))
     Note(c.findings, c.itemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
          kSourceHoldsMarkerAfter);
 }
 
 // The run keeps every byte of a value, a space before its closing "%" too.
 void CheckValueEnds(CheckState& c) {
-  for (int i = 0; i < c.run.item.values.count; ++i) {
-    const ParamValue& value = c.run.item.values.entries[i].value;
+  for (int i = 0; i < c.item.values.count; ++i) {
+    const ParamValue& value = c.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(c.findings, c.itemLine, kValueSpaceBefore, AsPath(c.run.item.values.entries[i].name), kNoText, PathStr{},
+      Note(c.findings, c.itemLine, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
            kValueSpaceAfter);
   }
 }
@@ -388,56 +411,56 @@ void CheckValueEnds(CheckState& c) {
 // inside it leaves the rest of its text, with its own closing "%", before
 // the next comma; a missing comma leaves the next item, which is no such text.
 bool PercentInLiteral(CheckState& c) {
-  const int end = RunBefore(c.run.script.line.text, c.run.script.line.len, ',');
+  const int end = RunBefore(c.script.line.text, c.script.line.len, ',');
   int i = 0;
-  while (i < end && c.run.script.line.text[i] == ' ') ++i;
-  return i < end && c.run.script.line.text[i] != '%' && RunBefore(c.run.script.line.text + i, end - i, '%') < end - i;
+  while (i < end && c.script.line.text[i] == ' ') ++i;
+  return i < end && c.script.line.text[i] != '%' && RunBefore(c.script.line.text + i, end - i, '%') < end - i;
 }
 
 // The items as the item execution takes them, one at a time, with the same
 // separator step between them.
 void CheckItems(CheckState& c) {
-  while (!c.run.script.line.Empty()) {
-    const bool literal = c.run.script.line[0] == '%';
+  while (!c.script.line.Empty()) {
+    const bool literal = c.script.line[0] == '%';
     if (literal) {
-      ParseLiteralItem(c.run.script.line, c.run.item.notes);
-      CheckItemNotes(c, c.run.item.notes);
+      ParseLiteralItem(c.script.line, c.item.notes);
+      CheckItemNotes(c, c.item.notes);
     } else {
       PathStr source;
-      const bool isTemplate = ParseSourceItem(c.run.script.line, source, c.run.item);
-      CheckItemNotes(c, c.run.item.notes);
+      const bool isTemplate = ParseSourceItem(c.script.line, source, c.item);
+      CheckItemNotes(c, c.item.notes);
       CheckValueEnds(c);
       CheckSource(c, source, isTemplate);
     }
-    if (!c.run.script.line.Empty() && c.run.script.line[0] != ',') {
+    if (!c.script.line.Empty() && c.script.line[0] != ',') {
       if (literal && PercentInLiteral(c))
         Finding(c.findings, c.itemLine, kPercentInLiteral);
       else
-        Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.run.script.line[0]),
+        Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]),
                 kDroppedInPlace);
     }
-    const bool lastComma = SeparatorEndsLine(c.run.script);
+    const bool lastComma = SeparatorEndsLine(c.script);
     const uint32_t commaLine = c.itemLine;
-    const uint32_t before = c.run.script.file.lines;
-    SkipSeparator(c.run.script, c.run.log);
-    if (c.run.script.file.lines != before) {
-      c.itemLine = c.run.script.file.lines;
-      if (c.run.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
+    const uint32_t before = c.script.file.lines;
+    SkipSeparator(c.io, c.script, c.log);
+    if (c.script.file.lines != before) {
+      c.itemLine = c.script.file.lines;
+      if (c.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
     }
-    if (lastComma && c.run.script.line.Empty()) Finding(c.findings, commaLine, kTrailingComma);
+    if (lastComma && c.script.line.Empty()) Finding(c.findings, commaLine, kTrailingComma);
   }
 }
 
 void CheckCommands(CheckState& c) {
-  while (NextCommandLine(c.run.script, c.run.log)) {
-    c.itemLine = c.run.script.file.lines;
-    if (c.run.script.line[0] == '#') {
+  while (NextCommandLine(c.io, c.script, c.log)) {
+    c.itemLine = c.script.file.lines;
+    if (c.script.line[0] == '#') {
       Finding(c.findings, c.itemLine, kHashComment);
       MuteLine(c.findings, c.itemLine);
     }
-    if (c.run.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
+    if (c.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
     PathStr target;
-    if (!ParseCommand(c.run.script.line, target, c.run.log)) {
+    if (!ParseCommand(c.io, c.script.line, target, c.log)) {
       Finding(c.findings, c.itemLine, kInvalidCommand);
       continue;
     }
@@ -446,23 +469,14 @@ void CheckCommands(CheckState& c) {
     CheckItems(c);
     RememberTarget(c.targets, target);
   }
-  if (c.run.script.openBlockLine != 0) Finding(c.findings, c.run.script.openBlockLine, kOpenBlock);
+  if (c.script.openBlockLine != 0) Finding(c.findings, c.script.openBlockLine, kOpenBlock);
 }
 
 }  // namespace
 
 CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
-  // The checker's state is its own, made new here; of the run's it shares
-  // only the last I/O status.
   CheckState& c = Checked;
-  IoResult();
-  NewRunState(c.run);
-  ForgetTargets(c.targets);
-  ForgetTemplates(c.templates);
-  c.tempBlocked = false;
-  c.run.longNameMode = LongNamesOffered();
-  c.scriptName = ParamStr(scriptWord);
-  BeginFindings(c.findings, c.scriptName, lineEnd, language);
+  NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
   if (!ParamFits(scriptWord)) {
     ScriptNote(c.findings, kCannotOpenScript);
     return {kCheckUnread, 0};
@@ -476,8 +490,8 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
     ScriptNote(c.findings, kScriptNotAFile);
     return {kCheckUnread, 0};
   }
-  TextOpenRead(c.run.script.file, c.scriptName);
-  if (IoResult() != 0) {
+  TextOpenRead(c.io, c.script.file, c.scriptName);
+  if (IoResult(c.io) != 0) {
     ScriptNote(c.findings, kCannotOpenScript);
     return {kCheckUnread, 0};
   }
@@ -487,7 +501,7 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
   }
   CheckOwnNames(c);
   CheckCommands(c);
-  TextClose(c.run.script.file);
-  IoResult();
+  TextClose(c.io, c.script.file);
+  IoResult(c.io);
   return {c.findings.count == 0 ? kCheckClean : kCheckFindings, c.findings.count};
 }

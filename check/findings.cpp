@@ -1,7 +1,6 @@
 #include "check/findings.h"
 
 #include "support/console.h"
-#include "support/io_status.h"
 
 namespace {
 
@@ -16,17 +15,13 @@ bool IsMuted(const Findings& f, uint32_t line) {
   return false;
 }
 
-// The console drops every text while a failure waits in the last I/O status.
-void Put(const PathStr& text) {
-  IoResult();
-  ConWrite(text);
-}
+void Put(Findings& f, const PathStr& text) { ConWrite(f.console, text); }
 
-void Put(const char* text) { Put(Str(text)); }
+void Put(Findings& f, const char* text) { Put(f, Str(text)); }
 
-void Put(const Findings& f, const UserText& text) { Put(text.In(f.language)); }
+void Put(Findings& f, const UserText& text) { Put(f, text.In(f.language)); }
 
-void PutNumber(uint32_t n) {
+void PutNumber(Findings& f, uint32_t n) {
   PathStr digits;
   uint8_t reversed[10];
   int k = 0;
@@ -35,16 +30,16 @@ void PutNumber(uint32_t n) {
     n /= 10;
   } while (n != 0);
   while (k > 0) digits.text[digits.len++] = reversed[--k];
-  Put(digits);
+  Put(f, digits);
 }
 
 // Control bytes would break the line; they are shown as ^@ to ^_ and ^?.
-void PutName(const PathStr& name) {
+void PutName(Findings& f, const PathStr& name) {
   PathStr shown;
   for (int i = 0; i < name.len; ++i) {
     const uint8_t c = name.text[i];
     if (shown.len >= PathStr::kCapacity - 1) {
-      Put(shown);
+      Put(f, shown);
       shown.len = 0;
     }
     if (c < 32 || c == 127) {
@@ -54,31 +49,31 @@ void PutName(const PathStr& name) {
       shown.text[shown.len++] = c;
     }
   }
-  Put(shown);
+  Put(f, shown);
 }
 
-void Place(const PathStr& file, uint32_t line) {
-  PutName(file);
-  Put(":");
-  PutNumber(line);
-  Put(": ");
+void Place(Findings& f, const PathStr& file, uint32_t line) {
+  PutName(f, file);
+  Put(f, ":");
+  PutNumber(f, line);
+  Put(f, ": ");
 }
 
 // The text of a line, its names shown as names, and the line end.
-void PutLine(const Findings& f, const UserText& before, const PathStr& name, const UserText& middle,
+void PutLine(Findings& f, const UserText& before, const PathStr& name, const UserText& middle,
              const PathStr& other, const UserText& after) {
   Put(f, before);
-  PutName(name);
+  PutName(f, name);
   Put(f, middle);
-  PutName(other);
+  PutName(f, other);
   Put(f, after);
-  Put(f.lineEnd);
+  Put(f, f.lineEnd);
 }
 
 bool Begin(Findings& f, uint32_t line) {
   if (IsMuted(f, line)) return false;
   ++f.count;
-  Place(f.script, line);
+  Place(f, f.script, line);
   return true;
 }
 
@@ -99,6 +94,7 @@ void BeginFindings(Findings& f, const PathStr& script, const char* lineEnd, Host
   f.language = language;
   f.count = 0;
   f.mutedCount = 0;
+  f.console = IoState{};
 }
 
 void MuteLine(Findings& f, uint32_t line) {
@@ -121,7 +117,7 @@ void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& 
 void FileFinding(Findings& f, const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
                  const UserText& middle, const PathStr& other, const UserText& after) {
   ++f.count;
-  Place(file, line);
+  Place(f, file, line);
   PutLine(f, before, name, middle, other, after);
 }
 
@@ -132,7 +128,7 @@ void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& nam
 void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
           const PathStr& other, const UserText& after) {
   if (IsMuted(f, line)) return;
-  Place(f.script, line);
+  Place(f, f.script, line);
   Put(f, kNoteMark);
   PutLine(f, before, name, middle, other, after);
 }
@@ -162,7 +158,7 @@ PathStr AsPath(const ShortName& name) {
 }
 
 void ScriptNote(Findings& f, const UserText& text) {
-  PutName(f.script);
-  Put(": ");
+  PutName(f, f.script);
+  Put(f, ": ");
   PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }

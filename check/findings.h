@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "support/io_status.h"
 #include "support/language.h"
 #include "support/text.h"
 
@@ -18,6 +19,7 @@ struct Findings {
   uint32_t count = 0;           // findings written
   uint32_t muted[kMutedLines];  // lines whose findings are dropped
   int mutedCount = 0;
+  IoState console;              // the findings' own: a file failure of the check never stops them
 };
 
 // Starts a new list for the script of that name, in the language given; each

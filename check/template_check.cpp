@@ -150,13 +150,14 @@ void CheckSwallowed(const TemplateCheck& t, Findings& f) {
 }
 
 // Reads the template through once with the callbacks given.
-TemplateEnd Scan(const PathStr& openName, MarkerSeen seen, MarkerFaultSeen faultSeen, void* context) {
+TemplateEnd Scan(IoState& io, ScanBlock& block, const PathStr& openName, MarkerSeen seen, MarkerFaultSeen faultSeen,
+                 void* context) {
   ByteFile file;
-  ByteOpen(file, openName);
-  if (IoResult() != 0) return TemplateEnd::kReadFailed;
-  const TemplateEnd end = ScanTemplate(file, seen, faultSeen, context);
-  ByteClose(file);
-  IoResult();
+  ByteOpen(io, file, openName);
+  if (IoResult(io) != 0) return TemplateEnd::kReadFailed;
+  const TemplateEnd end = ScanTemplate(io, file, block, seen, faultSeen, context);
+  ByteClose(io, file);
+  IoResult(io);
   return end;
 }
 
@@ -183,15 +184,15 @@ void ForgetTemplates(TemplateCheck& t) {
   t.rawSources.Clear();
 }
 
-bool RawSourceMarker(TemplateCheck& t, const PathStr& openName, ShortName& marker) {
+bool RawSourceMarker(IoState& io, TemplateCheck& t, const PathStr& openName, ShortName& marker) {
   if (!t.rawSources.Add(openName)) return false;
   FirstMarker first;
-  if (Scan(openName, FirstMarkerMet, NoFault, &first) == TemplateEnd::kReadFailed || !first.found) return false;
+  if (Scan(io, t.block, openName, FirstMarkerMet, NoFault, &first) == TemplateEnd::kReadFailed || !first.found) return false;
   marker = first.name;
   return true;
 }
 
-bool CheckTemplate(TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
+bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
                    const SourceItem& item) {
   t.item = &item;
   t.line = line;
@@ -202,7 +203,7 @@ bool CheckTemplate(TemplateCheck& t, Findings& f, uint32_t line, const PathStr& 
   if (t.templates.Add(openName)) {
     t.tellFaults = true;
     t.faultsTold = 0;
-    if (Scan(openName, NoMarker, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
+    if (Scan(io, t.block, openName, NoMarker, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
     if (t.faultsTold > 0) Note(f, line, kFirstUseBefore, written, kFirstUseAfter);
   }
   t.tellFaults = false;
@@ -210,7 +211,7 @@ bool CheckTemplate(TemplateCheck& t, Findings& f, uint32_t line, const PathStr& 
   t.toldNames.count = 0;
   t.markerNames.count = 0;
   t.runsOn = false;
-  if (Scan(openName, MarkerMet, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
+  if (Scan(io, t.block, openName, MarkerMet, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
   CheckSwallowed(t, f);
   // The parameters of markers that a then part took are no unused ones: the
   // fault at that marker explains them.

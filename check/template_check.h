@@ -9,6 +9,7 @@
 
 #include "check/findings.h"
 #include "check/name_table.h"
+#include "check/template_scan.h"
 #include "script/parser.h"
 #include "support/text.h"
 
@@ -48,16 +49,17 @@ struct TemplateCheck {
   // The names the template's markers ask for, for a value that swallowed the
   // parameters after it.
   NameList<64> markerNames;
+  ScanBlock block;
 };
 
 // Reads the template through and tells its findings for the script's line;
 // false when it cannot be read.
-bool CheckTemplate(TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
+bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
                    const SourceItem& item);
 
 // True, with the first marker's name, when a source copied as it is holds
 // markers: its name was meant to have a parameter list. Each file is read once.
-bool RawSourceMarker(TemplateCheck& t, const PathStr& openName, ShortName& marker);
+bool RawSourceMarker(IoState& io, TemplateCheck& t, const PathStr& openName, ShortName& marker);
 
 // Forgets which templates and sources were met; part of a new check.
 void ForgetTemplates(TemplateCheck& t);

@@ -1,12 +1,8 @@
 #include "check/template_scan.h"
 
 #include "compose/marker.h"
-#include "support/io_status.h"
 
 namespace {
-
-constexpr uint16_t kBlockSize = 4096;
-uint8_t Block[kBlockSize];  // the template's bytes, a block at a time
 
 // The marker being read and what its parts have shown so far.
 struct Marker {
@@ -33,18 +29,19 @@ bool PartFault(const Marker& m, bool thenPart, bool atEnd, MarkerFaultSeen fault
 
 }  // namespace
 
-TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen, void* context) {
+TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, MarkerSeen seen, MarkerFaultSeen faultSeen,
+                         void* context) {
   MarkerState state = MarkerState::kText;
   Marker m;
   uint32_t line = 1;
   uint8_t before = 0;      // the byte before this one
   bool parenText = false;  // the byte before was a "(" taken as text
   while (!ByteEof(source)) {
-    const uint16_t n = BlockRead(source, Block, kBlockSize);
-    if (IoResult() != 0) return TemplateEnd::kReadFailed;
+    const uint16_t n = BlockRead(io, source, block.bytes, ScanBlock::kSize);
+    if (IoResult(io) != 0) return TemplateEnd::kReadFailed;
     if (n == 0) break;
     for (uint16_t i = 0; i < n; ++i) {
-      const uint8_t b = Block[i];
+      const uint8_t b = block.bytes[i];
       const MarkerState was = state;
       const MarkerStep step = StepMarker(state, b);
       if (step == MarkerStep::kText && b == '%' && parenText)

@@ -30,5 +30,13 @@ using MarkerFaultSeen = void (*)(void* context, MarkerFault fault, uint32_t line
 
 enum class TemplateEnd { kWhole, kInMarker, kReadFailed };
 
-// Reads the open source to its end, telling the callbacks, which get context.
-TemplateEnd ScanTemplate(ByteFile& source, MarkerSeen seen, MarkerFaultSeen faultSeen, void* context);
+// The template's bytes, a block at a time.
+struct ScanBlock {
+  static constexpr uint16_t kSize = 4096;
+  uint8_t bytes[kSize];
+};
+
+// Reads the open source to its end through the block, telling the callbacks,
+// which get context.
+TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, MarkerSeen seen, MarkerFaultSeen faultSeen,
+                         void* context);

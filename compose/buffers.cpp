@@ -12,17 +12,17 @@ bool IsLiteralBlock(const OutputBuffer& buffer, int block) { return (buffer.lite
 
 // Takes the status of a block's write. A failed template's block is told on
 // the console at once, a literal's in the log by the output's owner.
-void TellFailedWrite(OutputBuffer& buffer, bool literal, const PathStr& outputName) {
-  if (IoResult() == 0) return;
+void TellFailedWrite(IoState& io, OutputBuffer& buffer, bool literal, const PathStr& outputName) {
+  if (IoResult(io) == 0) return;
   if (literal)
     ++buffer.failedLiterals;
   else
-    ConWriteLn(Message(kTemplateWriteFailedBefore, outputName, kTemplateWriteFailedAfter));
+    ConWriteLn(io, Message(kTemplateWriteFailedBefore, outputName, kTemplateWriteFailedAfter));
 }
 
 // Ends the current block behind the gathered ones; they go out together once
 // the area could not take another whole block, or the list another entry.
-void Gather(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, bool literal) {
+void Gather(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, bool literal) {
   buffer.gathered += buffer.count;
   buffer.blockEnd[buffer.blocks] = buffer.gathered;
   if (literal) buffer.literalBlocks |= uint64_t{1} << buffer.blocks;
@@ -30,7 +30,7 @@ void Gather(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, b
   buffer.bytes += buffer.count;
   buffer.count = 0;
   if (buffer.blocks == kGatheredBlocks || GatherSize() - buffer.gathered < kBufferSize)
-    WriteGatheredBlocks(buffer, output, outputName);
+    WriteGatheredBlocks(io, buffer, output, outputName);
 }
 
 }  // namespace
@@ -52,10 +52,10 @@ void StartSourceBuffer(SourceBuffer& buffer, const ByteFile& source) {
   buffer.pos = 0;
 }
 
-bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
-  buffer.count = BlockRead(source, buffer.bytes, buffer.capacity);
+bool RefillSource(IoState& io, SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
+  buffer.count = BlockRead(io, source, buffer.bytes, buffer.capacity);
   buffer.pos = 0;
-  if (IoResult() != 0) {
+  if (IoResult(io) != 0) {
     buffer.count = 0;  // a later call starts with a new refill
     readFailed = true;
     return false;
@@ -63,40 +63,40 @@ bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed) {
   return buffer.count != 0;
 }
 
-void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
+void FlushOutput(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
   if (buffer.count == 0) return;
   if (GatherArea() != nullptr) {
-    Gather(buffer, output, outputName, false);
+    Gather(io, buffer, output, outputName, false);
     return;
   }
-  BlockWrite(output, buffer.bytes, buffer.count);
-  TellFailedWrite(buffer, false, outputName);
+  BlockWrite(io, output, buffer.bytes, buffer.count);
+  TellFailedWrite(io, buffer, false, outputName);
   buffer.count = 0;
 }
 
-void WriteLiteralBlock(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text) {
+void WriteLiteralBlock(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text) {
   if (GatherArea() == nullptr) {
-    if (!text.Empty()) BlockWrite(output, text.text, text.len);
-    TellFailedWrite(buffer, true, outputName);
+    if (!text.Empty()) BlockWrite(io, output, text.text, text.len);
+    TellFailedWrite(io, buffer, true, outputName);
     return;
   }
   if (text.Empty()) return;
   Move32(text.text, buffer.bytes, text.len);
   buffer.count = text.len;
-  Gather(buffer, output, outputName, true);
+  Gather(io, buffer, output, outputName, true);
 }
 
-void WriteGatheredBlocks(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
+void WriteGatheredBlocks(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
   if (buffer.blocks == 0) return;
   uint8_t* area = GatherArea();
-  const uint32_t arrived = GatheredWrite(output, area, buffer.gathered);
+  const uint32_t arrived = GatheredWrite(io, output, area, buffer.gathered);
   uint32_t start = 0;
   for (int i = 0; i < buffer.blocks; ++i) {
     const uint32_t end = buffer.blockEnd[i];
     if (end > arrived) {
       const uint32_t from = start > arrived ? start : arrived;
-      BlockWrite(output, area + from, static_cast<uint16_t>(end - from));
-      TellFailedWrite(buffer, IsLiteralBlock(buffer, i), outputName);
+      BlockWrite(io, output, area + from, static_cast<uint16_t>(end - from));
+      TellFailedWrite(io, buffer, IsLiteralBlock(buffer, i), outputName);
     }
     start = end;
   }

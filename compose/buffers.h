@@ -50,12 +50,12 @@ void StartOutputBuffer(OutputBuffer& buffer);
 
 // Refills the buffer with the next block of the source; false when the
 // source is exhausted or the block read failed, which sets readFailed.
-bool RefillSource(SourceBuffer& buffer, ByteFile& source, bool& readFailed);
+bool RefillSource(IoState& io, SourceBuffer& buffer, ByteFile& source, bool& readFailed);
 
 // The next byte of the source; false when the source is exhausted or the
 // block read failed.
-inline bool ReadSourceByte(SourceBuffer& buffer, ByteFile& source, bool& readFailed, uint8_t& c) {
-  if (buffer.count == 0 && !RefillSource(buffer, source, readFailed)) return false;
+inline bool ReadSourceByte(IoState& io, SourceBuffer& buffer, ByteFile& source, bool& readFailed, uint8_t& c) {
+  if (buffer.count == 0 && !RefillSource(io, buffer, source, readFailed)) return false;
   c = buffer.bytes[buffer.pos++];
   --buffer.count;
   return true;
@@ -66,14 +66,14 @@ inline bool ReadSourceByte(SourceBuffer& buffer, ByteFile& source, bool& readFai
 // list is full. A failed write is shown on the console, inside the progress
 // line, under the output's name, and not retried; the output is marked as not
 // whole.
-void FlushOutput(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);
+void FlushOutput(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);
 
 // Writes a literal's bytes as a block of their own, now or gathered; a
 // failed write is counted in failedLiterals for the log.
-void WriteLiteralBlock(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text);
+void WriteLiteralBlock(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text);
 
 // Writes the gathered blocks in one call, and where that does not take them
 // all, the rest again block by block, so that each block that fails is told
 // as its own write would have been: the one call is unseen. The current
 // block stays, moved to the start of the area.
-void WriteGatheredBlocks(OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);
+void WriteGatheredBlocks(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName);

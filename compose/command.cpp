@@ -3,26 +3,26 @@
 #include "compose/expander.h"
 
 void ExecuteCommand(RunState& run, const PathStr& target) {
-  if (!OpenOutput(run.output, target, run.longNameMode, run.log)) return;
+  if (!OpenOutput(run.io, run.output, target, run.longNameMode, run.log)) return;
   const uint32_t errorsBefore = run.log.errors;
   while (!run.script.line.Empty()) {
     if (run.script.line[0] == '%') {
-      WriteLiteral(run.output, ParseLiteralItem(run.script.line, run.item.notes), run.log);
+      WriteLiteral(run.io, run.output, ParseLiteralItem(run.script.line, run.item.notes), run.log);
     } else {
       bool isTemplate = ParseSourceItem(run.script.line, run.source.name, run.item);
       // The source may be the output itself, read as far as it reached.
-      WriteGathered(run.output, run.log);
+      WriteGathered(run.io, run.output, run.log);
       // A source that cannot be had is skipped and never closed.
-      if (OpenSource(run.source, run.longNameMode, run.log)) {
+      if (OpenSource(run.io, run.source, run.longNameMode, run.log)) {
         if (isTemplate)
-          ExpandTemplate(run.item, run.source, run.output, run.log);
+          ExpandTemplate(run.io, run.item, run.source, run.output, run.log);
         else
-          CopySource(run.source, run.output, run.log);
-        CloseSource(run.source, run.log);
+          CopySource(run.io, run.source, run.output, run.log);
+        CloseSource(run.io, run.source, run.log);
       }
     }
-    if (SeparatorEndsLine(run.script)) WriteGathered(run.output, run.log);
-    SkipSeparator(run.script, run.log);
+    if (SeparatorEndsLine(run.script)) WriteGathered(run.io, run.output, run.log);
+    SkipSeparator(run.io, run.script, run.log);
   }
-  FinishOutput(run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.log);
+  FinishOutput(run.io, run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.log);
 }

@@ -3,6 +3,7 @@
 #include "compose/buffers.h"
 #include "compose/marker.h"
 #include "compose/output.h"
+#include "compose/seen_markers.h"
 #include "compose/source.h"
 #include "script/parser.h"
 #include "support/byte_file.h"
@@ -14,19 +15,19 @@ constexpr char kUnexpectedEndBefore[] = "** Neocekavany konec souboru ";
 constexpr char kUnexpectedEndAfter[] = ". Zkopirovalo se, co se dalo.";
 
 // Every append step is followed by the threshold test.
-void Settle(CommandOutput& out) {
-  if (out.buffer.count > kFlushThreshold) FlushOutput(out.buffer, out.file, out.name);
+void FlushWhenFull(IoState& io, CommandOutput& out) {
+  if (out.buffer.count > kFlushThreshold) FlushOutput(io, out.buffer, out.file, out.name);
 }
 
-void Append(CommandOutput& out, uint8_t b) {
+void Append(IoState& io, CommandOutput& out, uint8_t b) {
   out.buffer.bytes[out.buffer.count++] = b;
-  Settle(out);
+  FlushWhenFull(io, out);
 }
 
-void Append(CommandOutput& out, uint8_t a, uint8_t b) {
+void Append(IoState& io, CommandOutput& out, uint8_t a, uint8_t b) {
   out.buffer.bytes[out.buffer.count++] = a;
   out.buffer.bytes[out.buffer.count++] = b;
-  Settle(out);
+  FlushWhenFull(io, out);
 }
 
 // Runs of bytes that the machine would take one at a time in the same state
@@ -35,13 +36,13 @@ void Append(CommandOutput& out, uint8_t a, uint8_t b) {
 // An appended run is cut where the byte-at-a-time machine would flush, so the
 // output is written at the very same points.
 
-void AppendRun(CommandOutput& out, const uint8_t* from, int n) {
+void AppendRun(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
   while (n > 0) {
     int take = kFlushThreshold + 1 - out.buffer.count;
     if (take > n) take = n;
     Move32(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(take));
     out.buffer.count = static_cast<uint16_t>(out.buffer.count + take);
-    Settle(out);
+    FlushWhenFull(io, out);
     from += take;
     n -= take;
   }
@@ -53,11 +54,11 @@ void Consume(CommandSource& src, int n) {
 }
 
 // Appends the run before the next stop byte, or drops it when keep is false.
-void TakeRun(CommandSource& src, CommandOutput& out, uint8_t stop, bool keep) {
+void TakeRun(IoState& io, CommandSource& src, CommandOutput& out, uint8_t stop, bool keep) {
   const uint8_t* from = src.buffer.bytes + src.buffer.pos;
   const int n = RunBefore(from, src.buffer.count, stop);
   Consume(src, n);
-  if (keep) AppendRun(out, from, n);
+  if (keep) AppendRun(io, out, from, n);
 }
 
 // The bytes of a marker name from i on: up to its percent sign or colon, or
@@ -80,18 +81,18 @@ void TakeNameRun(CommandSource& src, ShortName& name) {
 }
 
 // True when a run was taken in this state, so that the next step starts anew.
-bool TookRun(CommandSource& src, CommandOutput& out, MarkerState state, bool found, ShortName& name) {
+bool TookRun(IoState& io, CommandSource& src, CommandOutput& out, MarkerState state, bool found, ShortName& name) {
   if (src.buffer.count == 0) return false;
   const uint8_t next = src.buffer.bytes[src.buffer.pos];
   switch (state) {
     case MarkerState::kText:
       if (next == '(') return false;
-      TakeRun(src, out, '(', true);
+      TakeRun(io, src, out, '(', true);
       return true;
     case MarkerState::kThen:
     case MarkerState::kElse:
       if (next == '%') return false;
-      TakeRun(src, out, '%', found == (state == MarkerState::kThen));
+      TakeRun(io, src, out, '%', found == (state == MarkerState::kThen));
       return true;
     case MarkerState::kName:
       if (next == '%' || next == ':') return false;
@@ -111,11 +112,11 @@ const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
 }
 
 // A value is appended whole in one step, so the flush threshold applies once.
-void AppendValue(CommandOutput& out, const ParamValue* value) {
+void AppendValue(IoState& io, CommandOutput& out, const ParamValue* value) {
   if (value == nullptr) return;
   Move32(value->text, out.buffer.bytes + out.buffer.count, value->len);
   out.buffer.count = static_cast<uint16_t>(out.buffer.count + value->len);
-  Settle(out);
+  FlushWhenFull(io, out);
 }
 
 // The marker name is cut to 30 bytes before its blanks are trimmed.
@@ -138,45 +139,18 @@ bool FindPartEnd(const uint8_t* b, int end, int& i, uint8_t closer) {
 
 // Appends a part of a conditional marker: its text, and each pair of a
 // percent sign and the byte after it as one step.
-void AppendPart(CommandOutput& out, const uint8_t* from, int n) {
+void AppendPart(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
   for (int i = 0; i < n;) {
     if (from[i] == '%') {
-      Append(out, '%', from[i + 1]);
+      Append(io, out, '%', from[i + 1]);
       i += 2;
     } else {
       int run = RunBefore(from + i, n - i, '%');
-      AppendRun(out, from + i, run);
+      AppendRun(io, out, from + i, run);
       i += run;
     }
   }
 }
-
-// A template repeats its markers many times. A whole marker that gives a
-// single append step (a value) or a single run (a part without a percent
-// sign) is remembered with what it gave, and the same bytes met again in this
-// expansion give the same result without being parsed again. The last four
-// are looked at first, the way most templates repeat a few markers; behind
-// them a table of 64 homes keeps the rest, each found by a hash of its first
-// four bytes: the opening and the first two bytes of its name. Markers whose
-// beginnings land on one home (names that begin alike, or others the hash
-// puts there) share the four slots from that home on; a fifth takes the
-// place of one of them in turn, and is parsed anew when it is met again.
-constexpr int kRecentMarkers = 4;
-constexpr int kKeptHomes = 64;
-constexpr int kKeptProbes = 4;  // the slots a marker may stand in, from its own on
-constexpr int kKeptMarkers = kKeptHomes + kKeptProbes - 1;
-constexpr int kSeenLength = 48;
-constexpr int kShortestMarker = 4;  // "(%%)"
-
-struct SeenMarker {
-  uint8_t len = 0;  // 0 for a free slot
-  uint8_t text[kSeenLength];
-  uint32_t key = 0;  // its first four bytes; 0 for a free slot, as every marker begins with "("
-  uint64_t head = 0, headMask = 0;  // its first eight bytes, and which of them it has
-  const ParamValue* value = nullptr;  // a value marker's value
-  bool isValue = false;
-  uint8_t partStart = 0, partLen = 0;  // a conditional marker's chosen part, in text
-};
 
 // Eight bytes as one word, four as a key, in the order they stand in memory.
 inline uint64_t Word(const uint8_t* bytes) {
@@ -194,17 +168,11 @@ inline uint32_t Key(const uint8_t* bytes) {
 // The slot a marker's search in the kept table begins at.
 inline int Home(uint32_t key) { return static_cast<int>((key * 2654435761u) >> 26); }
 
-// Both emptied at the start of every expansion.
-SeenMarker Recent[kRecentMarkers];
-SeenMarker Kept[kKeptMarkers];
-int NextRecent = 0;
-int NextEvicted = 0;  // which of a full run of kept slots gives way
-
-void ForgetSeenMarkers() {
-  for (SeenMarker& seen : Recent) seen.len = 0, seen.key = 0;
-  for (SeenMarker& seen : Kept) seen.len = 0, seen.key = 0;
-  NextRecent = 0;
-  NextEvicted = 0;
+void ForgetSeenMarkers(SeenMarkers& seen) {
+  for (SeenMarker& marker : seen.recent) marker.len = 0, marker.key = 0;
+  for (SeenMarker& marker : seen.kept) marker.len = 0, marker.key = 0;
+  seen.nextRecent = 0;
+  seen.nextEvicted = 0;
 }
 
 void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
@@ -225,19 +193,20 @@ void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* v
   seen.partLen = static_cast<uint8_t>(partLen);
 }
 
-void Remember(const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart, int partLen) {
+void Remember(SeenMarkers& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
+              int partLen) {
   if (len > kSeenLength || len < kShortestMarker) return;
-  Store(Recent[NextRecent], marker, len, value, isValue, partStart, partLen);
-  NextRecent = (NextRecent + 1) % kRecentMarkers;
+  Store(seen.recent[seen.nextRecent], marker, len, value, isValue, partStart, partLen);
+  seen.nextRecent = (seen.nextRecent + 1) % kRecentMarkers;
   const int home = Home(Key(marker));
   int slot = -1;
   for (int p = 0; p < kKeptProbes && slot < 0; ++p)
-    if (Kept[home + p].len == 0) slot = home + p;
+    if (seen.kept[home + p].len == 0) slot = home + p;
   if (slot < 0) {
-    slot = home + NextEvicted;
-    NextEvicted = (NextEvicted + 1) % kKeptProbes;
+    slot = home + seen.nextEvicted;
+    seen.nextEvicted = (seen.nextEvicted + 1) % kKeptProbes;
   }
-  Store(Kept[slot], marker, len, value, isValue, partStart, partLen);
+  Store(seen.kept[slot], marker, len, value, isValue, partStart, partLen);
 }
 
 // The first eight bytes are compared as one word, which turns most slots
@@ -253,37 +222,37 @@ bool Matches(const SeenMarker& seen, const uint8_t* b, int count, bool whole, ui
   return i == seen.len;
 }
 
-void ExpandSeen(CommandSource& src, CommandOutput& out, const SeenMarker& seen) {
+void ExpandSeen(IoState& io, CommandSource& src, CommandOutput& out, const SeenMarker& seen) {
   Consume(src, seen.len);
   if (seen.isValue)
-    AppendValue(out, seen.value);
+    AppendValue(io, out, seen.value);
   else
-    AppendRun(out, seen.text + seen.partStart, seen.partLen);
+    AppendRun(io, out, seen.text + seen.partStart, seen.partLen);
 }
 
 // A marker the last four did not hold, from the kept table.
-bool ExpandKeptMarker(CommandSource& src, CommandOutput& out, const uint8_t* b, int count, bool whole,
+bool ExpandKeptMarker(IoState& io, CommandSource& src, CommandOutput& out, const uint8_t* b, int count, bool whole,
                       uint64_t head) {
   if (count < kShortestMarker) return false;
   const uint32_t key = Key(b);
   const int home = Home(key);
   for (int p = 0; p < kKeptProbes; ++p) {
-    const SeenMarker& seen = Kept[home + p];
+    const SeenMarker& seen = src.seen.kept[home + p];
     if (seen.key != key || !Matches(seen, b, count, whole, head)) continue;
-    ExpandSeen(src, out, seen);
+    ExpandSeen(io, src, out, seen);
     return true;
   }
   return false;
 }
 
-bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
+bool ExpandSeenMarker(IoState& io, CommandSource& src, CommandOutput& out) {
   const uint8_t* b = src.buffer.bytes + src.buffer.pos;
   const int count = src.buffer.count;
   const bool whole = count >= 8;
   const uint64_t head = whole ? Word(b) : 0;
   // Matches, written out: through the helper this loop, the hottest of an
   // expansion, costs a tenth more instructions (callgrind, GCC 12, Release).
-  for (const SeenMarker& seen : Recent) {
+  for (const SeenMarker& seen : src.seen.recent) {
     if (seen.len == 0 || seen.len > count) continue;
     int i = 0;
     if (whole) {
@@ -292,17 +261,17 @@ bool ExpandSeenMarker(CommandSource& src, CommandOutput& out) {
     }
     while (i < seen.len && b[i] == seen.text[i]) ++i;
     if (i < seen.len) continue;
-    ExpandSeen(src, out, seen);
+    ExpandSeen(io, src, out, seen);
     return true;
   }
-  return ExpandKeptMarker(src, out, b, count, whole, head);
+  return ExpandKeptMarker(io, src, out, b, count, whole, head);
 }
 
 // A marker that lies whole in src.buffer, from its opening parenthesis on, is
 // expanded straight from there with the append steps of the machine. False,
 // with nothing consumed, when it is no marker or runs past the buffer.
-bool ExpandWholeMarker(CommandSource& src, CommandOutput& out, const SourceItem& item) {
-  if (ExpandSeenMarker(src, out)) return true;
+bool ExpandWholeMarker(IoState& io, CommandSource& src, CommandOutput& out, const SourceItem& item) {
+  if (ExpandSeenMarker(io, src, out)) return true;
   const uint8_t* b = src.buffer.bytes + src.buffer.pos;
   const int end = src.buffer.count;
   if (end < 2 || b[1] != '%') return false;
@@ -314,9 +283,9 @@ bool ExpandWholeMarker(CommandSource& src, CommandOutput& out, const SourceItem&
   if (b[p] == '%') {
     if (p + 1 >= end) return false;
     const ParamValue* value = ValueOf(item, name);
-    Remember(b, p + 2, value, true, 0, 0);
+    Remember(src.seen, b, p + 2, value, true, 0, 0);
     Consume(src, p + 2);
-    AppendValue(out, value);
+    AppendValue(io, out, value);
     return true;
   }
   const int thenStart = p + 1;
@@ -328,45 +297,43 @@ bool ExpandWholeMarker(CommandSource& src, CommandOutput& out, const SourceItem&
   const bool found = IsFlag(item, name);
   const int start = found ? thenStart : elseStart;
   const int len = (found ? thenEnd : elseEnd) - start;
-  if (RunBefore(b + start, len, '%') == len) Remember(b, elseEnd + 2, nullptr, false, start, len);
+  if (RunBefore(b + start, len, '%') == len) Remember(src.seen, b, elseEnd + 2, nullptr, false, start, len);
   Consume(src, elseEnd + 2);
-  AppendPart(out, b + start, len);
+  AppendPart(io, out, b + start, len);
   return true;
 }
 
 }  // namespace
 
-void ResetExpander() { ForgetSeenMarkers(); }
-
-void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
+void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
   out.buffer.count = 0;
   StartSourceBuffer(src.buffer, src.file);
   src.readFailed = false;
-  ForgetSeenMarkers();
+  ForgetSeenMarkers(src.seen);
   MarkerState state = MarkerState::kText;
   ShortName name;
   bool found = false;
   uint8_t b = 0;
   for (;;) {
     if (state == MarkerState::kText && src.buffer.count == 0 && ByteEof(src.file)) break;
-    if (TookRun(src, out, state, found, name)) continue;
-    if (state == MarkerState::kText && src.buffer.count > 0 && ExpandWholeMarker(src, out, item)) continue;
-    if (!ReadSourceByte(src.buffer, src.file, src.readFailed, b)) {
+    if (TookRun(io, src, out, state, found, name)) continue;
+    if (state == MarkerState::kText && src.buffer.count > 0 && ExpandWholeMarker(io, src, out, item)) continue;
+    if (!ReadSourceByte(io, src.buffer, src.file, src.readFailed, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.
       if (!src.readFailed && (state == MarkerState::kName || state == MarkerState::kValueClose)) {
-        WriteGathered(out, log);
-        LogError(log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
+        WriteGathered(io, out, log);
+        LogError(io, log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
       }
       break;
     }
     const MarkerState before = state;
     switch (StepMarker(state, b)) {
       case MarkerStep::kText:
-        Append(out, b);
+        Append(io, out, b);
         break;
       case MarkerStep::kParenText:
-        Append(out, '(', b);
+        Append(io, out, '(', b);
         break;
       case MarkerStep::kNameStart:
         name.len = 0;
@@ -379,14 +346,14 @@ void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& o
         break;
       case MarkerStep::kValueEnd:
         // The byte after the percent sign ends the marker, whatever it is.
-        AppendValue(out, ValueOf(item, Trimmed(name)));
+        AppendValue(io, out, ValueOf(item, Trimmed(name)));
         break;
       // Only the chosen part is written; a pair goes as one step.
       case MarkerStep::kPartByte:
-        if (found == (before == MarkerState::kThen)) Append(out, b);
+        if (found == (before == MarkerState::kThen)) Append(io, out, b);
         break;
       case MarkerStep::kPair:
-        if (found == (before == MarkerState::kThenPercent)) Append(out, '%', b);
+        if (found == (before == MarkerState::kThenPercent)) Append(io, out, '%', b);
         break;
       case MarkerStep::kOpen:
       case MarkerStep::kValueName:
@@ -397,10 +364,10 @@ void ExpandTemplate(const SourceItem& item, CommandSource& src, CommandOutput& o
     }
   }
   if (src.readFailed) {
-    WriteGathered(out, log);
-    ReportCopyIncomplete(src, log);
+    WriteGathered(io, out, log);
+    ReportCopyIncomplete(io, src, log);
   }
-  FlushOutput(out.buffer, out.file, out.name);
+  FlushOutput(io, out.buffer, out.file, out.name);
   // A failed write of the expansion was said on the console, not in the
   // log; it is an error of the run all the same.
   if (out.file.failed) MarkError(log);

@@ -11,7 +11,4 @@ struct CommandOutput;
 
 // Expands the source into the output by the item's parameters and flushes
 // before it returns; the source stays open.
-void ExpandTemplate(const SourceItem& item, CommandSource& source, CommandOutput& output, RunLog& log);
-
-// Forgets the markers remembered; part of ResetRun.
-void ResetExpander();
+void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& source, CommandOutput& output, RunLog& log);

@@ -16,7 +16,7 @@
 #include "compose/source.h"
 #include "gtest/gtest.h"
 #include "host/host.h"
-#include "run/reset.h"
+#include "compose/run_state.h"
 #include "script/parser.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
@@ -25,10 +25,9 @@
 
 namespace {
 
-// The item the parser fills, as the command does, in static storage.
-SourceItem Item;
-CommandSource Source;
-CommandOutput Output;
+// The run's state, in static storage as the driver keeps it: the item the
+// parser fills, the source and the output.
+RunState State;
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,34 +67,32 @@ class Expander : public ::testing::Test {
                 const std::vector<std::pair<std::string, std::string>>& values = {{"who", "Eva"}},
                 const std::string& outputName = "") {
     std::ofstream(source_, std::ios::binary) << tpl;
-    ResetRun();
-    Item.flags.count = 0;
-    Item.values.count = 0;
-    Output.name = B<255>(outputName);
-    for (const std::string& f : flags) Item.flags.names[Item.flags.count++] = B<30>(f);
+    NewRunState(State);
+    State.output.name = B<255>(outputName);
+    for (const std::string& f : flags) State.item.flags.names[State.item.flags.count++] = B<30>(f);
     for (const auto& [name, value] : values) {
-      ValueEntry& e = Item.values.entries[Item.values.count++];
+      ValueEntry& e = State.item.values.entries[State.item.values.count++];
       e.name = B<30>(name);
       e.value = B<251>(value);
     }
     RunLog log;
-    TextCreate(log.file, B<255>(log_));
-    Source.name = B<255>("T.TPL");
-    ByteOpen(Source.file, B<255>(source_));
-    ByteCreate(Output.file, B<255>(output_));
-    StartOutputBuffer(Output.buffer);
-    EXPECT_EQ(IoResult(), 0);
-    ExpandTemplate(Item, Source, Output, log);
-    WriteGathered(Output, log);
-    ByteClose(Source.file);
-    ByteClose(Output.file);
-    TextClose(log.file);
-    EXPECT_EQ(IoResult(), 0);
+    TextCreate(State.io, log.file, B<255>(log_));
+    State.source.name = B<255>("T.TPL");
+    ByteOpen(State.io, State.source.file, B<255>(source_));
+    ByteCreate(State.io, State.output.file, B<255>(output_));
+    StartOutputBuffer(State.output.buffer);
+    EXPECT_EQ(IoResult(State.io), 0);
+    ExpandTemplate(State.io, State.item, State.source, State.output, log);
+    WriteGathered(State.io, State.output, log);
+    ByteClose(State.io, State.source.file);
+    ByteClose(State.io, State.output.file);
+    TextClose(State.io, log.file);
+    EXPECT_EQ(IoResult(State.io), 0);
     Result result = {Slurp(output_), Slurp(log_), ErrorFlag(log)};
     // The log is a file of the run's own; letting go of it keeps the host's
     // table of them free for the next test in this process.
-    EraseOwnFile(B<255>(log_));
-    IoResult();
+    EraseOwnFile(State.io, B<255>(log_));
+    IoResult(State.io);
     return result;
   }
 
@@ -104,7 +101,7 @@ class Expander : public ::testing::Test {
   void CountWrites(bool gathered = false) {
     if (!gathered) Host.gatherArea = nullptr;
     Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
-      if (h == Output.file.handle) Writes.push_back(n);
+      if (h == State.output.file.handle) Writes.push_back(n);
       if (h == Host.standardOutput) {
         Console.append(static_cast<const char*>(b), n);
         *done = n;
@@ -113,7 +110,7 @@ class Expander : public ::testing::Test {
       return Saved.write(h, b, n, done);
     };
     Host.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
-      if (h == Output.file.handle) Gathered.push_back(n);
+      if (h == State.output.file.handle) Gathered.push_back(n);
       return Saved.writeGathered(h, b, n, done);
     };
   }
@@ -262,7 +259,7 @@ TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {
     Host.readArea = block == 4096 ? nullptr : Saved.readArea;
     reads = 0;
     Host.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
-      if (h == Source.file.handle && ++reads == 2) return 5;
+      if (h == State.source.file.handle && ++reads == 2) return 5;
       return Saved.read(h, b, n, got);
     };
     Result got = Expand(std::string(static_cast<size_t>(block), 'a') + "(%who%)tail");
@@ -281,7 +278,7 @@ TEST_F(Expander, AFailedWriteIsShownOnTheConsoleOncePerFlush) {
     SCOPED_TRACE(gathered ? "gathered" : "block by block");
     CountWrites(gathered);
     Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
-      if (h == Output.file.handle) return 28;
+      if (h == State.output.file.handle) return 28;
       Console.append(static_cast<const char*>(b), n);
       *done = n;
       return 0;
@@ -316,13 +313,13 @@ TEST_F(Expander, AShortGatheredWriteIsWrittenAgainFromWhereItStopped) {
     SCOPED_TRACE(refused ? "refused" : "taken");
     CountWrites(true);
     Host.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
-      if (h != Output.file.handle) return Saved.writeGathered(h, b, n, done);
+      if (h != State.output.file.handle) return Saved.writeGathered(h, b, n, done);
       Gathered.push_back(n);
       return Saved.writeGathered(h, b, 5000, done);
     };
     if (refused)
       Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
-        if (h == Output.file.handle) {
+        if (h == State.output.file.handle) {
           Writes.push_back(n);
           *done = 0;
           return 28;

@@ -29,82 +29,82 @@ constexpr char kFinishedAfter[] = " je hotovy.";
 // The temporary output goes to its target. Where the rename replaces the
 // target in one step, the old target stays until the new output is in place;
 // elsewhere it is deleted first, and is gone even when the rename then fails.
-void MoveToTarget(CommandOutput& output, RunLog& log) {
+void MoveToTarget(IoState& io, CommandOutput& output, RunLog& log) {
   if (output.target.whole && !LfnRenameReplaces()) LfnDelete(output.target.hostName.text);
   if (!output.target.whole || LfnRename(kTempOutputName, output.target.hostName.text) != 0) {
     PathStr line = Message(kRenameFailedBefore, output.name, kRenameFailedMiddle);
     Append(line, output.target.name);
     Append(line, kRenameFailedAfter);
-    LogError(log, line);
+    LogError(io, log, line);
   }
   output.name = output.target.name;
 }
 
 }  // namespace
 
-bool OpenOutput(CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log) {
+bool OpenOutput(IoState& io, CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log) {
   StartOutputBuffer(output.buffer);
   if (longNameMode) {
     output.target.whole = ToCName(target, output.target.hostName);
     output.target.name = target;
     output.name = Str(kTempOutputName);
-    ByteCreateOwn(output.file, output.name);
+    ByteCreateOwn(io, output.file, output.name);
   } else {
     output.target = OutputTarget{};
     output.name = target;
-    ByteCreate(output.file, output.name);
+    ByteCreate(io, output.file, output.name);
   }
-  if (IoResult() != 0) {
-    LogError(log, Message(kCannotCreateBefore, output.name, kCannotCreateAfter));
+  if (IoResult(io) != 0) {
+    LogError(io, log, Message(kCannotCreateBefore, output.name, kCannotCreateAfter));
     return false;
   }
   return true;
 }
 
-void NoteCloseFailure(const PathStr& name, RunLog& log) {
-  LogLine(log, Message(kCloseFailedBefore, name, kCloseFailedAfter));
+void NoteCloseFailure(IoState& io, const PathStr& name, RunLog& log) {
+  LogLine(io, log, Message(kCloseFailedBefore, name, kCloseFailedAfter));
 }
 
 // Each literal whose write failed is its own line, in the order of the writes.
-static void LogFailedLiterals(CommandOutput& output, RunLog& log) {
+static void LogFailedLiterals(IoState& io, CommandOutput& output, RunLog& log) {
   for (; output.buffer.failedLiterals > 0; --output.buffer.failedLiterals)
-    LogError(log, Message(kLiteralWriteFailedBefore, output.name, kLiteralWriteFailedAfter));
+    LogError(io, log, Message(kLiteralWriteFailedBefore, output.name, kLiteralWriteFailedAfter));
 }
 
-void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log) {
-  WriteLiteralBlock(output.buffer, output.file, output.name, text);
-  LogFailedLiterals(output, log);
+void WriteLiteral(IoState& io, CommandOutput& output, const PathStr& text, RunLog& log) {
+  WriteLiteralBlock(io, output.buffer, output.file, output.name, text);
+  LogFailedLiterals(io, output, log);
 }
 
-void WriteGathered(CommandOutput& output, RunLog& log) {
-  WriteGatheredBlocks(output.buffer, output.file, output.name);
-  LogFailedLiterals(output, log);
+void WriteGathered(IoState& io, CommandOutput& output, RunLog& log) {
+  WriteGatheredBlocks(io, output.buffer, output.file, output.name);
+  LogFailedLiterals(io, output, log);
   // A failed write of a template's block was said on the console alone.
   if (output.file.failed) MarkError(log);
 }
 
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
-void FinishOutput(CommandOutput& output, bool drop, RunLog& log) {
-  WriteGathered(output, log);
+void FinishOutput(IoState& io, CommandOutput& output, bool drop, RunLog& log) {
+  WriteGathered(io, output, log);
   const bool moves = !output.target.name.Empty() && output.target.whole;
   if (moves && !output.file.failed && !drop) LfnAdopt(output.file, output.target.hostName.text);
-  ByteClose(output.file);
+  ByteClose(io, output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.
-  if (IoResult() != 0) LogError(log, Message(kOutputCloseFailedBefore, output.name, kOutputCloseFailedAfter));
+  if (IoResult(io) != 0) LogError(io, log, Message(kOutputCloseFailedBefore, output.name, kOutputCloseFailedAfter));
   if (!output.target.name.Empty() && (output.file.failed || drop)) {
-    EraseOwnFile(output.name);
-    IoResult();
+    EraseOwnFile(io, output.name);
+    IoResult(io);
     if (output.file.failed)
-      LogError(log, Message(kDiscardedBefore, output.target.name, kDiscardedAfter));
+      LogError(io, log, Message(kDiscardedBefore, output.target.name, kDiscardedAfter));
     else
-      LogLine(log, Message(kKeptBefore, output.target.name, kKeptAfter));
+      LogLine(io, log, Message(kKeptBefore, output.target.name, kKeptAfter));
     output.name = output.target.name;
   } else {
-    if (!output.target.name.Empty()) MoveToTarget(output, log);
-    LogLine(log, Message(kFinishedBefore, output.name, kFinishedAfter));
+    if (!output.target.name.Empty()) MoveToTarget(io, output, log);
+    LogLine(io, log, Message(kFinishedBefore, output.name, kFinishedAfter));
   }
-  LogLine(log, "");
-  ConWriteDot();
+  LogLine(io, log, "");
+  ConWriteDot(io);
 }

@@ -31,23 +31,23 @@ struct CommandOutput {
 
 // Creates the output, in long-name mode as the temporary output; false after
 // the open-failure line, the command skipped.
-bool OpenOutput(CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log);
+bool OpenOutput(IoState& io, CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log);
 
 // A literal is a block of its own, written at once or gathered.
-void WriteLiteral(CommandOutput& output, const PathStr& text, RunLog& log);
+void WriteLiteral(IoState& io, CommandOutput& output, const PathStr& text, RunLog& log);
 
 // Writes the blocks that gathered. Called before anything else that the
 // gathered writes could be told apart by: a source's open (the source may be
 // the output itself), a message, a reading of the script, the close.
-void WriteGathered(CommandOutput& output, RunLog& log);
+void WriteGathered(IoState& io, CommandOutput& output, RunLog& log);
 
 // Closes the output, moves it to its target in long-name mode, logs the
 // completion line and prints the progress dot. In long-name mode an output
 // that a write or the close left incomplete is removed instead, and its
 // target stays as it was; so is one that is to be dropped.
-void FinishOutput(CommandOutput& output, bool drop, RunLog& log);
+void FinishOutput(IoState& io, CommandOutput& output, bool drop, RunLog& log);
 
 // Notes a failed close of a source in the log: a note with a leading blank,
 // no error.
-void NoteCloseFailure(const PathStr& name, RunLog& log);
+void NoteCloseFailure(IoState& io, const PathStr& name, RunLog& log);
 

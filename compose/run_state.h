@@ -1,7 +1,7 @@
-// The state of one run: the script, the log, and the command being carried
-// out (its item, its source and its output). The run driver keeps one in
-// static storage, the checker another, and each hands it down by reference;
-// making a run new is making this object new.
+// The state of one run: the I/O services' state, the mode, the script, the
+// log, and the command being carried out (its item, its source and its
+// output). Its owner keeps it in static storage and hands it down by
+// reference; making a run new is making this object new.
 #pragma once
 
 #include "compose/output.h"
@@ -11,6 +11,7 @@
 #include "support/log.h"
 
 struct RunState {
+  IoState io;
   bool longNameMode = false;  // decided once by the start-up probe, before the script is opened
   // In long-name mode, a command with an error leaves its old target as it
   // was and its output is dropped, so that a build tries it again.
@@ -25,17 +26,12 @@ struct RunState {
 // Makes the state new where it stands: the object is too large for a copy on
 // the DOS program's stack.
 inline void NewRunState(RunState& run) {
+  run.io = IoState{};
   run.longNameMode = false;
   run.keepTargetOnError = false;
-  TextReset(run.script.file);
-  run.script.line.len = 0;
-  run.script.inverseMode = false;
-  run.script.openBlockLine = 0;
-  TextReset(run.log.file);
-  run.log.errors = 0;
-  run.item.flags.count = 0;
-  run.item.values.count = 0;
-  run.item.notes = ItemNotes{};
+  NewScriptReader(run.script);
+  NewRunLog(run.log);
+  NewSourceItem(run.item);
   run.source.file = ByteFile{};
   run.source.name.len = 0;
   run.source.buffer.count = 0;

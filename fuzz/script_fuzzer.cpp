@@ -10,12 +10,8 @@
 #include "check/checker.h"
 #include "check/findings.h"
 #include "compose/buffers.h"
-#include "fuzz/memory_host.h"
+#include "host/in_memory/host.h"
 #include "run/driver.h"
-#include "run/reset.h"
-#include "script/reader.h"
-#include "support/io_status.h"
-#include "support/lfn.h"
 #include "support/log.h"
 
 namespace {
@@ -37,32 +33,22 @@ Files LayOut(const std::string& script, bool longNames) {
   return files;
 }
 
-// The run as the driver makes it, up to the verdict.
-void RunScript(bool longNames) {
-  MemoryCommandTail("S.TXT");
-  ResetRun();
-  NewRunState(State);
-  State.longNameMode = longNames;
-  TextOpenRead(State.script.file, Str("S.TXT"));
-  IoResult();
-  TextCreate(State.log.file, Str("TROB.LOG"));
-  IoResult();
-  RunCommands(State);
-  TextClose(State.script.file);
-  IoResult();
-  TextClose(State.log.file);
-  IoResult();
-  // Every source and output is closed by the end of its item or command.
+// The run as the program makes it, from the banner to the verdict, with the
+// command line given; every file is closed at its end.
+int RunAs(const std::string& words, RunEnd end) {
+  MemoryCommandTail(words);
+  const int status = RunScript(State, 2, end);
   if (MemoryOpenFiles() != 0) abort();
+  return status;
 }
 
 // The checker changes no file, finds the same in either language, and a
 // script it finds nothing in runs without an error while the disk has room.
-// --strict writes nothing after a finding and otherwise leaves what a plain
+// --strict writes nothing after a finding and otherwise leaves what a batch
 // run leaves: nothing the check keeps changes the run after it.
-void Run(const std::string& script, bool longNames) {
+void CheckAndRun(const std::string& script, bool longNames) {
   LayOut(script, longNames);
-  RunScript(longNames);
+  RunAs("--batch S.TXT", RunEnd::kBatch);
   const Files plain = MemoryFiles();
 
   const Files before = LayOut(script, longNames);
@@ -76,8 +62,11 @@ void Run(const std::string& script, bool longNames) {
   if (english.status != status || english.findings != czech.findings) abort();
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0) return;
-  RunScript(longNames);
-  if (ErrorFlag(State.log) && MemoryWriteFailures() == 0) abort();
+  // A full disk fails a command, whose old target --strict then keeps.
+  if (RunAs("--strict S.TXT", RunEnd::kStrict) != kStatusClean) {
+    if (MemoryWriteFailures() == 0) abort();
+    return;
+  }
   if (MemoryFiles() != plain) abort();
 }
 
@@ -85,7 +74,7 @@ void Run(const std::string& script, bool longNames) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string script(reinterpret_cast<const char*>(data), size);
-  Run(script, false);
-  Run(script, true);
+  CheckAndRun(script, false);
+  CheckAndRun(script, true);
   return 0;
 }

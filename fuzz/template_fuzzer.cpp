@@ -12,8 +12,8 @@
 #include "compose/expander.h"
 #include "compose/output.h"
 #include "compose/source.h"
-#include "fuzz/memory_host.h"
-#include "run/reset.h"
+#include "host/in_memory/host.h"
+#include "compose/run_state.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/io_status.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-// The item the parser fills, as the command does, in static storage.
-SourceItem Item;
-CommandSource Source;
-CommandOutput Output;
+// The run's state, in static storage as the driver keeps it: the item the
+// parser fills, the source and the output.
+RunState Run;
+ScanBlock Block;
 
 // A marker as both sides see it: its name as the expander takes it, and
 // whether it is conditional.
@@ -36,7 +36,7 @@ struct Model {
   std::vector<Marker> markers;
   size_t pending = 0;
 
-  void Settle() {
+  void FlushWhenFull() {
     if (pending > kFlushThreshold) Flush();
   }
   void Flush() {
@@ -46,15 +46,15 @@ struct Model {
   void Add(const std::string& bytes) {
     out += bytes;
     pending += bytes.size();
-    Settle();
+    FlushWhenFull();
   }
 };
 
 std::string Name(const ShortName& n) { return std::string(reinterpret_cast<const char*>(n.text), n.len); }
 
 bool IsFlag(const std::string& name) {
-  for (int i = 0; i < Item.flags.count; ++i)
-    if (Name(Item.flags.names[i]) == name) return true;
+  for (int i = 0; i < Run.item.flags.count; ++i)
+    if (Name(Run.item.flags.names[i]) == name) return true;
   return false;
 }
 
@@ -88,9 +88,9 @@ Model Expected(const std::string& t) {
       if (!more()) break;
       ++i;
       m.markers.emplace_back(Trim(name), false);
-      for (int k = 0; k < Item.values.count; ++k) {
-        if (Name(Item.values.entries[k].name) != Trim(name)) continue;
-        const ParamValue& v = Item.values.entries[k].value;
+      for (int k = 0; k < Run.item.values.count; ++k) {
+        if (Name(Run.item.values.entries[k].name) != Trim(name)) continue;
+        const ParamValue& v = Run.item.values.entries[k].value;
         m.Add(std::string(reinterpret_cast<const char*>(v.text), v.len));
         break;
       }
@@ -133,27 +133,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string list(reinterpret_cast<const char*>(data + 1), listLength);
   std::string tpl(reinterpret_cast<const char*>(data + 1 + listLength), size - 1 - listLength);
 
-  ResetRun();
   MemoryHostReset();
+  NewRunState(Run);
   std::string line = "(" + list;
   PathStr listLine;
   AssignBytes(listLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
-  Item.flags.count = 0;
-  Item.values.count = 0;
-  ParseParameterList(listLine, Item);
+  ParseParameterList(listLine, Run.item);
 
   MemoryFiles()["T.TPL"] = tpl;
-  Source.name = Str("T.TPL");
-  Output.name = Str("O");
-  ByteOpen(Source.file, Source.name);
-  ByteCreate(Output.file, Output.name);
-  StartOutputBuffer(Output.buffer);
-  if (IoResult() != 0) abort();
+  Run.source.name = Str("T.TPL");
+  Run.output.name = Str("O");
+  ByteOpen(Run.io, Run.source.file, Run.source.name);
+  ByteCreate(Run.io, Run.output.file, Run.output.name);
+  StartOutputBuffer(Run.output.buffer);
+  if (IoResult(Run.io) != 0) abort();
   RunLog log;
-  ExpandTemplate(Item, Source, Output, log);
-  ByteClose(Source.file);
-  ByteClose(Output.file);
-  IoResult();
+  ExpandTemplate(Run.io, Run.item, Run.source, Run.output, log);
+  ByteClose(Run.io, Run.source.file);
+  ByteClose(Run.io, Run.output.file);
+  IoResult(Run.io);
 
   // The same expansion with its blocks gathered in a small area, which fills
   // often, and its source read in blocks of another size, so that markers
@@ -164,33 +162,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Host.gatherSize = sizeof area;
   Host.readArea = readArea;
   Host.readSize = sizeof readArea;
-  ByteOpen(Source.file, Source.name);
-  ByteCreate(Output.file, Str("G"));
-  StartOutputBuffer(Output.buffer);
+  ByteOpen(Run.io, Run.source.file, Run.source.name);
+  ByteCreate(Run.io, Run.output.file, Str("G"));
+  StartOutputBuffer(Run.output.buffer);
   RunLog gatheredLog;
-  ExpandTemplate(Item, Source, Output, gatheredLog);
-  WriteGathered(Output, gatheredLog);
-  ByteClose(Source.file);
-  ByteClose(Output.file);
+  ExpandTemplate(Run.io, Run.item, Run.source, Run.output, gatheredLog);
+  WriteGathered(Run.io, Run.output, gatheredLog);
+  ByteClose(Run.io, Run.source.file);
+  ByteClose(Run.io, Run.output.file);
   Host.gatherArea = nullptr;
   Host.gatherSize = 0;
   Host.readArea = nullptr;
   Host.readSize = 0;
-  if (IoResult() != 0 || ErrorFlag(gatheredLog) != ErrorFlag(log)) abort();
+  if (IoResult(Run.io) != 0 || ErrorFlag(gatheredLog) != ErrorFlag(log)) abort();
   if (MemoryFiles()["G"] != MemoryFiles()["O"]) abort();
 
-  if (Source.buffer.count != 0 || Output.buffer.count != 0) abort();
+  if (Run.source.buffer.count != 0 || Run.output.buffer.count != 0) abort();
   // The checker's scan of the same template meets the markers the expander
   // meets, and ends inside a marker wherever the expander reports an
   // unexpected end.
   const bool reported = ErrorFlag(log);
-  ByteOpen(Source.file, Source.name);
-  if (IoResult() != 0) abort();
+  ByteOpen(Run.io, Run.source.file, Run.source.name);
+  if (IoResult(Run.io) != 0) abort();
   Scanned.clear();
   const TemplateEnd end =
-      ScanTemplate(Source.file, MarkerMet, [](void*, MarkerFault, uint32_t, const ShortName&, uint8_t) {}, nullptr);
-  ByteClose(Source.file);
-  IoResult();
+      ScanTemplate(Run.io, Run.source.file, Block, MarkerMet, [](void*, MarkerFault, uint32_t, const ShortName&, uint8_t) {}, nullptr);
+  ByteClose(Run.io, Run.source.file);
+  IoResult(Run.io);
   if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();
   Model want = Expected(tpl);
   if (MemoryFiles()["O"] != want.out) abort();

@@ -84,45 +84,45 @@ bool TakesScript(Option option) {
 }
 
 // The text, each LF in it written as lineEnd.
-void Write(const char* text, const char* lineEnd) {
+void Write(IoState& io, const char* text, const char* lineEnd) {
   while (*text != 0) {
     const char* end = text;
     while (*end != 0 && *end != '\n') ++end;
     PathStr line;
     AssignBytes(line, reinterpret_cast<const uint8_t*>(text), static_cast<int>(end - text));
-    ConWrite(line);
+    ConWrite(io, line);
     if (*end == 0) return;
-    ConWrite(lineEnd);
+    ConWrite(io, lineEnd);
     text = end + 1;
   }
 }
 
-void Line(const char* text, const char* lineEnd) {
-  ConWrite(text);
-  ConWrite(lineEnd);
+void Line(IoState& io, const char* text, const char* lineEnd) {
+  ConWrite(io, text);
+  ConWrite(io, lineEnd);
 }
 
-void Help(const char* lineEnd, const char* docFolder) {
+void Help(IoState& io, const char* lineEnd, const char* docFolder) {
   const HostLanguage language = UserLanguage();
-  Write(kHelpText.In(language), lineEnd);
+  Write(io, kHelpText.In(language), lineEnd);
   if (docFolder == nullptr) {
-    Line(kGuideBesideProgram.In(language), lineEnd);
+    Line(io, kGuideBesideProgram.In(language), lineEnd);
     return;
   }
-  ConWrite(kGuideBefore.In(language));
-  ConWrite(docFolder);
-  ConWrite(kGuideMiddle.In(language));
-  ConWrite(docFolder);
-  Line(kGuideAfter.In(language), lineEnd);
+  ConWrite(io, kGuideBefore.In(language));
+  ConWrite(io, docFolder);
+  ConWrite(io, kGuideMiddle.In(language));
+  ConWrite(io, docFolder);
+  Line(io, kGuideAfter.In(language), lineEnd);
 }
 
 // A refused command line: one line, status 2; nothing is read.
-int Refuse(const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
+int Refuse(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
   const HostLanguage language = UserLanguage();
-  ConWrite(kProgramPrefix);
-  ConWrite(before.In(language));
-  ConWrite(word);
-  Line(after.In(language), lineEnd);
+  ConWrite(io, kProgramPrefix);
+  ConWrite(io, before.In(language));
+  ConWrite(io, word);
+  Line(io, after.In(language), lineEnd);
   return kStatusScriptUnread;
 }
 
@@ -139,17 +139,18 @@ int OptionAfter(int scriptWord) {
 }  // namespace
 
 int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
+  IoState io;  // the console's, for the answers written here
   const PathStr first = ParamStr(1);
   const Option option = OptionOf(first);
   if (option == Option::kVersion) {
-    Line(kVersionLine, lineEnd);
+    Line(io, kVersionLine, lineEnd);
     return 0;
   }
   if (option == Option::kHelp) {
-    Help(lineEnd, docFolder);
+    Help(io, lineEnd, docFolder);
     return 0;
   }
-  if (option == Option::kUnknown) return Refuse(kUnknownOption, first, kNoText, lineEnd);
+  if (option == Option::kUnknown) return Refuse(io, kUnknownOption, first, kNoText, lineEnd);
 
   // The script's name is the first word after the options; after "--" no
   // word is an option.
@@ -159,10 +160,10 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
     scriptWord = 3;
     optionsEnded = true;
   }
-  if (TakesScript(option) && ParamCount() < scriptWord) return Refuse(kNoScriptBefore, first, kNoScriptAfter, lineEnd);
+  if (TakesScript(option) && ParamCount() < scriptWord) return Refuse(io, kNoScriptBefore, first, kNoScriptAfter, lineEnd);
   if (!optionsEnded) {
     const int misplaced = OptionAfter(scriptWord);
-    if (misplaced != 0) return Refuse(kNoText, ParamStr(misplaced), kOptionAfterScript, lineEnd);
+    if (misplaced != 0) return Refuse(io, kNoText, ParamStr(misplaced), kOptionAfterScript, lineEnd);
   }
 
   if (option == Option::kCheck) return CheckScript(scriptWord, lineEnd, UserLanguage()).status;

@@ -4,7 +4,6 @@
 
 #include "compose/command.h"
 #include "host/host.h"
-#include "run/reset.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/console.h"
@@ -16,8 +15,8 @@
 
 namespace {
 
-// The state of the run, made new at its start.
-RunState Run;
+// The program's own run, made new at its start.
+RunState ProgramRun;
 
 constexpr char kTitleLine[] = "---------------- Pelmoran ----------------";
 constexpr char kCreditLine[] = "                     Skladani souboru podle ridiciho skriptu";
@@ -37,20 +36,18 @@ constexpr char kVerdictErrors2[] =
 constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
 constexpr char kPrompt[] = "*** Zmackni Enter...";
 
-[[noreturn]] void Finish(RunEnd end, int verdict) {
-  Host.exit(end == RunEnd::kInteractive ? 0 : verdict);
-  __builtin_unreachable();
-}
+// The status a run ends with: interactively always 0.
+int Status(RunEnd end, int verdict) { return end == RunEnd::kInteractive ? 0 : verdict; }
 
 // Long-name mode is on when the volume of the current drive reports that it
 // supports the long-file-name functions.
 void ProbeLongNames(RunState& run) {
   run.longNameMode = LongNamesOffered();
   if (!run.longNameMode) {
-    ConWriteLn(kNoLongNames1);
-    ConWriteLn(kNoLongNames2);
-    ConWriteLn(kNoLongNames3);
-    ConWriteLn();
+    ConWriteLn(run.io, kNoLongNames1);
+    ConWriteLn(run.io, kNoLongNames2);
+    ConWriteLn(run.io, kNoLongNames3);
+    ConWriteLn(run.io);
   }
 }
 
@@ -58,90 +55,96 @@ void ProbeLongNames(RunState& run) {
 // another file.
 void OpenScript(RunState& run, int scriptWord, const PathStr& script) {
   if (ParamFits(scriptWord))
-    TextOpenRead(run.script.file, script);
+    TextOpenRead(run.io, run.script.file, script);
   else
-    NoteIo(kIoNameRefused);
+    NoteIo(run.io, kIoNameRefused);
 }
 
 void CreateRunLog(RunState& run, const PathStr& script) {
-  TextCreate(run.log.file, Str(kRunLogName));
-  if (IoResult() != 0) return;  // the run goes on; its log lines are lost
-  TextWrite(run.log.file, Message(kLogHeader, script, ""));
-  TextWriteLn(run.log.file);
-  TextWriteLn(run.log.file);
-  IoResult();
+  TextCreate(run.io, run.log.file, Str(kRunLogName));
+  if (IoResult(run.io) != 0) return;  // the run goes on; its log lines are lost
+  TextWrite(run.io, run.log.file, Message(kLogHeader, script, ""));
+  TextWriteLn(run.io, run.log.file);
+  TextWriteLn(run.io, run.log.file);
+  IoResult(run.io);
+}
+
+// The one prompt of the program: waits for Enter, or not at all when standard
+// input is at its end.
+void WaitForEnter(IoState& io) {
+  ConWriteLn(io);
+  ConWrite(io, kPrompt);
+  ConReadLine(io);
 }
 
 // The run's verdict, as a batch run reports it in its exit status.
 int EndOfRun(RunState& run, RunEnd end) {
   const int verdict = run.script.file.failed ? kStatusScriptUnread : ErrorFlag(run.log) ? kStatusErrors : kStatusClean;
-  TextClose(run.script.file);
-  if (IoResult() != 0) LogLine(run.log, kScriptCloseFailed);
+  TextClose(run.io, run.script.file);
+  if (IoResult(run.io) != 0) LogLine(run.io, run.log, kScriptCloseFailed);
   if (ErrorFlag(run.log)) {
-    LogLine(run.log, "");
-    LogLine(run.log, kDoneWithErrors);
+    LogLine(run.io, run.log, "");
+    LogLine(run.io, run.log, kDoneWithErrors);
   }
-  TextClose(run.log.file);
-  IoResult();
-  ConWriteLn();
+  TextClose(run.io, run.log.file);
+  IoResult(run.io);
+  ConWriteLn(run.io);
   if (ErrorFlag(run.log)) {
-    ConWriteLn(kVerdictErrors1);
-    ConWriteLn(kVerdictErrors2);
+    ConWriteLn(run.io, kVerdictErrors1);
+    ConWriteLn(run.io, kVerdictErrors2);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other
-    if (end == RunEnd::kInteractive) WaitForEnter();
+    if (end == RunEnd::kInteractive) WaitForEnter(run.io);
   } else {
-    ConWriteLn(kVerdictClean);
-    EraseOwnFile(Str(kRunLogName));
-    IoResult();
+    ConWriteLn(run.io, kVerdictClean);
+    EraseOwnFile(run.io, Str(kRunLogName));
+    IoResult(run.io);
     ReleaseCurrentDir();
   }
-  ConWriteLn();
+  ConWriteLn(run.io);
   return verdict;
 }
 
 }  // namespace
 
 void RunCommands(RunState& run) {
-  while (NextCommandLine(run.script, run.log)) {
+  while (NextCommandLine(run.io, run.script, run.log)) {
     PathStr target;
-    if (ParseCommand(run.script.line, target, run.log)) ExecuteCommand(run, target);
+    if (ParseCommand(run.io, run.script.line, target, run.log)) ExecuteCommand(run, target);
   }
 }
 
-void WaitForEnter() {
-  ConWriteLn();
-  ConWrite(kPrompt);
-  ConReadLine();
-}
-
-void RunMain(int scriptWord, RunEnd end) {
-  ConWriteLn();
-  ConWriteLn(kTitleLine);
-  ConWriteLn(kCreditLine);
-  ConWriteLn();
-  ResetRun();
-  NewRunState(Run);
-  Run.keepTargetOnError = end == RunEnd::kStrict;
-  ProbeLongNames(Run);
+int RunScript(RunState& run, int scriptWord, RunEnd end) {
+  NewRunState(run);
+  run.keepTargetOnError = end == RunEnd::kStrict;
+  ConWriteLn(run.io);
+  ConWriteLn(run.io, kTitleLine);
+  ConWriteLn(run.io, kCreditLine);
+  ConWriteLn(run.io);
+  ProbeLongNames(run);
 
   if (ParamCount() < scriptWord) {
-    ConWriteLn(kUsage1);
-    ConWriteLn(kUsage2);
-    if (end == RunEnd::kInteractive) WaitForEnter();
-    Finish(end, kStatusScriptUnread);
+    ConWriteLn(run.io, kUsage1);
+    ConWriteLn(run.io, kUsage2);
+    if (end == RunEnd::kInteractive) WaitForEnter(run.io);
+    return Status(end, kStatusScriptUnread);
   }
 
   const PathStr script = ParamStr(scriptWord);
-  OpenScript(Run, scriptWord, script);
-  if (IoResult() != 0) {
-    ConWriteLn(Message(kCannotOpenScript, script, "."));
-    if (end == RunEnd::kInteractive) WaitForEnter();
-    Finish(end, kStatusScriptUnread);
+  OpenScript(run, scriptWord, script);
+  if (IoResult(run.io) != 0) {
+    ConWriteLn(run.io, Message(kCannotOpenScript, script, "."));
+    if (end == RunEnd::kInteractive) WaitForEnter(run.io);
+    return Status(end, kStatusScriptUnread);
   }
-  HoldCurrentDir();  // before the progress line, so that a note of waiting has its own line
-  ConWrite(Message(kProcessing, script, ""));
-  CreateRunLog(Run, script);
+  HoldCurrentDir(run.io);  // before the progress line, so that a note of waiting has its own line
+  ConWrite(run.io, Message(kProcessing, script, ""));
+  CreateRunLog(run, script);
 
-  RunCommands(Run);
-  Finish(end, EndOfRun(Run, end));
+  RunCommands(run);
+  return Status(end, EndOfRun(run, end));
+}
+
+void RunMain(int scriptWord, RunEnd end) {
+  Host.exit(RunScript(ProgramRun, scriptWord, end));
+  __builtin_unreachable();
 }

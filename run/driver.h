@@ -18,13 +18,14 @@ constexpr int kStatusErrors = 1;         // TROB.LOG is kept
 constexpr int kStatusScriptUnread = 2;  // the script could not be opened or read whole
 
 // Runs the script named by the word scriptWord of the command line (from 1)
-// and ends the process; it does not return.
+// in the state given, which it makes new first, from the banner to the
+// verdict; returns the status the process ends with.
+int RunScript(RunState& run, int scriptWord, RunEnd end);
+
+// The program's run: RunScript in the program's own state, then the end of
+// the process with its status.
 [[noreturn]] void RunMain(int scriptWord = 1, RunEnd end = RunEnd::kInteractive);
 
 // The command loop: every active line of the open script, parsed and carried
 // out, until the script ends.
 void RunCommands(RunState& run);
-
-// The one prompt of the program: waits for Enter, or not at all when standard
-// input is at its end.
-void WaitForEnter();

@@ -36,8 +36,8 @@ BoundedStr<Cap> Front(const PathStr& line, int n) {
   return s;
 }
 
-bool Invalid(RunLog& log) {
-  LogError(log, kInvalidCommand);
+bool Invalid(IoState& io, RunLog& log) {
+  LogError(io, log, kInvalidCommand);
   return false;
 }
 
@@ -54,17 +54,17 @@ bool PercentBeforeEquals(const PathStr& line) {
 
 }  // namespace
 
-bool ParseCommand(PathStr& line, PathStr& target, RunLog& log) {
+bool ParseCommand(IoState& io, PathStr& line, PathStr& target, RunLog& log) {
   const bool quoted = BeginsWith(line, '"');
   if (quoted) DeleteFront(line, 1);
   int p = Find(line, quoted ? '"' : '=');
-  if (p == 0) return Invalid(log);
+  if (p == 0) return Invalid(io, log);
   target = TrimStr(LeftStr(line, static_cast<uint8_t>(p - 1)), 'o', ' ');
   DeleteFront(line, p);
   if (quoted) {
     // Whatever stands between the closing quote and the equals sign is dropped.
     p = Find(line, '=');
-    if (p == 0) return Invalid(log);
+    if (p == 0) return Invalid(io, log);
     DeleteFront(line, p);
   }
   line = TrimStr(line, 'l', ' ');

@@ -66,9 +66,16 @@ struct SourceItem {
   }
 };
 
+// An item with no parameters and no notes.
+inline void NewSourceItem(SourceItem& item) {
+  item.flags.count = 0;
+  item.values.count = 0;
+  item.notes = ItemNotes{};
+}
+
 // Takes the command head off the buffer. False for a line without a usable
 // head, after the invalid-command line is logged.
-bool ParseCommand(PathStr& line, PathStr& target, RunLog& log);
+bool ParseCommand(IoState& io, PathStr& line, PathStr& target, RunLog& log);
 
 // The buffer begins with the percent sign; returns the literal text, and
 // notes a literal the line ended in.

@@ -18,6 +18,7 @@ SourceItem Item;
 ScriptReader Script;
 PathStr& Line = Script.line;
 RunLog Log;  // never opened
+IoState Io;
 
 // Through a vector: GCC 12 at -O3 takes a temporary string's inline buffer
 // for the whole source of the copy and reports a bound that does not exist.
@@ -140,11 +141,11 @@ TEST(ParseSourceItem, ALiteralLeavesTheTablesAndARawCopyEmptiesThem) {
   SetLine("T(a, x=1%), %lit%, RAW.TXT");
   PathStr name;
   ParseSourceItem(Line, name, Item);
-  SkipSeparator(Script, Log);
+  SkipSeparator(Io, Script, Log);
   EXPECT_EQ(S(ParseLiteralItem(Line, Item.notes)), "lit");
   EXPECT_EQ(Item.flags.count, 1);
   EXPECT_EQ(Item.values.count, 1);
-  SkipSeparator(Script, Log);
+  SkipSeparator(Io, Script, Log);
   EXPECT_FALSE(ParseSourceItem(Line, name, Item));
   EXPECT_EQ(Item.flags.count, 0);
   EXPECT_EQ(Item.values.count, 0);
@@ -170,7 +171,7 @@ TEST(ParseCommand, SplitsTheHead) {
   for (const Head& h : rows) {
     SetLine(h.line);
     PathStr target;
-    EXPECT_EQ(ParseCommand(Line, target, Log), h.ok) << h.line;
+    EXPECT_EQ(ParseCommand(Io, Line, target, Log), h.ok) << h.line;
     if (!h.ok) continue;
     EXPECT_EQ(S(target), h.target) << h.line;
     EXPECT_EQ(S(Line), h.rest) << h.line;

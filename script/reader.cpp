@@ -12,18 +12,18 @@ constexpr char kUnexpectedScriptEnd[] = "** Necekany konec skriptu.";
 // would be lost without a word, and a line cut short by the failure could
 // overwrite a target with a part of its items. So it is reported, and what
 // was read of the failing line is dropped.
-bool ScriptReadFailed(ScriptReader& script, RunLog& log) {
-  if (!IoPending()) return false;
-  IoResult();
+bool ScriptReadFailed(IoState& io, ScriptReader& script, RunLog& log) {
+  if (!IoPending(io)) return false;
+  IoResult(io);
   script.file.failed = true;
-  LogError(log, kUnexpectedScriptEnd);
+  LogError(io, log, kUnexpectedScriptEnd);
   return true;
 }
 
 // The end of the script, or a failed read, which also ends it.
-bool ScriptEnded(ScriptReader& script, RunLog& log) {
-  if (!TextEof(script.file)) return false;
-  ScriptReadFailed(script, log);
+bool ScriptEnded(IoState& io, ScriptReader& script, RunLog& log) {
+  if (!TextEof(io, script.file)) return false;
+  ScriptReadFailed(io, script, log);
   return true;
 }
 
@@ -36,27 +36,27 @@ void DropLead(PathStr& line) {
 }
 
 // The script ended inside a brace block when this is false.
-bool SkipBraceBlock(ScriptReader& script, RunLog& log) {
-  if (ScriptEnded(script, log)) return false;
+bool SkipBraceBlock(IoState& io, ScriptReader& script, RunLog& log) {
+  if (ScriptEnded(io, script, log)) return false;
   do {
-    ReadScriptLine(script);
-    if (ScriptReadFailed(script, log)) return false;
-  } while (!BeginsWith(script.line, '}') && !ScriptEnded(script, log));
+    ReadScriptLine(io, script);
+    if (ScriptReadFailed(io, script, log)) return false;
+  } while (!BeginsWith(script.line, '}') && !ScriptEnded(io, script, log));
   return BeginsWith(script.line, '}');
 }
 
 }  // namespace
 
-void ReadScriptLine(ScriptReader& script) {
-  TextReadLine(script.file, script.line);
+void ReadScriptLine(IoState& io, ScriptReader& script) {
+  TextReadLine(io, script.file, script.line);
   script.line = TrimStr(script.line, 'o', ' ');
 }
 
-bool NextCommandLine(ScriptReader& script, RunLog& log) {
+bool NextCommandLine(IoState& io, ScriptReader& script, RunLog& log) {
   for (;;) {
-    if (ScriptEnded(script, log)) return false;
-    ReadScriptLine(script);
-    if (ScriptReadFailed(script, log)) return false;
+    if (ScriptEnded(io, script, log)) return false;
+    ReadScriptLine(io, script);
+    if (ScriptReadFailed(io, script, log)) return false;
     if (SameText(UpStr(script.line), "[INV]")) {
       script.inverseMode = !script.inverseMode;
       continue;
@@ -73,7 +73,7 @@ bool NextCommandLine(ScriptReader& script, RunLog& log) {
     if (script.line.Empty() || BeginsWith(script.line, ';')) continue;
     if (BeginsWith(script.line, '{')) {
       const uint32_t opened = script.file.lines;
-      if (!SkipBraceBlock(script, log)) {
+      if (!SkipBraceBlock(io, script, log)) {
         script.openBlockLine = opened;
         return false;
       }
@@ -81,34 +81,34 @@ bool NextCommandLine(ScriptReader& script, RunLog& log) {
       // The text after the closing brace is active as it stands, in either mode.
       DropLead(script.line);
     }
-    LogLine(log, script.line);
+    LogLine(io, log, script.line);
     return true;
   }
 }
 
 bool SeparatorEndsLine(const ScriptReader& script) { return script.line.len == 1 && script.line[0] == ','; }
 
-void SkipSeparator(ScriptReader& script, RunLog& log) {
+void SkipSeparator(IoState& io, ScriptReader& script, RunLog& log) {
   // The separator is dropped blindly, so a blank between items costs the next
   // item its first character.
   bool continuation = BeginsWith(script.line, ',');
   DropLead(script.line);
   if (!script.line.Empty() || !continuation) return;
-  NextActiveLine(script, log);
-  LogLine(log, script.line);
+  NextActiveLine(io, script, log);
+  LogLine(io, log, script.line);
 }
 
-void NextActiveLine(ScriptReader& script, RunLog& log) {
+void NextActiveLine(IoState& io, ScriptReader& script, RunLog& log) {
   // Inverse mode plays no part here: bracket lines are passed over in both
   // modes, and braces mean nothing.
   for (;;) {
-    bool ended = TextEof(script.file);
-    if (ended && !IoPending()) break;
-    if (!ended) TextReadLine(script.file, script.line);
-    if (IoResult() != 0) {
+    bool ended = TextEof(io, script.file);
+    if (ended && !IoPending(io)) break;
+    if (!ended) TextReadLine(io, script.file, script.line);
+    if (IoResult(io) != 0) {
       script.line.len = 0;
       script.file.failed = true;
-      LogError(log, kUnexpectedScriptEnd);
+      LogError(io, log, kUnexpectedScriptEnd);
       return;
     }
     script.line = TrimStr(script.line, 'o', ' ');

@@ -18,12 +18,20 @@ struct ScriptReader {
   uint32_t openBlockLine = 0;   // 0 when the script did not end in a brace block
 };
 
+// Makes the reader new where it stands: no file, no line, normal mode.
+inline void NewScriptReader(ScriptReader& script) {
+  TextReset(script.file);
+  script.line.len = 0;
+  script.inverseMode = false;
+  script.openBlockLine = 0;
+}
+
 // Reads one line into the buffer and trims blanks at both ends.
-void ReadScriptLine(ScriptReader& script);
+void ReadScriptLine(IoState& io, ScriptReader& script);
 
 // Selects the next active line, logs it and leaves it in the buffer; false at
 // the end of the script.
-bool NextCommandLine(ScriptReader& script, RunLog& log);
+bool NextCommandLine(IoState& io, ScriptReader& script, RunLog& log);
 
 // True when the separator after an item is the line's last byte, a comma,
 // so that skipping it reads the next line.
@@ -31,7 +39,7 @@ bool SeparatorEndsLine(const ScriptReader& script);
 
 // Drops the separator after an item and, when the line ended with a comma,
 // fetches and logs the continuation line.
-void SkipSeparator(ScriptReader& script, RunLog& log);
+void SkipSeparator(IoState& io, ScriptReader& script, RunLog& log);
 
 // Reads the continuation line into the buffer, or leaves it empty.
-void NextActiveLine(ScriptReader& script, RunLog& log);
+void NextActiveLine(IoState& io, ScriptReader& script, RunLog& log);

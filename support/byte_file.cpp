@@ -2,7 +2,6 @@
 
 #include "support/console.h"
 #include "support/file_names.h"
-#include "support/io_status.h"
 
 static void Attach(ByteFile& f, HostHandle handle, bool standard) {
   f.handle = handle;
@@ -17,34 +16,33 @@ static void Attach(ByteFile& f, HostHandle handle, bool standard) {
 static constexpr char kTargetBusyBefore[] = "Soubor ";
 static constexpr char kTargetBusyAfter[] = " prave drzi jiny program; cekam, az ho pusti.";
 
-static uint16_t CreatePrivate(const char* name, HostHandle* handle) { return Host.createOwn(name, true, handle); }
+static uint16_t CreatePrivate(IoState&, const char* name, HostHandle* handle) { return Host.createOwn(name, true, handle); }
 
 // A target that another program holds is waited for, as the run's folder
 // is, and the console says so first.
-static uint16_t CreateTold(const char* name, HostHandle* handle) {
+static uint16_t CreateTold(IoState& io, const char* name, HostHandle* handle) {
   const uint16_t code = Host.create(name, false, handle);
   if (code != kHostLockViolation) return code;
-  ConWriteHeld();
-  ConWriteLn(Message(kTargetBusyBefore, FromCName(name), kTargetBusyAfter));
+  ConWriteLn(io, Message(kTargetBusyBefore, FromCName(name), kTargetBusyAfter));
   return Host.create(name, true, handle);
 }
 
 // Outputs are created; the empty name is standard output.
-static void CreateWith(ByteFile& f, const PathStr& name, uint16_t (*how)(const char*, HostHandle*)) {
+static void CreateWith(IoState& io, ByteFile& f, const PathStr& name, HostCall how) {
   f.open = false;
   HostHandle handle = -1;
   bool standard = false;
-  if (OpenByName(name, how, Host.standardOutput, handle, standard)) Attach(f, handle, standard);
+  if (OpenByName(io, name, how, Host.standardOutput, handle, standard)) Attach(f, handle, standard);
 }
 
-void ByteCreate(ByteFile& f, const PathStr& name) { CreateWith(f, name, CreateTold); }
+void ByteCreate(IoState& io, ByteFile& f, const PathStr& name) { CreateWith(io, f, name, CreateTold); }
 
-void ByteCreateOwn(ByteFile& f, const PathStr& name) { CreateWith(f, name, CreatePrivate); }
+void ByteCreateOwn(IoState& io, ByteFile& f, const PathStr& name) { CreateWith(io, f, name, CreatePrivate); }
 
 // The size of a file to read is taken once, at its open: a source that grows
 // while it is read (the output itself, say) is read only as far as it
 // reached then. Standard input, which no open gives, is asked for its size.
-void ByteOpen(ByteFile& f, const PathStr& name) {
+void ByteOpen(IoState& io, ByteFile& f, const PathStr& name) {
   f.open = false;
   if (name.Empty()) {
     Attach(f, Host.standardInput, true);
@@ -52,54 +50,51 @@ void ByteOpen(ByteFile& f, const PathStr& name) {
     return;
   }
   CName host;
-  if (!ToCName(name, host)) {
-    NoteIo(kIoNameRefused);
-    return;
-  }
+  if (!HostName(io, name, host)) return;
   HostHandle handle = -1;
   uint64_t size = 0;
   bool hasSize = false;
   const uint16_t code = Host.open(host.text, &handle, &size, &hasSize);
-  NoteIo(code);
+  NoteIo(io, code);
   if (code != 0) return;
   Attach(f, handle, false);
   f.size = size;
   f.hasSize = hasSize;
 }
 
-uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n) {
+uint16_t BlockRead(IoState& io, ByteFile& f, void* buffer, uint16_t n) {
   if (!f.open) {
-    NoteIo(kIoNotOpen);
+    NoteIo(io, kIoNotOpen);
     return 0;
   }
   // Never past the size at the open, even by a part of a block.
   if (f.hasSize && f.size - f.pos < n) n = static_cast<uint16_t>(f.size - f.pos);
   uint16_t got = 0;
   uint16_t code = Host.read(f.handle, buffer, n, &got);
-  NoteIo(code);
+  NoteIo(io, code);
   if (code != 0) return 0;
   f.pos += got;
   return got;
 }
 
 // One block write; its failure goes to the last I/O status and is returned.
-static uint16_t Write(ByteFile& f, const void* buffer, uint16_t n, uint16_t* done) {
+static uint16_t Write(IoState& io, ByteFile& f, const void* buffer, uint16_t n, uint16_t* done) {
   *done = 0;
-  if (f.standard) ConWriteHeld();  // the console's dots come first
+  if (f.standard) ConWriteHeld(io);  // the console's dots come first
   uint16_t code = f.open ? Host.write(f.handle, buffer, n, done) : kIoNotOpen;
-  NoteIo(code);
+  NoteIo(io, code);
   if (code != 0 || *done != n) f.failed = true;
   return code;
 }
 
-uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n) {
+uint16_t BlockWriteCount(IoState& io, ByteFile& f, const void* buffer, uint16_t n) {
   uint16_t done = 0;
-  return Write(f, buffer, n, &done) == 0 ? done : 0;
+  return Write(io, f, buffer, n, &done) == 0 ? done : 0;
 }
 
-void BlockWrite(ByteFile& f, const void* buffer, uint16_t n) {
+void BlockWrite(IoState& io, ByteFile& f, const void* buffer, uint16_t n) {
   uint16_t done = 0;
-  if (Write(f, buffer, n, &done) == 0 && done != n) NoteIo(kIoShortWrite);
+  if (Write(io, f, buffer, n, &done) == 0 && done != n) NoteIo(io, kIoShortWrite);
 }
 
 uint8_t* GatherArea() { return Host.gatherArea; }
@@ -110,26 +105,26 @@ uint8_t* ReadArea() { return Host.readArea; }
 
 uint16_t ReadSize() { return Host.readArea == nullptr ? 0 : Host.readSize; }
 
-uint32_t GatheredWrite(ByteFile& f, const void* buffer, uint32_t n) {
+uint32_t GatheredWrite(IoState& io, ByteFile& f, const void* buffer, uint32_t n) {
   // What arrived counts, with or without a failure: the rest is written again.
   uint32_t done = 0;
-  if (f.standard) ConWriteHeld();
+  if (f.standard) ConWriteHeld(io);
   if (f.open) Host.writeGathered(f.handle, buffer, n, &done);
   return done;
 }
 
 bool HostCopies() { return Host.copy != nullptr; }
 
-uint64_t ByteCopy(ByteFile& from, ByteFile& to) {
+uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to) {
   if (!from.open || !to.open) {
-    NoteIo(kIoNotOpen);
+    NoteIo(io, kIoNotOpen);
     return 0;
   }
   const uint64_t n = from.hasSize ? from.size - from.pos : ~uint64_t{0};
-  if (to.standard) ConWriteHeld();  // the console's dots come first, as before every write
+  if (to.standard) ConWriteHeld(io);  // the console's dots come first, as before every write
   uint64_t copied = 0;
   const uint16_t code = Host.copy(from.handle, to.handle, n, &copied);
-  NoteIo(code);
+  NoteIo(io, code);
   if (code == kHostWriteFault) to.failed = true;
   from.pos += copied;
   return copied;
@@ -137,13 +132,13 @@ uint64_t ByteCopy(ByteFile& from, ByteFile& to) {
 
 bool ByteEof(const ByteFile& f) { return f.hasSize && f.pos >= f.size; }
 
-void ByteClose(ByteFile& f) {
+void ByteClose(IoState& io, ByteFile& f) {
   if (!f.open) {
-    NoteIo(kIoNotOpen);
+    NoteIo(io, kIoNotOpen);
     return;
   }
   f.open = false;
   const uint16_t code = f.standard ? 0 : Host.close(f.handle);
-  NoteIo(code);
+  NoteIo(io, code);
   if (code != 0) f.failed = true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "support/io_status.h"
 #include "support/text.h"
 
 struct ByteFile {
@@ -19,25 +20,25 @@ struct ByteFile {
 
 // Normal attributes; an existing file is truncated. The empty name is
 // standard output.
-void ByteCreate(ByteFile& f, const PathStr& name);
+void ByteCreate(IoState& io, ByteFile& f, const PathStr& name);
 
 // A file of the tool's own under a fixed name (the temporary output), made
 // anew and readable by its owner alone.
-void ByteCreateOwn(ByteFile& f, const PathStr& name);
+void ByteCreateOwn(IoState& io, ByteFile& f, const PathStr& name);
 
 // An existing file to read; a read-only file cannot be opened, as on the
 // system that asks for reading and writing. The empty name is standard input.
-void ByteOpen(ByteFile& f, const PathStr& name);
+void ByteOpen(IoState& io, ByteFile& f, const PathStr& name);
 
 // Returns the number of bytes read; fewer at the end of the file, down to 0.
 // A file with a size is never read beyond the size it had at its open.
-uint16_t BlockRead(ByteFile& f, void* buffer, uint16_t n);
+uint16_t BlockRead(IoState& io, ByteFile& f, void* buffer, uint16_t n);
 
 // A write of fewer bytes than given counts as a failure.
-void BlockWrite(ByteFile& f, const void* buffer, uint16_t n);
+void BlockWrite(IoState& io, ByteFile& f, const void* buffer, uint16_t n);
 
 // Returns the number of bytes written; a short write alone is no failure.
-uint16_t BlockWriteCount(ByteFile& f, const void* buffer, uint16_t n);
+uint16_t BlockWriteCount(IoState& io, ByteFile& f, const void* buffer, uint16_t n);
 
 // The room in which the host lets an output's blocks gather for one large
 // write, and its size; null and 0 where each block goes out on its own.
@@ -52,7 +53,7 @@ uint16_t ReadSize();
 // Writes n gathered bytes in one call; returns the bytes that arrived. It
 // leaves no failure waiting and the file unmarked: what did not arrive is
 // written again, block by block, by the caller.
-uint32_t GatheredWrite(ByteFile& f, const void* buffer, uint32_t n);
+uint32_t GatheredWrite(IoState& io, ByteFile& f, const void* buffer, uint32_t n);
 
 // True when the host copies from file to file in one call.
 bool HostCopies();
@@ -60,7 +61,7 @@ bool HostCopies();
 // Copies the rest of one file, as far as the size it had at its open, to
 // the other; returns the bytes that arrived. A failure goes to the last I/O
 // status; a file that ends early ends the copy without one.
-uint64_t ByteCopy(ByteFile& from, ByteFile& to);
+uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to);
 
 // True when the read position has reached the size the file had when it was
 // opened; a file without a size never reaches it.
@@ -68,4 +69,4 @@ bool ByteEof(const ByteFile& f);
 
 // A failed close marks the file as not whole, as a failed write does: some
 // systems report a delayed write error only there.
-void ByteClose(ByteFile& f);
+void ByteClose(IoState& io, ByteFile& f);

@@ -1,7 +1,6 @@
 #include "support/console.h"
 
 #include "host/host.h"
-#include "support/io_status.h"
 
 namespace {
 
@@ -10,41 +9,11 @@ namespace {
 constexpr uint32_t kDotPace = 50;
 constexpr uint16_t kMostHeldDots = 256;
 
-uint16_t HeldDots = 0;
-uint32_t LastWrite = 0;  // the clock when the console was last written
-
-}  // namespace
-
-void ConWriteHeld() {
-  if (HeldDots == 0) return;
-  uint8_t dots[kMostHeldDots];
-  for (uint16_t i = 0; i < HeldDots; ++i) dots[i] = '.';
-  uint16_t done = 0;
-  Host.write(Host.standardOutput, dots, HeldDots, &done);
-  HeldDots = 0;
-  LastWrite = Host.milliseconds();
-}
-
-void ResetConsole() {
-  HeldDots = 0;
-  LastWrite = 0;
-}
-
-void ConWriteDot() {
-  if (IoPending()) return;  // as for every text
-  if (Host.milliseconds == nullptr) {
-    ConWrite(".");
-    return;
-  }
-  ++HeldDots;
-  if (HeldDots == kMostHeldDots || Host.milliseconds() - LastWrite >= kDotPace) ConWriteHeld();
-}
-
 // The text goes out in one write, so the console shows it before anything
 // else reaches standard output.
-static void Emit(const uint8_t* text, int n, bool lineEnd) {
-  ConWriteHeld();
-  if (IoPending()) return;  // a waiting failure stops every text transfer
+void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) {
+  ConWriteHeld(io);
+  if (IoPending(io)) return;  // a waiting failure stops every text transfer
   uint8_t line[PathStr::kCapacity + 2];
   Move32(text, line, static_cast<uint16_t>(n));
   if (lineEnd) {
@@ -53,17 +22,39 @@ static void Emit(const uint8_t* text, int n, bool lineEnd) {
   }
   uint16_t done = 0;
   if (n > 0) Host.write(Host.standardOutput, line, static_cast<uint16_t>(n), &done);
-  if (Host.milliseconds != nullptr) LastWrite = Host.milliseconds();
+  if (Host.milliseconds != nullptr) io.lastWrite = Host.milliseconds();
 }
 
-void ConWrite(const PathStr& text) { Emit(text.text, text.len, false); }
-void ConWrite(const char* text) { ConWrite(Str(text)); }
-void ConWriteLn(const PathStr& text) { Emit(text.text, text.len, true); }
-void ConWriteLn(const char* text) { ConWriteLn(Str(text)); }
-void ConWriteLn() { Emit(nullptr, 0, true); }
+}  // namespace
 
-void ConReadLine() {
-  if (IoPending()) return;
+void ConWriteHeld(IoState& io) {
+  if (io.heldDots == 0) return;
+  uint8_t dots[kMostHeldDots];
+  for (uint16_t i = 0; i < io.heldDots; ++i) dots[i] = '.';
+  uint16_t done = 0;
+  Host.write(Host.standardOutput, dots, io.heldDots, &done);
+  io.heldDots = 0;
+  io.lastWrite = Host.milliseconds();
+}
+
+void ConWriteDot(IoState& io) {
+  if (IoPending(io)) return;  // as for every text
+  if (Host.milliseconds == nullptr) {
+    ConWrite(io, ".");
+    return;
+  }
+  ++io.heldDots;
+  if (io.heldDots == kMostHeldDots || Host.milliseconds() - io.lastWrite >= kDotPace) ConWriteHeld(io);
+}
+
+void ConWrite(IoState& io, const PathStr& text) { Emit(io, text.text, text.len, false); }
+void ConWrite(IoState& io, const char* text) { ConWrite(io, Str(text)); }
+void ConWriteLn(IoState& io, const PathStr& text) { Emit(io, text.text, text.len, true); }
+void ConWriteLn(IoState& io, const char* text) { ConWriteLn(io, Str(text)); }
+void ConWriteLn(IoState& io) { Emit(io, nullptr, 0, true); }
+
+void ConReadLine(IoState& io) {
+  if (IoPending(io)) return;
   uint8_t c = 0;
   uint16_t got = 0;
   while (Host.read(Host.standardInput, &c, 1, &got) == 0 && got == 1 && c != '\n') {

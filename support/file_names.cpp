@@ -1,7 +1,5 @@
 #include "support/file_names.h"
 
-#include "support/io_status.h"
-
 bool ToCName(const PathStr& name, CName& out) {
   bool whole = true;
   for (int i = 0; i < name.len; ++i) {
@@ -20,30 +18,29 @@ PathStr FromCName(const char* name) {
   return s;
 }
 
-bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle standardHandle,
-                HostHandle& handle, bool& standard) {
+bool HostName(IoState& io, const PathStr& name, CName& host) {
+  if (ToCName(name, host)) return true;
+  NoteIo(io, kIoNameRefused);
+  return false;
+}
+
+bool OpenByName(IoState& io, const PathStr& name, HostCall how, HostHandle standardHandle, HostHandle& handle,
+                bool& standard) {
   standard = name.Empty();
   if (standard) {
     handle = standardHandle;
     return true;
   }
   CName host;
-  if (!ToCName(name, host)) {
-    NoteIo(kIoNameRefused);
-    return false;
-  }
-  uint16_t code = how(host.text, &handle);
-  NoteIo(code);
+  if (!HostName(io, name, host)) return false;
+  const uint16_t code = how(io, host.text, &handle);
+  NoteIo(io, code);
   return code == 0;
 }
 
-void EraseOwnFile(const PathStr& name) {
+void EraseOwnFile(IoState& io, const PathStr& name) {
   CName host;
-  if (!ToCName(name, host)) {
-    NoteIo(kIoNameRefused);
-    return;
-  }
-  NoteIo(Host.removeOwn(host.text));
+  if (HostName(io, name, host)) NoteIo(io, Host.removeOwn(host.text));
 }
 
 uint16_t LookUpName(const PathStr& name, HostEntry& entry) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/host.h"
+#include "support/io_status.h"
 #include "support/text.h"
 
 // A name as text and one zero byte, as the host and its long-file-name
@@ -18,15 +19,22 @@ bool ToCName(const PathStr& name, CName& out);
 // The bytes before the first zero byte.
 PathStr FromCName(const char* name);
 
+// The name as the host takes it; false, with the refusal in the last I/O
+// status, when it cannot be handed over whole.
+bool HostName(IoState& io, const PathStr& name, CName& host);
+
+// A host call that opens or creates the named file.
+using HostCall = uint16_t (*)(IoState& io, const char* name, HostHandle* handle);
+
 // Opens or creates the named file through the host call given; false after
 // the failure went to the last I/O status. The empty name stands for the
-// standard handle given, which is taken as it is: *standard tells.
-bool OpenByName(const PathStr& name, uint16_t (*how)(const char*, HostHandle*), HostHandle standardHandle,
-                HostHandle& handle, bool& standard);
+// standard handle given, which is taken as it is: standard tells.
+bool OpenByName(IoState& io, const PathStr& name, HostCall how, HostHandle standardHandle, HostHandle& handle,
+                bool& standard);
 
 // Deletes a file of the tool's own, only while the name still holds the file
 // the run made under it; a failure goes to the last I/O status.
-void EraseOwnFile(const PathStr& name);
+void EraseOwnFile(IoState& io, const PathStr& name);
 
 // What stands under the name, asked without opening it: 0 and the entry, or
 // the host's code (a name with a NUL byte stands for nothing).

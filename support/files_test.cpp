@@ -10,7 +10,6 @@
 
 #include "gtest/gtest.h"
 #include "host/host.h"
-#include "run/reset.h"
 #include "support/byte_file.h"
 #include "support/io_status.h"
 #include "support/text_file.h"
@@ -22,7 +21,6 @@ class Files : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Host;
-    ResetRun();
     path_ = ::testing::TempDir() + "pelmoran_files_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
             std::to_string(getpid());
@@ -39,18 +37,19 @@ class Files : public ::testing::Test {
   std::vector<std::string> Lines(const std::string& bytes) {
     Write(bytes);
     TextFile f;
-    TextOpenRead(f, B(path_));
-    EXPECT_EQ(IoResult(), 0);
+    TextOpenRead(io_, f, B(path_));
+    EXPECT_EQ(IoResult(io_), 0);
     std::vector<std::string> lines;
     PathStr line;
-    while (!TextEof(f)) {
-      TextReadLine(f, line);
+    while (!TextEof(io_, f)) {
+      TextReadLine(io_, f, line);
       lines.push_back(S(line));
     }
-    TextClose(f);
+    TextClose(io_, f);
     return lines;
   }
   HostTable saved_;
+  IoState io_;  // made new with the fixture, for each test
   std::string path_;
 };
 
@@ -70,58 +69,58 @@ TEST_F(Files, LineFormat) {
 }
 
 TEST_F(Files, QueryReturnsAndClears) {
-  NoteIo(5);
-  NoteIo(0);  // a success leaves the waiting failure
-  EXPECT_EQ(IoResult(), 5);
-  EXPECT_EQ(IoResult(), 0);
-  NoteIo(5);
-  NoteIo(7);  // a later failure replaces it
-  EXPECT_EQ(IoResult(), 7);
+  NoteIo(io_, 5);
+  NoteIo(io_, 0);  // a success leaves the waiting failure
+  EXPECT_EQ(IoResult(io_), 5);
+  EXPECT_EQ(IoResult(io_), 0);
+  NoteIo(io_, 5);
+  NoteIo(io_, 7);  // a later failure replaces it
+  EXPECT_EQ(IoResult(io_), 7);
 }
 
 TEST_F(Files, WaitingFailureStopsTextTransfersOnly) {
   Write("line\r\n");
   TextFile text;
-  TextOpenRead(text, B(path_));
-  ASSERT_EQ(IoResult(), 0);
-  NoteIo(9);
-  EXPECT_TRUE(TextEof(text));
+  TextOpenRead(io_, text, B(path_));
+  ASSERT_EQ(IoResult(io_), 0);
+  NoteIo(io_, 9);
+  EXPECT_TRUE(TextEof(io_, text));
   PathStr line = B("old");
-  TextReadLine(text, line);
+  TextReadLine(io_, text, line);
   EXPECT_EQ(line.len, 0);
   // Block transfers and closes run regardless and leave the code waiting.
   ByteFile bytes;
-  ByteOpen(bytes, B(path_));
+  ByteOpen(io_, bytes, B(path_));
   uint8_t buffer[16];
-  EXPECT_EQ(BlockRead(bytes, buffer, 16), 6);
-  ByteClose(bytes);
-  TextClose(text);
-  EXPECT_EQ(IoResult(), 9);
+  EXPECT_EQ(BlockRead(io_, bytes, buffer, 16), 6);
+  ByteClose(io_, bytes);
+  TextClose(io_, text);
+  EXPECT_EQ(IoResult(io_), 9);
 }
 
 TEST_F(Files, TextWritesWaitWhileAFailureWaits) {
   TextFile log;
-  TextCreate(log, B(path_));
-  ASSERT_EQ(IoResult(), 0);
-  TextWrite(log, B("one"));
-  TextWriteLn(log);
-  NoteIo(4);
-  TextWrite(log, B("lost"));
-  TextWriteLn(log);
-  EXPECT_EQ(IoResult(), 4);
-  TextWrite(log, B("two"));
-  TextClose(log);
-  EXPECT_EQ(IoResult(), 0);
+  TextCreate(io_, log, B(path_));
+  ASSERT_EQ(IoResult(io_), 0);
+  TextWrite(io_, log, B("one"));
+  TextWriteLn(io_, log);
+  NoteIo(io_, 4);
+  TextWrite(io_, log, B("lost"));
+  TextWriteLn(io_, log);
+  EXPECT_EQ(IoResult(io_), 4);
+  TextWrite(io_, log, B("two"));
+  TextClose(io_, log);
+  EXPECT_EQ(IoResult(io_), 0);
   EXPECT_EQ(Read(), "one\r\ntwo");
 }
 
 TEST_F(Files, WritingAFileThatIsNotOpenFails) {
   TextFile never;
-  TextWrite(never, B("x"));
-  EXPECT_NE(IoResult(), 0);
+  TextWrite(io_, never, B("x"));
+  EXPECT_NE(IoResult(io_), 0);
   ByteFile none;
-  BlockWrite(none, "x", 1);
-  EXPECT_NE(IoResult(), 0);
+  BlockWrite(io_, none, "x", 1);
+  EXPECT_NE(IoResult(io_), 0);
 }
 
 TEST_F(Files, ShortWriteFailsBlockWriteButNotTheCountingOne) {
@@ -130,14 +129,14 @@ TEST_F(Files, ShortWriteFailsBlockWriteButNotTheCountingOne) {
     return 0;
   };
   ByteFile out;
-  ByteCreate(out, B(path_));
-  ASSERT_EQ(IoResult(), 0);
-  BlockWrite(out, "abc", 3);
-  EXPECT_NE(IoResult(), 0);
-  EXPECT_EQ(BlockWriteCount(out, "abc", 3), 2);
-  EXPECT_EQ(IoResult(), 0);
-  ByteClose(out);
-  EXPECT_EQ(IoResult(), 0);
+  ByteCreate(io_, out, B(path_));
+  ASSERT_EQ(IoResult(io_), 0);
+  BlockWrite(io_, out, "abc", 3);
+  EXPECT_NE(IoResult(io_), 0);
+  EXPECT_EQ(BlockWriteCount(io_, out, "abc", 3), 2);
+  EXPECT_EQ(IoResult(io_), 0);
+  ByteClose(io_, out);
+  EXPECT_EQ(IoResult(io_), 0);
 }
 
 TEST_F(Files, NamesAreNeverCutAndANulByteIsRefused) {
@@ -146,15 +145,15 @@ TEST_F(Files, NamesAreNeverCutAndANulByteIsRefused) {
   std::string cut = longName.substr(0, 79);
   std::ofstream(cut) << "other";
   ByteFile f;
-  ByteOpen(f, B(longName));
-  EXPECT_NE(IoResult(), 0) << "a cut name would open another file";
+  ByteOpen(io_, f, B(longName));
+  EXPECT_NE(IoResult(io_), 0) << "a cut name would open another file";
   std::remove(cut.c_str());
 
   Write("x");
-  ByteOpen(f, B(path_ + std::string(1, '\0') + "tail"));
-  EXPECT_NE(IoResult(), 0);
-  ByteCreate(f, B(path_ + std::string(1, '\0')));
-  EXPECT_NE(IoResult(), 0);
+  ByteOpen(io_, f, B(path_ + std::string(1, '\0') + "tail"));
+  EXPECT_NE(IoResult(io_), 0);
+  ByteCreate(io_, f, B(path_ + std::string(1, '\0')));
+  EXPECT_NE(IoResult(io_), 0);
   EXPECT_EQ(Read(), "x") << "nothing is done under the part before the NUL";
 }
 
@@ -162,14 +161,14 @@ TEST_F(Files, ReadOnlyForEveryUser) {
   Write("keep");
   chmod(path_.c_str(), 0444);
   ByteFile f;
-  ByteOpen(f, B(path_));
-  EXPECT_NE(IoResult(), 0);
-  ByteCreate(f, B(path_));
-  EXPECT_NE(IoResult(), 0);
+  ByteOpen(io_, f, B(path_));
+  EXPECT_NE(IoResult(io_), 0);
+  ByteCreate(io_, f, B(path_));
+  EXPECT_NE(IoResult(io_), 0);
   TextFile t;
-  TextOpenRead(t, B(path_));
-  EXPECT_EQ(IoResult(), 0) << "reading only is allowed";
-  TextClose(t);
+  TextOpenRead(io_, t, B(path_));
+  EXPECT_EQ(IoResult(io_), 0) << "reading only is allowed";
+  TextClose(io_, t);
   EXPECT_EQ(Read(), "keep");
   chmod(path_.c_str(), 0644);
 }

@@ -1,20 +1,18 @@
 #include "support/log.h"
 
-#include "support/io_status.h"
-
-void LogLine(RunLog& log, const PathStr& text) {
-  TextWrite(log.file, text);
-  TextWriteLn(log.file);
-  IoResult();
+void LogLine(IoState& io, RunLog& log, const PathStr& text) {
+  TextWrite(io, log.file, text);
+  TextWriteLn(io, log.file);
+  IoResult(io);
 }
 
-void LogLine(RunLog& log, const char* text) { LogLine(log, Str(text)); }
+void LogLine(IoState& io, RunLog& log, const char* text) { LogLine(io, log, Str(text)); }
 
 void MarkError(RunLog& log) { ++log.errors; }
 
-void LogError(RunLog& log, const PathStr& text) {
-  LogLine(log, text);
+void LogError(IoState& io, RunLog& log, const PathStr& text) {
+  LogLine(io, log, text);
   MarkError(log);
 }
 
-void LogError(RunLog& log, const char* text) { LogError(log, Str(text)); }
+void LogError(IoState& io, RunLog& log, const char* text) { LogError(io, log, Str(text)); }

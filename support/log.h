@@ -17,17 +17,23 @@ struct RunLog {
   uint32_t errors = 0;
 };
 
+// A log not yet open, without errors.
+inline void NewRunLog(RunLog& log) {
+  TextReset(log.file);
+  log.errors = 0;
+}
+
 // The error flag: set once the run has had an error.
 inline bool ErrorFlag(const RunLog& log) { return log.errors != 0; }
 
 // Appends the text and a line end; a failed write is lost silently, and any
 // failure waiting in the last I/O status is taken with it.
-void LogLine(RunLog& log, const PathStr& text);
-void LogLine(RunLog& log, const char* text);
+void LogLine(IoState& io, RunLog& log, const PathStr& text);
+void LogLine(IoState& io, RunLog& log, const char* text);
 
 // Sets the error flag for an error told elsewhere (on the console).
 void MarkError(RunLog& log);
 
 // Logs an error message and sets the error flag.
-void LogError(RunLog& log, const PathStr& text);
-void LogError(RunLog& log, const char* text);
+void LogError(IoState& io, RunLog& log, const PathStr& text);
+void LogError(IoState& io, RunLog& log, const char* text);

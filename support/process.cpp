@@ -75,13 +75,13 @@ bool ParamFits(int n) {
 
 // A run that must wait for another one says so at once, and one that cannot
 // guard its directory says that too; neither is an error of the run.
-void HoldCurrentDir() {
+void HoldCurrentDir(IoState& io) {
   const uint16_t code = Host.holdDirectory(false);
   if (code == kHostLockViolation) {
-    ConWriteLn(kDirectoryBusy);
+    ConWriteLn(io, kDirectoryBusy);
     Host.holdDirectory(true);
   } else if (code == kHostAccessDenied) {
-    ConWriteLn(kDirectoryUnguarded);
+    ConWriteLn(io, kDirectoryUnguarded);
   }
 }
 

@@ -2,6 +2,7 @@
 // directory.
 #pragma once
 
+#include "support/io_status.h"
 #include "support/text.h"
 
 // The number of words of the command tail; words are separated by blanks and
@@ -19,7 +20,7 @@ bool ParamFits(int n);
 // directory until ReleaseCurrentDir; a second run says on the console that
 // it waits, and waits here meanwhile. Where the host cannot hold a directory,
 // the run goes on all the same, and says so when the directory cannot be read.
-void HoldCurrentDir();
+void HoldCurrentDir(IoState& io);
 void ReleaseCurrentDir();
 
 // The current directory of the current drive: drive letter, colon, backslash,

@@ -2,7 +2,6 @@
 
 #include "support/console.h"
 #include "support/file_names.h"
-#include "support/io_status.h"
 
 static void Attach(TextFile& f, HostHandle handle, bool standard, bool writing) {
   f.handle = handle;
@@ -22,50 +21,52 @@ void TextReset(TextFile& f) {
 }
 
 // The one text file written is the run log, a file of the tool's own.
-static uint16_t CreateLog(const char* name, HostHandle* handle) { return Host.createOwn(name, false, handle); }
+static uint16_t CreateLog(IoState&, const char* name, HostHandle* handle) { return Host.createOwn(name, false, handle); }
+
+static uint16_t OpenToRead(IoState&, const char* name, HostHandle* handle) { return Host.openRead(name, handle); }
 
 // The empty name stands for standard input on an open and standard output
 // on a create.
-static void OpenText(TextFile& f, const PathStr& name, bool writing) {
+static void OpenText(IoState& io, TextFile& f, const PathStr& name, bool writing) {
   f.open = false;
   HostHandle handle = -1;
   bool standard = false;
-  if (OpenByName(name, writing ? CreateLog : Host.openRead, writing ? Host.standardOutput : Host.standardInput,
+  if (OpenByName(io, name, writing ? CreateLog : OpenToRead, writing ? Host.standardOutput : Host.standardInput,
                  handle, standard))
     Attach(f, handle, standard, writing);
 }
 
-void TextOpenRead(TextFile& f, const PathStr& name) { OpenText(f, name, false); }
+void TextOpenRead(IoState& io, TextFile& f, const PathStr& name) { OpenText(io, f, name, false); }
 
-void TextCreate(TextFile& f, const PathStr& name) { OpenText(f, name, true); }
+void TextCreate(IoState& io, TextFile& f, const PathStr& name) { OpenText(io, f, name, true); }
 
 // Makes the next byte available; false at the end of the text or on a failure.
-static bool Fill(TextFile& f) {
+static bool Fill(IoState& io, TextFile& f) {
   if (f.pos < f.count) return true;
   if (!f.open || f.writing) {
-    NoteIo(kIoNotOpen);
+    NoteIo(io, kIoNotOpen);
     return false;
   }
   uint16_t got = 0;
   uint16_t code = Host.read(f.handle, f.buffer, kTextBufferSize, &got);
-  NoteIo(code);
+  NoteIo(io, code);
   f.pos = 0;
   f.count = code == 0 ? got : 0;
   return f.count > 0;
 }
 
-bool TextEof(TextFile& f) {
-  if (IoPending()) return true;
-  if (!Fill(f)) return true;
+bool TextEof(IoState& io, TextFile& f) {
+  if (IoPending(io)) return true;
+  if (!Fill(io, f)) return true;
   return f.buffer[f.pos] == kCtrlZ;
 }
 
-void TextReadLine(TextFile& f, PathStr& line) {
+void TextReadLine(IoState& io, TextFile& f, PathStr& line) {
   line.len = 0;
   f.cut = false;
-  if (IoPending()) return;
+  if (IoPending(io)) return;
   ++f.lines;
-  while (Fill(f)) {
+  while (Fill(io, f)) {
     uint8_t c = f.buffer[f.pos];
     if (c == '\r' || c == kCtrlZ) break;
     if (line.len < PathStr::kCapacity)
@@ -74,51 +75,51 @@ void TextReadLine(TextFile& f, PathStr& line) {
       f.cut = true;
     ++f.pos;
   }
-  if (IoPending() || !Fill(f) || f.buffer[f.pos] != '\r') return;
+  if (IoPending(io) || !Fill(io, f) || f.buffer[f.pos] != '\r') return;
   ++f.pos;
-  if (Fill(f) && f.buffer[f.pos] == '\n') ++f.pos;
+  if (Fill(io, f) && f.buffer[f.pos] == '\n') ++f.pos;
 }
 
-static void Drain(TextFile& f) {
+static void Drain(IoState& io, TextFile& f) {
   if (f.count == 0) return;
-  if (f.standard) ConWriteHeld();  // the console's dots come first
+  if (f.standard) ConWriteHeld(io);  // the console's dots come first
   uint16_t done = 0;
   uint16_t code = Host.write(f.handle, f.buffer, f.count, &done);
   if (code == 0 && done != f.count) code = kIoShortWrite;
-  NoteIo(code);
+  NoteIo(io, code);
   f.count = 0;
 }
 
-static void Put(TextFile& f, const uint8_t* bytes, int n) {
-  if (IoPending()) return;
+static void Put(IoState& io, TextFile& f, const uint8_t* bytes, int n) {
+  if (IoPending(io)) return;
   if (!f.open || !f.writing) {
-    NoteIo(kIoNotOpen);
+    NoteIo(io, kIoNotOpen);
     return;
   }
   for (int i = 0; i < n; ++i) {
     if (f.count == kTextBufferSize) {
-      Drain(f);
-      if (IoPending()) return;
+      Drain(io, f);
+      if (IoPending(io)) return;
     }
     f.buffer[f.count++] = bytes[i];
   }
 }
 
-void TextWrite(TextFile& f, const PathStr& text) { Put(f, text.text, text.len); }
+void TextWrite(IoState& io, TextFile& f, const PathStr& text) { Put(io, f, text.text, text.len); }
 
-void TextWriteLn(TextFile& f) {
+void TextWriteLn(IoState& io, TextFile& f) {
   static constexpr uint8_t kLineEnd[2] = {'\r', '\n'};
-  Put(f, kLineEnd, 2);
+  Put(io, f, kLineEnd, 2);
 }
 
-void TextClose(TextFile& f) {
+void TextClose(IoState& io, TextFile& f) {
   if (!f.open) {
-    NoteIo(kIoNotOpen);
+    NoteIo(io, kIoNotOpen);
     return;
   }
   // Collected text is written out first, unless a failure is waiting.
-  if (f.writing && !IoPending()) Drain(f);
+  if (f.writing && !IoPending(io)) Drain(io, f);
   f.open = false;
   f.count = 0;
-  if (!f.standard) NoteIo(Host.close(f.handle));
+  if (!f.standard) NoteIo(io, Host.close(f.handle));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "support/io_status.h"
 #include "support/text.h"
 
 constexpr int kTextBufferSize = 2048;
@@ -27,18 +28,18 @@ struct TextFile {
 // Not open, nothing in the buffer, no line read; the buffer's bytes stay.
 void TextReset(TextFile& f);
 
-void TextOpenRead(TextFile& f, const PathStr& name);
+void TextOpenRead(IoState& io, TextFile& f, const PathStr& name);
 // A file of the tool's own under a fixed name (the run log).
-void TextCreate(TextFile& f, const PathStr& name);
+void TextCreate(IoState& io, TextFile& f, const PathStr& name);
 
 // Reads up to the next CR, Ctrl-Z or the end of the text, keeps the first 255
 // characters, and skips the line end: the CR and one LF directly after it.
 // Counts the line and tells whether it was cut.
-void TextReadLine(TextFile& f, PathStr& line);
+void TextReadLine(IoState& io, TextFile& f, PathStr& line);
 
 // True when no character is left or the next one is Ctrl-Z.
-bool TextEof(TextFile& f);
+bool TextEof(IoState& io, TextFile& f);
 
-void TextWrite(TextFile& f, const PathStr& text);
-void TextWriteLn(TextFile& f);  // CR LF
-void TextClose(TextFile& f);
+void TextWrite(IoState& io, TextFile& f, const PathStr& text);
+void TextWriteLn(IoState& io, TextFile& f);  // CR LF
+void TextClose(IoState& io, TextFile& f);

@@ -1,4 +1,4 @@
-#include "fuzz/memory_host.h"
+#include "host/in_memory/host.h"
 
 #include <stdlib.h>
 #include <string.h>
