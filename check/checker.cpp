@@ -320,7 +320,7 @@ bool BesideScript(CheckState& c, const PathStr& name) {
   if (cut + name.len > PathStr::kCapacity) return false;
   PathStr beside;
   AssignBytes(beside, c.scriptName.text, cut);
-  Move32(name.text, beside.text + cut, name.len);
+  CopyFromTo(name.text, beside.text + cut, name.len);
   beside.len = static_cast<uint8_t>(cut + name.len);
   HostEntry entry = HostEntry::kFile;
   return LookUpName(beside, entry) == 0;
@@ -407,16 +407,6 @@ void CheckValueEnds(CheckState& c) {
   }
 }
 
-// After a literal, a byte other than a comma: a literal that ended at a "%"
-// inside it leaves the rest of its text, with its own closing "%", before
-// the next comma; a missing comma leaves the next item, which is no such text.
-bool PercentInLiteral(CheckState& c) {
-  const int end = RunBefore(c.script.line.text, c.script.line.len, ',');
-  int i = 0;
-  while (i < end && c.script.line.text[i] == ' ') ++i;
-  return i < end && c.script.line.text[i] != '%' && RunBefore(c.script.line.text + i, end - i, '%') < end - i;
-}
-
 // The items as the item execution takes them, one at a time, with the same
 // separator step between them.
 void CheckItems(CheckState& c) {
@@ -433,7 +423,7 @@ void CheckItems(CheckState& c) {
       CheckSource(c, source, isTemplate);
     }
     if (!c.script.line.Empty() && c.script.line[0] != ',') {
-      if (literal && PercentInLiteral(c))
+      if (literal && c.item.notes.percentInLiteral)
         Finding(c.findings, c.itemLine, kPercentInLiteral);
       else
         Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]),

@@ -81,7 +81,7 @@ void WriteLiteralBlock(IoState& io, OutputBuffer& buffer, ByteFile& output, cons
     return;
   }
   if (text.Empty()) return;
-  Move32(text.text, buffer.bytes, text.len);
+  CopyFromTo(text.text, buffer.bytes, text.len);
   buffer.count = text.len;
   Gather(io, buffer, output, outputName, true);
 }

@@ -40,7 +40,7 @@ void AppendRun(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
   while (n > 0) {
     int take = kFlushThreshold + 1 - out.buffer.count;
     if (take > n) take = n;
-    Move32(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(take));
+    CopyFromTo(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(take));
     out.buffer.count = static_cast<uint16_t>(out.buffer.count + take);
     FlushWhenFull(io, out);
     from += take;
@@ -75,7 +75,7 @@ void TakeNameRun(CommandSource& src, ShortName& name) {
   const int n = NameEnd(from, 0, src.buffer.count);
   int keep = ShortName::kCapacity - name.len;
   if (keep > n) keep = n;
-  Move32(from, name.text + name.len, static_cast<uint16_t>(keep));
+  CopyFromTo(from, name.text + name.len, static_cast<uint16_t>(keep));
   name.len = static_cast<uint8_t>(name.len + keep);
   Consume(src, n);
 }
@@ -114,7 +114,7 @@ const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
 // A value is appended whole in one step, so the flush threshold applies once.
 void AppendValue(IoState& io, CommandOutput& out, const ParamValue* value) {
   if (value == nullptr) return;
-  Move32(value->text, out.buffer.bytes + out.buffer.count, value->len);
+  CopyFromTo(value->text, out.buffer.bytes + out.buffer.count, value->len);
   out.buffer.count = static_cast<uint16_t>(out.buffer.count + value->len);
   FlushWhenFull(io, out);
 }
@@ -177,7 +177,7 @@ void ForgetSeenMarkers(SeenMarkers& seen) {
 
 void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
            int partLen) {
-  Move32(marker, seen.text, static_cast<uint16_t>(len));
+  CopyFromTo(marker, seen.text, static_cast<uint16_t>(len));
   seen.len = static_cast<uint8_t>(len);
   seen.key = Key(marker);
   uint8_t head[8] = {}, mask[8] = {};

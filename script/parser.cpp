@@ -13,8 +13,6 @@ int Find(const PathStr& line, uint8_t c) {
   return 0;
 }
 
-bool BeginsWith(const PathStr& line, uint8_t c) { return line.len > 0 && line.text[0] == c; }
-
 // Every step removes what it read, then the blanks that follow.
 void Consume(PathStr& line, int n) {
   DeleteFront(line, n);
@@ -52,6 +50,17 @@ bool PercentBeforeEquals(const PathStr& line) {
   return false;
 }
 
+// After a literal, a byte other than a comma: a literal that ended at a "%"
+// inside it leaves the rest of its text, with its own closing "%", before
+// the next comma; a missing comma leaves the next item, which is no such text.
+bool PercentBeforeComma(const PathStr& line) {
+  if (line.Empty() || line.text[0] == ',') return false;
+  const int end = RunBefore(line.text, line.len, ',');
+  int i = 0;
+  while (i < end && line.text[i] == ' ') ++i;
+  return i < end && line.text[i] != '%' && RunBefore(line.text + i, end - i, '%') < end - i;
+}
+
 }  // namespace
 
 bool ParseCommand(IoState& io, PathStr& line, PathStr& target, RunLog& log) {
@@ -80,6 +89,7 @@ PathStr ParseLiteralItem(PathStr& line, ItemNotes& notes) {
   AssignBytes(text, line.text + 1, i - 1);
   // Without its closing percent sign a literal takes the rest of the line.
   Consume(line, i + 1);
+  notes.percentInLiteral = PercentBeforeComma(line);
   return text;
 }
 

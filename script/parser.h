@@ -35,6 +35,7 @@ struct ItemNotes {
   bool lostSeparator = false;  // a byte dropped where a comma should stand between entries
   uint8_t lost = 0;            // the first such byte
   bool percentInValue = false;  // that byte followed a value that ended at a "%" inside it
+  bool percentInLiteral = false;  // a literal ended at a "%" inside it: the rest of its text follows
   ShortName percentValueName;   // the value's name
   bool nameCut = false;        // a parameter name longer than 30 bytes
   ShortName cutName;           // the first one, as stored
@@ -78,7 +79,7 @@ inline void NewSourceItem(SourceItem& item) {
 bool ParseCommand(IoState& io, PathStr& line, PathStr& target, RunLog& log);
 
 // The buffer begins with the percent sign; returns the literal text, and
-// notes a literal the line ended in.
+// notes a literal the line ended in and one that ended at a "%" inside it.
 PathStr ParseLiteralItem(PathStr& line, ItemNotes& notes);
 
 // The buffer is not empty and does not begin with the percent sign. Delivers

@@ -27,8 +27,6 @@ bool ScriptEnded(IoState& io, ScriptReader& script, RunLog& log) {
   return true;
 }
 
-bool BeginsWith(const PathStr& line, uint8_t c) { return line.len > 0 && line.text[0] == c; }
-
 // Removes the first character and the blanks after it.
 void DropLead(PathStr& line) {
   DeleteFront(line, 1);

@@ -15,7 +15,7 @@ void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) {
   ConWriteHeld(io);
   if (IoPending(io)) return;  // a waiting failure stops every text transfer
   uint8_t line[PathStr::kCapacity + 2];
-  Move32(text, line, static_cast<uint16_t>(n));
+  CopyFromTo(text, line, static_cast<uint16_t>(n));
   if (lineEnd) {
     line[n++] = '\r';
     line[n++] = '\n';

@@ -11,7 +11,7 @@ int TextLength(const char* text) {
 void Append(PathStr& s, const uint8_t* bytes, int n) {
   int room = PathStr::kCapacity - s.len;
   if (n > room) n = room;
-  Move32(bytes, s.text + s.len, static_cast<uint16_t>(n));
+  CopyFromTo(bytes, s.text + s.len, static_cast<uint16_t>(n));
   s.len = static_cast<uint8_t>(s.len + n);
 }
 
@@ -49,7 +49,7 @@ PathStr UpStr(PathStr s) {
 PathStr LeftStr(const PathStr& s, uint8_t n) {
   if (n >= s.len) return s;
   PathStr left;
-  Move32(s.text, left.text, n);
+  CopyFromTo(s.text, left.text, n);
   left.len = n;
   return left;
 }

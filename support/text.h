@@ -22,9 +22,9 @@ using ShortName = BoundedStr<30>;    // parameter and marker names
 using ParamValue = BoundedStr<251>;  // parameter values
 
 // Forward block copy of n bytes between areas that do not overlap, by the
-// compiler's own block move for the platform. The source comes first, as in
-// the system's block move: the reverse of memcpy's order.
-inline void Move32(const void* source, void* destination, uint16_t n) {
+// compiler's own block move for the platform. As the name says, the source
+// comes first, as in the system's block move: the reverse of memcpy's order.
+inline void CopyFromTo(const void* source, void* destination, uint16_t n) {
   if (n != 0) __builtin_memcpy(destination, source, n);
 }
 
@@ -39,7 +39,7 @@ template <int Cap>
 void AssignBytes(BoundedStr<Cap>& s, const uint8_t* bytes, int n) {
   if (n > Cap) n = Cap;
   if (n < 0) n = 0;
-  Move32(bytes, s.text, static_cast<uint16_t>(n));
+  CopyFromTo(bytes, s.text, static_cast<uint16_t>(n));
   s.len = static_cast<uint8_t>(n);
 }
 
@@ -79,6 +79,8 @@ void DeleteFront(PathStr& s, int n);
 
 PathStr UpStr(PathStr s);
 PathStr LeftStr(const PathStr& s, uint8_t n);
+
+inline bool BeginsWith(const PathStr& s, uint8_t c) { return s.len > 0 && s.text[0] == c; }
 
 inline uint8_t UpChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 

@@ -46,11 +46,11 @@ TEST(TrimStr, OnlyBlanksEmptiesInEveryModeOfTheTable) {
   for (char mode : std::string("QaX?")) EXPECT_EQ(S(TrimStr(B("    "), mode, ' ')), "    ") << mode;
 }
 
-TEST(Move32, CopiesExactlyNBytes) {
+TEST(CopyFromTo, CopiesExactlyNBytes) {
   for (uint16_t n : {0, 1, 3, 4, 5, 251}) {
     uint8_t from[260], to[260];
     for (int i = 0; i < 260; ++i) from[i] = static_cast<uint8_t>(i + 1), to[i] = 0xEE;
-    Move32(from, to, n);
+    CopyFromTo(from, to, n);
     for (int i = 0; i < n; ++i) ASSERT_EQ(to[i], from[i]) << n;
     EXPECT_EQ(to[n], 0xEE) << "the byte after the area, n = " << n;
   }
