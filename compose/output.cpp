@@ -88,7 +88,7 @@ void WriteGathered(IoState& io, CommandOutput& output, RunLog& log) {
 void FinishOutput(IoState& io, CommandOutput& output, bool drop, RunLog& log) {
   WriteGathered(io, output, log);
   const bool moves = !output.target.name.Empty() && output.target.whole;
-  if (moves && !output.file.failed && !drop) LfnAdopt(output.file, output.target.hostName.text);
+  if (moves && !output.file.failed && !drop) LfnPrepareMove(output.file, output.target.hostName.text);
   ByteClose(io, output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.

@@ -135,7 +135,7 @@ struct HostTable {
   // be renamed to once closed: it takes the target's permissions, owner and
   // attributes now, so that the rename need not open it again. A failure
   // leaves the work to the rename. Null where the rename does it all.
-  uint16_t (*lfnAdopt)(HostHandle handle, const char* target);
+  uint16_t (*lfnPrepareMove)(HostHandle handle, const char* target);
   // True when lfnRename replaces an existing target in one step, so that the
   // old target need not be deleted before it.
   bool renameReplaces;

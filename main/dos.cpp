@@ -86,7 +86,7 @@ uint8_t TransferArea[128];
 // The program keeps the one 64 KB segment it runs in and gives the rest of
 // its block back, so that it can be started from another program; and it
 // moves the disk transfer area off the command tail.
-void Settle() {
+void SetUpMemory() {
   constexpr uint16_t kParagraphs = 0x1000;  // 64 KB
   DosRegs r;
   r.ax = 0x1A00;
@@ -102,6 +102,6 @@ void Settle() {
 
 int main() {
   for (Init* init = __init_array_start; init != __init_array_end; ++init) (*init)();
-  Settle();
+  SetUpMemory();
   RunMain();
 }

@@ -37,8 +37,8 @@ bool LfnShortPath(const PathStr& name, PathStr& shortPath) {
 
 uint16_t LfnRename(const char* oldName, const char* newName) { return Host.lfnRename(oldName, newName); }
 
-void LfnAdopt(const ByteFile& output, const char* target) {
-  if (Host.lfnAdopt != nullptr && output.open) Host.lfnAdopt(output.handle, target);
+void LfnPrepareMove(const ByteFile& output, const char* target) {
+  if (Host.lfnPrepareMove != nullptr && output.open) Host.lfnPrepareMove(output.handle, target);
 }
 
 bool LfnRenameReplaces() { return Host.renameReplaces; }

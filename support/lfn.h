@@ -22,7 +22,7 @@ uint16_t LfnDelete(const char* name);
 
 // Makes the open output ready to replace the target it is renamed to after
 // its close, where the host can: the rename then has less to do. Best effort.
-void LfnAdopt(const ByteFile& output, const char* target);
+void LfnPrepareMove(const ByteFile& output, const char* target);
 
 // The short path of a source named as written; false when it has none: it
 // does not exist, or its name holds a NUL byte and so cannot be handed over

@@ -2,8 +2,8 @@
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
 //   op    open, openRead, create, createOwn, read, write, writeGathered, copy, close,
 //         removeOwn, size, holdDirectory, releaseDirectory, lfnVolumeInfo,
-//         lfnShortName, lfnDelete, lfnRename, lfnAdopt or any
-//   name  a file name (for lfnRename the new one, for lfnAdopt the target,
+//         lfnShortName, lfnDelete, lfnRename, lfnPrepareMove or any
+//   name  a file name (for lfnRename the new one, for lfnPrepareMove the target,
 //         for copy the source), or *
 //         for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
@@ -223,9 +223,9 @@ uint16_t LfnRename(const char* from, const char* to) {
   return Real.lfnRename(from, to);
 }
 
-uint16_t LfnAdopt(HostHandle handle, const char* target) {
-  if (Ask("lfnAdopt", target) != Fault::kNone) return kLfnDenied;
-  return Real.lfnAdopt(handle, target);
+uint16_t LfnPrepareMove(HostHandle handle, const char* target) {
+  if (Ask("lfnPrepareMove", target) != Fault::kNone) return kLfnDenied;
+  return Real.lfnPrepareMove(handle, target);
 }
 
 // The POSIX host's system calls, each asked first.
@@ -452,6 +452,6 @@ int main(int argc, char** argv) {
   Host.lfnShortName = LfnShortName;
   Host.lfnDelete = LfnDelete;
   Host.lfnRename = LfnRename;
-  if (Real.lfnAdopt != nullptr) Host.lfnAdopt = LfnAdopt;
+  if (Real.lfnPrepareMove != nullptr) Host.lfnPrepareMove = LfnPrepareMove;
   return AnswerCommandLine("\n", PELMORAN_DOCDIR);
 }

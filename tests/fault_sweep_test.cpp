@@ -62,8 +62,8 @@ constexpr Rule kRules[] = {
     {"lfnShortName", "service", Reaction::kError, Reaction::kNone},
     {"lfnDelete", "service", Reaction::kSilent, Reaction::kNone},
     {"lfnRename", "service", Reaction::kError, Reaction::kNone},
-    // A failed adoption leaves its work to the rename.
-    {"lfnAdopt", "service", Reaction::kSilent, Reaction::kNone},
+    // A failed preparation of the move leaves its work to the rename.
+    {"lfnPrepareMove", "service", Reaction::kSilent, Reaction::kNone},
 };
 
 struct Script {
@@ -415,7 +415,7 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
                          ((op == "sys.openat" || op == "sys.close") && ops[i].second == target);
     // Its own check that the name still holds the output, after the close,
     // leaves the work to the rename as well.
-    const bool adopted = i < closed || (i == closed + 1 && op == "sys.lstat");
+    const bool prepared = i < closed || (i == closed + 1 && op == "sys.lstat");
     // Letting go of a folder held on the way to the target loses nothing.
     const std::string& on = ops[i].second;
     const bool leftFolder = op == "sys.close" && (on == "/" || target.rfind(on + "/", 0) == 0);
@@ -431,7 +431,7 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     // removal, the last step: failing it leaves that name, and nothing lost.
     const bool dropping = op == "sys.lstat" && i + 1 == last;
     if (i == closed) continue;  // a failed close of an output is a case of its own
-    if (i == last || carried || adopted || leftFolder || replayed || shared || held || dropping) {
+    if (i == last || carried || prepared || leftFolder || replayed || shared || held || dropping) {
       EXPECT_TRUE(Slurp(target) == raw) << "the new output is not in place, " << what;
       EXPECT_EQ(run.console, base.console) << what;
       continue;

@@ -172,11 +172,11 @@ uint16_t Create(const char* name, bool wait, HostHandle* handle) {
 }
 
 // The file createOwn made last, as it stood then, while it is open.
-struct MadeOwn {
+struct LastOwnFile {
   int fd = -1;
   struct stat st;
 };
-MadeOwn Made;
+LastOwnFile LastOwn;
 
 // The new file is made with O_EXCL and O_NOFOLLOW, so that nothing that
 // stands under the name is ever opened. What stands there is left alone
@@ -197,7 +197,7 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   }
   if (Sys.fstat(*handle, &st) == 0) {
     OwnFiles.Keep(slot, name, {st.st_dev, st.st_ino});
-    Made = {*handle, st};
+    LastOwn = {*handle, st};
   }
   return 0;
 }
@@ -266,7 +266,7 @@ uint8_t ReadArea[32 * 1024];
 uint8_t GatherArea[128 * 1024];
 
 uint16_t Close(HostHandle handle) {
-  if (handle == Made.fd) Made.fd = -1;
+  if (handle == LastOwn.fd) LastOwn.fd = -1;
   // The descriptor is gone after close, also when close reports EINTR.
   if (Sys.close(handle) != 0 && errno != EINTR) return PosixCode(errno);
   return 0;
@@ -424,9 +424,9 @@ const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, cons
   return GuideFolder;
 }
 
-bool PosixMadeOwn(int fd, struct stat* st) {
-  if (fd != Made.fd) return false;
-  *st = Made.st;
+bool PosixLastOwnFile(int fd, struct stat* st) {
+  if (fd != LastOwn.fd) return false;
+  *st = LastOwn.st;
   return true;
 }
 
@@ -459,7 +459,7 @@ HostTable Host = {
     .lfnShortName = PosixLfnShortName,
     .lfnDelete = PosixLfnDelete,
     .lfnRename = PosixLfnRename,
-    .lfnAdopt = PosixLfnAdopt,
+    .lfnPrepareMove = PosixLfnPrepareMove,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = Milliseconds,

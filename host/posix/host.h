@@ -28,7 +28,7 @@ bool PosixOwnFile(const char* name, const struct stat& st);
 
 // The status of the file that createOwn made last under this descriptor, as
 // it was made; false once the descriptor is closed, or for another one.
-bool PosixMadeOwn(int fd, struct stat* st);
+bool PosixLastOwnFile(int fd, struct stat* st);
 
 // Opens a file as every open of the host does: never as the controlling
 // terminal, closed on exec, and again when a signal broke the call off.
@@ -61,7 +61,7 @@ uint16_t PosixLfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameS
 uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity);
 uint16_t PosixLfnDelete(const char* name);
 uint16_t PosixLfnRename(const char* oldName, const char* newName);
-uint16_t PosixLfnAdopt(HostHandle handle, const char* target);
+uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target);
 
 // Where a target's name leads, walked through the kernel (walk.cpp): the
 // folder its last part stands in, held open, that part, and what stands
@@ -90,7 +90,7 @@ const struct stat* PosixFolderStat(PosixPlace* place);
 // folder's owner: no target of the run's, as the kernel's rule has it.
 bool PosixOthersFile(PosixPlace* place);
 
-// The checker's questions about names and rights (names.cpp).
+// The checker's questions about names and rights (look_up.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);
 uint16_t PosixOwnBlocked(const char* name, bool* blocked);
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity);

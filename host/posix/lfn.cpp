@@ -55,7 +55,7 @@ bool SetOwner(int fd, const struct stat& old) {
 // no set-user-ID, set-group-ID or sticky bit. Each is carried over as far as
 // the file system and the runner's rights allow: one that refuses a mode
 // does not make every target fail.
-void TakeOver(int fd, const struct stat& from, const struct stat& old, bool oldExists) {
+void CarryModeAndOwner(int fd, const struct stat& from, const struct stat& old, bool oldExists) {
   if (oldExists && (from.st_uid != old.st_uid || from.st_gid != old.st_gid)) SetOwner(fd, old);
   Sys.fchmod(fd, oldExists ? old.st_mode & 0777 : PosixNewFileMode());
 }
@@ -171,10 +171,10 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
 // The output, once it is the target, takes what the old target at the place
 // had: its attributes, then its mode and owner, or the folder's group where
 // it is new. Until then it stays readable by its owner alone.
-void TakeThePlace(int fd, const struct stat& own, PosixPlace* place, int old) {
+void CarryOldTarget(int fd, const struct stat& own, PosixPlace* place, int old) {
   CarryAttributes(old, fd);
   DropAcl(fd, *place);
-  TakeOver(fd, own, place->st, place->exists);
+  CarryModeAndOwner(fd, own, place->st, place->exists);
   FolderGroup(fd, own, place);
   FolderAcl(fd, *place);
 }
@@ -259,7 +259,7 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   char temp[sizeof ".pelmoran-XXXXXX"];
   int to = CreateBeside(place->folder, temp);
   if (to < 0) return PosixCode(errno);
-  TakeThePlace(to, fromStat, place, old);
+  CarryOldTarget(to, fromStat, place, old);
   bool copied = CopyFile(from, to);
   copied = Sys.close(to) == 0 && copied;
   if (!copied || Sys.renameat(place->folder, temp, place->folder, place->last) != 0) {
@@ -273,7 +273,7 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
 // The target an open output of the run's own was made ready for before its
 // close, where the walk found it, and the output as its descriptor told:
 // the rename that follows takes them from here and opens nothing again.
-struct Adoption {
+struct PreparedMove {
   bool ready = false;
   char target[PATH_MAX];
   PosixPlace place;
@@ -281,15 +281,15 @@ struct Adoption {
   int output = -1;  // the output, open past its close, to be moved and given the old target's mode
   int old = -1;     // the old target, held for its attributes
 };
-Adoption Adopted;
+PreparedMove Prepared;
 
-void LetGoOfAdoption() {
-  if (!Adopted.ready) return;
-  Adopted.ready = false;
-  PosixLeave(&Adopted.place);
-  LetGoOfOldTarget(&Adopted.old);
-  if (Adopted.output >= 0) Sys.close(Adopted.output);
-  Adopted.output = -1;
+void ForgetPreparedMove() {
+  if (!Prepared.ready) return;
+  Prepared.ready = false;
+  PosixLeave(&Prepared.place);
+  LetGoOfOldTarget(&Prepared.old);
+  if (Prepared.output >= 0) Sys.close(Prepared.output);
+  Prepared.output = -1;
 }
 
 // What the walk found that no rename may replace: anything but a regular
@@ -304,31 +304,31 @@ bool Untouchable(PosixPlace* place) {
 // rename fails, it stays the run's own. Answers kHostWriteFault where the way
 // that opens the output again is to be taken: across file systems, or where
 // the name cannot be seen to hold the output still.
-uint16_t MoveAdopted(const char* oldName) {
+uint16_t MovePrepared(const char* oldName) {
   struct stat st;
   if (Sys.lstat(oldName, &st) != 0 || !PosixOwnFile(oldName, st)) return kHostWriteFault;
-  if (!MoveOutput(Adopted.output, Adopted.own, oldName, Adopted.place))
+  if (!MoveOutput(Prepared.output, Prepared.own, oldName, Prepared.place))
     return errno == EXDEV ? kHostWriteFault : PosixCode(errno);
-  TakeThePlace(Adopted.output, Adopted.own, &Adopted.place, Adopted.old);
+  CarryOldTarget(Prepared.output, Prepared.own, &Prepared.place, Prepared.old);
   return 0;
 }
 
 }  // namespace
 
-uint16_t PosixLfnAdopt(HostHandle handle, const char* target) {
-  LetGoOfAdoption();
+uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target) {
+  ForgetPreparedMove();
   const size_t n = strlen(target);
-  if (n >= sizeof Adopted.target) return kHostPathNotFound;
-  PosixPlace& place = Adopted.place;
+  if (n >= sizeof Prepared.target) return kHostPathNotFound;
+  PosixPlace& place = Prepared.place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
-  if (Untouchable(&place) || (!PosixMadeOwn(handle, &Adopted.own) && Sys.fstat(handle, &Adopted.own) != 0) ||
-      (Adopted.output = Sys.dup(handle)) < 0) {
+  if (Untouchable(&place) || (!PosixLastOwnFile(handle, &Prepared.own) && Sys.fstat(handle, &Prepared.own) != 0) ||
+      (Prepared.output = Sys.dup(handle)) < 0) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }
-  Adopted.old = HoldOldTarget(place);
-  memcpy(Adopted.target, target, n + 1);
-  Adopted.ready = true;
+  Prepared.old = HoldOldTarget(place);
+  memcpy(Prepared.target, target, n + 1);
+  Prepared.ready = true;
   return 0;
 }
 
@@ -376,15 +376,15 @@ uint16_t PosixLfnDelete(const char* name) {
 // through the kernel found it, so a link another user planted in a shared
 // folder, or that user's file there, is never replaced. The new file keeps
 // the old one's permission bits, and its owner and group where the tool may
-// set them. Where the output was adopted for the target before its close,
+// set them. Where the move of the output was prepared before its close,
 // it is only moved.
 uint16_t PosixLfnRename(const char* oldName, const char* target) {
-  if (Adopted.ready && strcmp(target, Adopted.target) == 0) {
-    const uint16_t code = MoveAdopted(oldName);
-    LetGoOfAdoption();
+  if (Prepared.ready && strcmp(target, Prepared.target) == 0) {
+    const uint16_t code = MovePrepared(oldName);
+    ForgetPreparedMove();
     if (code != kHostWriteFault) return code;
   }
-  LetGoOfAdoption();
+  ForgetPreparedMove();
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
   if (Untouchable(&place)) {
@@ -403,7 +403,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
     int held = HoldOldTarget(place);
     code = 0;
     if (MoveOutput(from, fromStat, oldName, place))
-      TakeThePlace(from, fromStat, &place, held);
+      CarryOldTarget(from, fromStat, &place, held);
     else
       code = errno == EXDEV ? MoveAcross(from, fromStat, oldName, &place, held) : PosixCode(errno);
     LetGoOfOldTarget(&held);

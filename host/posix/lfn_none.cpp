@@ -10,4 +10,4 @@ uint16_t PosixLfnShortName(const char*, char*, uint16_t) { return kLfnMissing; }
 uint16_t PosixLfnDelete(const char*) { return kLfnMissing; }
 
 uint16_t PosixLfnRename(const char*, const char*) { return kLfnMissing; }
-uint16_t PosixLfnAdopt(HostHandle, const char*) { return kLfnMissing; }
+uint16_t PosixLfnPrepareMove(HostHandle, const char*) { return kLfnMissing; }

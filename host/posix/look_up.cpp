@@ -1,6 +1,8 @@
-// What stands under a name, asked without opening it, the user's rights to
-// it, and the names of a directory that differ from a name in letter case
-// alone: the questions of the script checker.
+// Questions about names, asked without opening anything: what stands under
+// a name, the user's rights to it, whether it leads to another user's file in
+// a shared folder, and the names of a directory that differ from a name in
+// letter case alone. The script checker asks them before a run.
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
