@@ -24,7 +24,8 @@
 // matches the host table's ops alone; PELMORAN_TRACE_SYS=1 traces the system
 // calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
-// PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with it.
+// PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with one of
+// its prefixes, separated by commas.
 // PELMORAN_NOLFN=1 takes the long-file-name service away.
 // PELMORAN_DELETE_FIRST=1 makes the service's rename one that cannot replace
 // a target, as on DOS, so that the old target is deleted before it.
@@ -40,6 +41,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "host/host.h"
@@ -66,7 +68,7 @@ HostTable Real;
 std::vector<Plan> Plans;
 std::map<HostHandle, std::string> Names;
 FILE* Trace = nullptr;
-std::string TraceOps;
+std::vector<std::string> TraceOps;  // empty: every op
 bool NoLongNames = false;  // the volume query answers that the services are missing
 bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
@@ -77,9 +79,16 @@ enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAb
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
 
+bool Traced(const std::string& op) {
+  if (TraceOps.empty()) return true;
+  for (const std::string& prefix : TraceOps)
+    if (op.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 Fault Ask(const char* op, const std::string& name) {
   const bool sys = std::string(op).rfind("sys.", 0) == 0;
-  if (Trace != nullptr && (!sys || TraceSys) && std::string(op).rfind(TraceOps, 0) == 0) {
+  if (Trace != nullptr && (!sys || TraceSys) && Traced(op)) {
     InTrace = true;
     fprintf(Trace, "%s %s\n", op, name.c_str());
     fflush(Trace);
@@ -425,7 +434,14 @@ int main(int argc, char** argv) {
   if (const char* first = getenv("PELMORAN_DELETE_FIRST"); first != nullptr && strcmp(first, "1") == 0)
     Host.renameReplaces = false;
   if (const char* trace = getenv("PELMORAN_TRACE")) Trace = fopen(trace, "a");
-  if (const char* ops = getenv("PELMORAN_TRACE_OPS")) TraceOps = ops;
+  if (const char* ops = getenv("PELMORAN_TRACE_OPS")) {
+    std::string list = ops;
+    for (size_t start = 0; start <= list.size();) {
+      const size_t comma = std::min(list.find(',', start), list.size());
+      TraceOps.push_back(list.substr(start, comma - start));
+      start = comma + 1;
+    }
+  }
   if (const char* sys = getenv("PELMORAN_TRACE_SYS"); sys != nullptr && strcmp(sys, "1") == 0) TraceSys = true;
   InstallSyscalls();
   if (const char* volume = getenv("PELMORAN_VOLUME")) {
