@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,11 +68,17 @@ constexpr Rule kRules[] = {
     {"lfnPrepareMove", "service", Reaction::kSilent, Reaction::kNone},
 };
 
+// The bytes each item of an output gives, in order; kExpansion stands for a
+// template's expansion, taken from the run without a fault.
+using Items = std::vector<std::string>;  // a failed rename's output stays as VYSTUP.$$$
+const std::string kExpansion = "\x01expansion";
+
 struct Script {
   std::string name;
   bool longNames;
   std::vector<std::pair<std::string, std::string>> files;
   bool clean;  // the run without a fault ends with the clean verdict
+  std::map<std::string, Items> outputs;  // each target the script writes, with its items
 };
 
 std::string Template() {
@@ -107,11 +115,62 @@ std::vector<Script> Scripts() {
     files.emplace_back("S.TXT", Crlf(lines));
     return files;
   };
-  return {
-      {"normal", false, with(kEveryItem), true},
-      {"long_names", true, with(kEveryItem), true},
-      {"failing_rename", true, with({"GOOD.TXT = RAW.BIN, %!%", "NODIR/BAD.TXT = PAGE.TPL(brief)"}), false},
+  const std::map<std::string, Items> everyItem = {
+      {"OUT1.TXT", {"head|", Raw(), "|", kExpansion, "|tail"}},
+      {"OUT2.TXT", {kExpansion, "!"}},
+      {"OUT3.TXT", {}},
   };
+  return {
+      {"normal", false, with(kEveryItem), true, everyItem},
+      {"long_names", true, with(kEveryItem), true, everyItem},
+      {"failing_rename", true, with({"GOOD.TXT = RAW.BIN, %!%", "NODIR/BAD.TXT = PAGE.TPL(brief)"}), false,
+       {{"GOOD.TXT", {Raw(), "!"}}, {"VYSTUP.$$$", {kExpansion}}}},
+  };
+}
+
+// Where each item of each output begins and ends in the output of the run
+// without a fault; the one expansion of an item list is what the others
+// leave of that output.
+using Spans = std::vector<std::pair<size_t, size_t>>;
+
+std::map<std::string, Spans> ItemSpans(const Script& script, const std::map<std::string, std::string>& baseFiles) {
+  std::map<std::string, Spans> spans;
+  for (const auto& [name, items] : script.outputs) {
+    const std::string& whole = baseFiles.at(name);
+    size_t given = 0;
+    for (const std::string& item : items) given += item == kExpansion ? 0 : item.size();
+    Spans& list = spans[name];
+    size_t at = 0;
+    for (const std::string& item : items) {
+      const size_t n = item == kExpansion ? whole.size() - given : item.size();
+      EXPECT_TRUE(item == kExpansion || whole.compare(at, n, item) == 0) << name << " does not hold its items";
+      list.emplace_back(at, at + n);
+      at += n;
+    }
+    EXPECT_EQ(at, whole.size()) << name << " holds more than its items";
+  }
+  return spans;
+}
+
+// The output is the one without a fault, less one contiguous run of bytes
+// that lies within a single item: a failed item, read or write costs that
+// item's bytes alone, never another's, and adds none.
+bool LessAPartOfOneItem(const std::string& out, const std::string& ref, const Spans& items) {
+  if (out.size() > ref.size()) return false;
+  const size_t lost = ref.size() - out.size();
+  size_t prefix = 0;
+  while (prefix < out.size() && out[prefix] == ref[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < out.size() && out[out.size() - 1 - suffix] == ref[ref.size() - 1 - suffix]) ++suffix;
+  if (lost == 0) return prefix == out.size();
+  // The lost run may begin at any i with out = ref[0, i) + ref[i + lost, end).
+  const size_t lowest = ref.size() - lost > suffix ? ref.size() - lost - suffix : 0;
+  for (const auto& [begin, end] : items) {
+    if (end - begin < lost) continue;
+    const size_t from = std::max(begin, lowest), to = std::min(prefix, end - lost);
+    if (from <= to) return true;
+  }
+  return false;
 }
 
 std::vector<std::pair<std::string, std::string>> ReadTrace(const std::string& path) {
@@ -139,15 +198,6 @@ Reaction ReactionOf(const std::string& op, const std::string& on, bool shortTran
   for (const Rule& rule : kRules)
     if (op == rule.op && on == rule.on) return shortTransfer ? rule.shortTransfer : rule.error;
   return Reaction::kNone;
-}
-
-// The output without one contiguous run of the reference's bytes, or whole.
-bool LessOneChunk(const std::string& out, const std::string& ref) {
-  if (out.size() > ref.size()) return false;
-  size_t prefix = 0;
-  while (prefix < out.size() && out[prefix] == ref[prefix]) ++prefix;
-  size_t rest = out.size() - prefix;
-  return ref.compare(ref.size() - rest, rest, out, prefix, rest) == 0;
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -186,6 +236,7 @@ void Sweep(const Script& script, Tally& tally) {
   ASSERT_EQ(base.console.find("Chybicka se vloudila!") == std::string::npos, script.clean) << base.console;
   std::set<std::string> inputs;
   for (const auto& file : script.files) inputs.insert(file.first);
+  const auto spans = ItemSpans(script, baseFiles);
 
   for (size_t n = 1; n <= ops.size(); ++n) {
     const auto& [op, name] = ops[n - 1];
@@ -245,14 +296,15 @@ void Sweep(const Script& script, Tally& tally) {
           continue;
         }
         if (ref != baseFiles.end()) {
-          EXPECT_TRUE(LessOneChunk(bytes, ref->second)) << file << " holds foreign bytes, " << what;
+          EXPECT_TRUE(spans.count(file) != 0 && LessAPartOfOneItem(bytes, ref->second, spans.at(file)))
+              << file << " lost more than a part of one item, or holds foreign bytes, " << what;
           continue;
         }
         // A temporary output left behind holds what one of the outputs would.
         bool fits = false;
         if (file == "VYSTUP.$$$")
-          for (const auto& [other, otherBytes] : baseFiles)
-            if (inputs.count(other) == 0 && LessOneChunk(bytes, otherBytes)) fits = true;
+          for (const auto& [other, items] : spans)
+            if (LessAPartOfOneItem(bytes, baseFiles.at(other), items)) fits = true;
         EXPECT_TRUE(fits) << "unexpected file " << file << ", " << what;
       }
       if (exact) {
@@ -357,6 +409,68 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
     RemoveDir(work);
   }
   printf("system-call sweep: %d runs, each as clean as the run without a fault\n", runs);
+}
+
+// Beneath the host table, every system call of a whole run fails in turn
+// (EIO), the stats, opens, reads, writes, truncations, closes, renames and
+// attribute calls alike, with an old target in place that is longer than
+// its new output. Nothing is lost: every target is either its new output,
+// or, with the error told, as it was before the run or its new output less
+// a part of one item; no file appears that the run would not leave. A run
+// that says nothing of an error has written every output whole.
+TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
+  const std::string old(20000, 'o');
+  int runs = 0;
+  for (const Script& script : Scripts()) {
+    if (!script.clean) continue;
+    const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("eio-" + script.name);
+    auto layOut = [&] {
+      FreshDir(work);
+      for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
+      Spit(work + "/OUT1.TXT", old);
+    };
+    layOut();
+    ToolRun base;
+    const auto ops = TraceSys(SysCall(work, script.longNames), work + ".trace", base);
+    const auto baseFiles = FilesIn(work);
+    ASSERT_NE(base.console.find("Hotovo, vse v poradku."), std::string::npos) << base.console;
+    const auto spans = ItemSpans(script, baseFiles);
+    std::set<std::string> inputs;
+    for (const auto& file : script.files) inputs.insert(file.first);
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
+      const std::string what = plan + " (" + ops[i].second + ") in " + script.name;
+      layOut();
+      ToolRun run = RunPlanned(work, script.longNames, plan, what);
+      ++runs;
+      const auto files = FilesIn(work);
+      // Told on the console, or in the kept log where the console lost it.
+      const bool logTells = files.count("TROB.LOG") != 0 && files.at("TROB.LOG").find("**") != std::string::npos;
+      const bool told = run.console.find("**") != std::string::npos || logTells;
+      for (const std::string& input : inputs)
+        EXPECT_TRUE(files.count(input) != 0 && files.at(input) == baseFiles.at(input)) << input << " changed, " << what;
+      for (const auto& [target, items] : spans) {
+        const auto it = files.find(target);
+        const std::string& want = baseFiles.at(target);
+        if (it != files.end() && it->second == want) continue;
+        EXPECT_TRUE(told) << target << " is not its new output, and the run tells no error, " << what;
+        const bool asBefore = target == "OUT1.TXT" ? it != files.end() && it->second == old : it == files.end();
+        EXPECT_TRUE(asBefore || (it != files.end() && LessAPartOfOneItem(it->second, want, items)))
+            << target << " lost more than a part of one item, or holds foreign bytes, " << what;
+      }
+      for (const auto& [file, bytes] : files) {
+        if (spans.count(file) != 0 || inputs.count(file) != 0 || file == "TROB.LOG") continue;
+        bool fits = false;
+        if (file == "VYSTUP.$$$")
+          for (const auto& [other, items] : spans)
+            if (LessAPartOfOneItem(bytes, baseFiles.at(other), items)) fits = true;
+        EXPECT_TRUE(fits) << "unexpected file " << file << ", " << what;
+      }
+      if (HasFailure()) return;
+    }
+    RemoveDir(work);
+  }
+  printf("EIO sweep: %d system calls failed in turn\n", runs);
 }
 
 // Each step of a rename across file systems fails in turn (EIO): the old
