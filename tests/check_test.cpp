@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -24,10 +25,20 @@ const Files kCommon = {
     {"BODY.TXT", "body\r\n"},
 };
 
+// What the check writes: in Czech, and where given, in English, which a row
+// is then also run in, for a user whose language is English.
+struct Said {
+  Said(std::string inCzech) : czech(std::move(inCzech)) {}  // NOLINT: a row's one column
+  Said(const char* inCzech) : czech(inCzech) {}              // NOLINT: a row's one column
+  Said(std::string inCzech, std::string inEnglish) : czech(std::move(inCzech)), english(std::move(inEnglish)) {}
+  std::string czech;
+  std::string english;
+};
+
 struct Row {
   const char* title;
   std::string script;  // S.TXT
-  std::string console;
+  Said console;
   int status = 1;
   const char* binary = "pelmoran";  // long-name mode; pelmoran-nolfn for normal mode
   Files files = {};                 // beside the common ones
@@ -46,11 +57,12 @@ class Check : public ::testing::Test {
         (fs::path(PELMORAN_BINARY_DIR) / "check-work" / ::testing::UnitTest::GetInstance()->current_test_info()->name())
             .string();
   }
-  ToolRun RunCheck(const std::string& binary, const std::vector<std::string>& args) {
+  ToolRun RunCheck(const std::string& binary, const std::vector<std::string>& args, bool english = false) {
     ToolCall call;
     call.binary = std::string(PELMORAN_BINARY_DIR) + "/" + binary;
     call.args = args;
     call.env = env_;
+    if (english) call.env.push_back("LANG=en_US.UTF-8");
     call.dir = dir_;
     return RunTool(call);
   }
@@ -66,11 +78,14 @@ class Check : public ::testing::Test {
       for (const std::string& name : row.fifos) mkfifo((dir_ + "/" + name).c_str(), 0644);
       Spit(dir_ + "/" + row.scriptName, row.script);
       const auto before = FilesIn(dir_);
-      ToolRun run = RunCheck(row.binary, {"--check", row.scriptName});
-      EXPECT_EQ(run.console, row.console) << row.title;
-      EXPECT_EQ(run.status, row.status) << row.title;
-      EXPECT_EQ(run.errors, "") << row.title;
-      EXPECT_EQ(FilesIn(dir_), before) << row.title << ": the folder changed";
+      for (const bool english : {false, true}) {
+        if (english && row.console.english.empty()) continue;
+        ToolRun run = RunCheck(row.binary, {"--check", row.scriptName}, english);
+        EXPECT_EQ(run.console, english ? row.console.english : row.console.czech) << row.title;
+        EXPECT_EQ(run.status, row.status) << row.title;
+        EXPECT_EQ(run.errors, "") << row.title;
+        EXPECT_EQ(FilesIn(dir_), before) << row.title << ": the folder changed";
+      }
     }
     if (!HasFailure()) RemoveDir(dir_);
   }
@@ -98,7 +113,8 @@ TEST_F(Check, ACleanScriptHasNoFindingsInEitherMode) {
 TEST_F(Check, LinesAndCommands) {
   RunRows({
       {"LF line ends", "A.TXT = %a%\nB.TXT = %b%\n",
-       Line(1, "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek")},
+       {Line(1, "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek"),
+        Line(1, "the line ends with LF alone, not CR LF; the run will read the whole script as one line")}},
       {"CR LF LF", "A.TXT = %a%\r\n\nB.TXT = %b%\r\n",
        Line(2, "radek konci jen znakem LF, ne CR LF; cely skript se cte jako jeden radek")},
       {"byte-order mark", "\xEF\xBB\xBF" + Crlf({"A.TXT = %a%"}),
@@ -125,7 +141,9 @@ TEST_F(Check, LinesAndCommands) {
 TEST_F(Check, Items) {
   RunRows({
       {"blank instead of a comma", Crlf({"A.TXT = %a% %b%"}),
-       Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak '%'") + Line(1, "zdroj b% neexistuje")},
+       {Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak '%'") + Line(1, "zdroj b% neexistuje"),
+        Line(1, "a comma is missing between items; the run will drop character '%' in its place") +
+            Line(1, "the source b% does not exist")}},
       {"literal without its closing percent sign", Crlf({"A.TXT = %a, BODY.TXT"}),
        Line(1, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"missing comma between parameters", Crlf({"A.TXT = HEAD.TPL(brief who=Eva%)"}),
@@ -177,8 +195,10 @@ TEST_F(Check, ManyParameters) {
 TEST_F(Check, Templates) {
   RunRows({
       {"misspelt parameter", Crlf({"A.TXT = HEAD.TPL(brief, whoo=Eva%)"}),
-       Line(1, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
-           Line(1, "sablona HEAD.TPL nepouziva hodnotu whoo")},
+       {Line(1, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
+            Line(1, "sablona HEAD.TPL nepouziva hodnotu whoo"),
+        Line(1, "the template HEAD.TPL asks for the value who, which is not given") +
+            Line(1, "the template HEAD.TPL does not use the value whoo")}},
       {"misspelt flag", Crlf({"A.TXT = HEAD.TPL(breif, who=Eva%)"}),
        Line(1, "sablona HEAD.TPL nepouziva priznak breif")},
       {"a value used as a flag",
@@ -190,7 +210,8 @@ TEST_F(Check, Templates) {
       {"a flag used as a value", Crlf({"A.TXT = HEAD.TPL(brief, who)"}),
        Line(1, "sablona HEAD.TPL chce hodnotu who, ta je ale zadana jako priznak")},
       {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
-       Line(1, "hodnota who je zadana vickrat; plati prvni")},
+       {Line(1, "hodnota who je zadana vickrat; plati prvni"),
+        Line(1, "the value who is given more than once; the first one is used")}},
       {"an unused flag given twice is told once", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, x, x)"}),
        Line(1, "sablona HEAD.TPL nepouziva priznak x")},
       {"a conditional marker without its flag is no finding", Crlf({"A.TXT = HEAD.TPL(who=Eva%)"}), "", 0},
@@ -203,10 +224,17 @@ TEST_F(Check, TargetsAndSources) {
       {"missing source, normal mode", Crlf({"A.TXT = MISSING.TXT"}), Line(1, "zdroj MISSING.TXT neexistuje"), 1,
        "pelmoran-nolfn"},
       {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
-       Line(1, "zdroj head.tpl neexistuje, je tu ale HEAD.TPL; na velikosti pismen zalezi")},
+       {Line(1, "zdroj head.tpl neexistuje, je tu ale HEAD.TPL; na velikosti pismen zalezi"),
+        Line(1, "the source head.tpl does not exist, but there is HEAD.TPL; letter case matters")}},
       {"a source an earlier command writes", Crlf({"A.TXT = %a%", "B.TXT = A.TXT", "C.TXT = B.TXT(x)"}), "", 0},
       {"a command's own target as its source", Crlf({"A.TXT = %a%, A.TXT"}),
-       Line(1, "cilovy soubor A.TXT je i zdrojem sveho prikazu; vnori se sam do sebe")},
+       {Line(1, "cilovy soubor A.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"),
+        Line(1, "the target A.TXT is also a source of its own command; the command will read its own output")}},
+      {"empty source name, normal mode", Crlf({"A.TXT = %a%,,BODY.TXT"}),
+       {Line(1, "prazdne jmeno zdroje; cte se standardni vstup"),
+        Line(1, "the source name is empty; the run will read standard input")},
+       1,
+       "pelmoran-nolfn"},
       {"a command's own existing target as its source, normal mode", Crlf({"BODY.TXT = %a%, BODY.TXT"}),
        Line(1, "cilovy soubor BODY.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"), 1, "pelmoran-nolfn"},
       {"source is a directory", Crlf({"A.TXT = SUB"}), Line(1, "zdroj SUB je adresar"), 1, "pelmoran", {}, {"SUB"}},
@@ -296,7 +324,9 @@ TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
        {{"T.TPL", Crlf({"<html>", "<h1>(%title%</h1>"})}}},
       {"the dropped byte begins a UTF-8 character",
        Crlf({"A.TXT = T.TPL(t=x%)"}),
-       At("T.TPL", 1, "znacka t nekonci znaky %); misto zavorky se zahodi bajt 0xC3") + FirstUse(1, "T.TPL"),
+       {At("T.TPL", 1, "znacka t nekonci znaky %); misto zavorky se zahodi bajt 0xC3") + FirstUse(1, "T.TPL"),
+        At("T.TPL", 1, "the marker t does not end with %); the run will drop byte 0xC3 in place of the )") +
+            Line(1, "note: this line is the first to use the template T.TPL")},
        1,
        "pelmoran",
        {{"T.TPL", "(%t%\xC3\xA1"}}},
@@ -493,13 +523,24 @@ TEST_F(Check, TrapsThatTheRunDoesNotReport) {
   for (const char* binary : {"pelmoran", "pelmoran-nolfn"}) {
     RunRows({
         {"a # line", Crlf({"# the pages", "A.TXT = %a%"}),
-         Line(1, "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz"), 1, binary},
+         {Line(1, "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz"),
+          Line(1, "the line begins with #, but comments begin with ; so the line is read as a command")},
+         1,
+         binary},
         {"a # line that is a command too", Crlf({"# page = %a%"}),
          Line(1, "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz"), 1, binary},
         {"a space before a value's closing %", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva %)"}),
-         Line(1, "poznamka: hodnota parametru who konci mezerou; ta bude i ve vystupu"), 0, binary},
+         {Line(1, "poznamka: hodnota parametru who konci mezerou; ta bude i ve vystupu"),
+          Line(1, "note: the value of parameter who ends with a space, which the output will contain")},
+         0,
+         binary},
         {"a template named without its parameter list, once a file",
-         Crlf({"A.TXT = HEAD.TPL, BODY.TXT", "B.TXT = HEAD.TPL"}), Line(1, "poznamka: " + rawMarker), 0, binary},
+         Crlf({"A.TXT = HEAD.TPL, BODY.TXT", "B.TXT = HEAD.TPL"}),
+         {Line(1, "poznamka: " + rawMarker),
+          Line(1, "note: the source HEAD.TPL contains the marker who but has no parameter list, so it is copied "
+                  "unchanged; add () after its name to fill its markers")},
+         0,
+         binary},
         {"a raw source without markers", Crlf({"A.TXT = BODY.TXT, P.TXT"}), "", 0, binary,
          {{"P.TXT", "50% (% off"}}},
     });
@@ -617,46 +658,6 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
   fs::remove(dir_ + "/FIFO");
   EXPECT_TRUE(fs::is_empty(dir_));
   if (!HasFailure()) RemoveDir(dir_);
-}
-
-// Where the user's language is not Czech, each kind of finding in English:
-// texts alone, texts around one name and around two, a dropped byte, and a
-// template's own line with its note (the notes about the script are above).
-TEST_F(Check, FindingsInEnglish) {
-  env_ = {"LANG=en_US.UTF-8"};
-  RunRows({
-      {"LF line ends", "A.TXT = %a%\nB.TXT = %b%\n",
-       Line(1, "the line ends with LF alone, not CR LF; the run will read the whole script as one line")},
-      {"blank instead of a comma", Crlf({"A.TXT = %a% %b%"}),
-       Line(1, "a comma is missing between items; the run will drop character '%' in its place") +
-           Line(1, "the source b% does not exist")},
-      {"misspelt parameter", Crlf({"A.TXT = HEAD.TPL(brief, whoo=Eva%)"}),
-       Line(1, "the template HEAD.TPL asks for the value who, which is not given") +
-           Line(1, "the template HEAD.TPL does not use the value whoo")},
-      {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
-       Line(1, "the value who is given more than once; the first one is used")},
-      {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
-       Line(1, "the source head.tpl does not exist, but there is HEAD.TPL; letter case matters")},
-      {"a command's own target as its source", Crlf({"A.TXT = %a%, A.TXT"}),
-       Line(1, "the target A.TXT is also a source of its own command; the command will read its own output")},
-      {"empty source name, normal mode", Crlf({"A.TXT = %a%,,BODY.TXT"}),
-       Line(1, "the source name is empty; the run will read standard input"), 1, "pelmoran-nolfn"},
-      {"a # line", Crlf({"# the pages"}),
-       Line(1, "the line begins with #, but comments begin with ; so the line is read as a command")},
-      {"a space before a value's closing %", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva %)"}),
-       Line(1, "note: the value of parameter who ends with a space, which the output will contain"), 0},
-      {"a template named without its parameter list", Crlf({"A.TXT = HEAD.TPL"}),
-       Line(1, "note: the source HEAD.TPL contains the marker who but has no parameter list, so it is copied "
-               "unchanged; add () after its name to fill its markers"),
-       0},
-      {"the dropped byte begins a UTF-8 character",
-       Crlf({"A.TXT = T.TPL(t=x%)"}),
-       At("T.TPL", 1, "the marker t does not end with %); the run will drop byte 0xC3 in place of the )") +
-           Line(1, "note: this line is the first to use the template T.TPL"),
-       1,
-       "pelmoran",
-       {{"T.TPL", "(%t%\xC3\xA1"}}},
-  });
 }
 
 }  // namespace
