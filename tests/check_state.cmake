@@ -18,7 +18,11 @@ foreach(archive ${archives})
     # "ADDRESS FLAGS O SECTION SIZE NAME": objects in .data or .bss, not in
     # the read-only parts after relocation (.data.rel.ro).
     if(NOT line MATCHES "\\.rel\\.ro" AND line MATCHES " O \\.(bss|data)(\\.[^ \t]*)?[ \t]+[0-9a-f]+ +(.*)$")
-      list(APPEND found "${CMAKE_MATCH_3}")
+      set(name "${CMAKE_MATCH_3}")
+      # What the compiler and the sanitizers add for themselves.
+      if(NOT name MATCHES "(^\\.hidden |^__|DW\\.ref\\.)")
+        list(APPEND found "${name}")
+      endif()
     endif()
   endforeach()
 endforeach()
