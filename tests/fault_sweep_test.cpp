@@ -204,6 +204,12 @@ bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// A fresh folder with the script's files.
+void LayOut(const Script& script, const std::string& work) {
+  FreshDir(work);
+  for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
+}
+
 struct Tally {
   int runs = 0;
   int faults = 0;
@@ -218,10 +224,7 @@ void Sweep(const Script& script, Tally& tally) {
   call.dir = work;
   if (!script.longNames) call.env.push_back("PELMORAN_NOLFN=1");
 
-  auto layOut = [&] {
-    FreshDir(work);
-    for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
-  };
+  auto layOut = [&] { LayOut(script, work); };
 
   layOut();
   std::remove(trace.c_str());
@@ -381,10 +384,7 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
   for (const Script& script : Scripts()) {
     if (!script.clean) continue;
     const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("sys-" + script.name);
-    auto layOut = [&] {
-      FreshDir(work);
-      for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
-    };
+    auto layOut = [&] { LayOut(script, work); };
     layOut();
     ToolRun base;
     const auto ops = TraceSys(SysCall(work, script.longNames), work + ".trace", base);
@@ -425,8 +425,7 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
     if (!script.clean) continue;
     const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("eio-" + script.name);
     auto layOut = [&] {
-      FreshDir(work);
-      for (const auto& [name, bytes] : script.files) Spit(work + "/" + name, bytes);
+      LayOut(script, work);
       Spit(work + "/OUT1.TXT", old);
     };
     layOut();
