@@ -1,13 +1,16 @@
 #include "check/checker.h"
 
+#include "check/dependencies.h"
 #include "check/earlier_targets.h"
 #include "check/findings.h"
 #include "check/name_table.h"
+#include "check/script_walk.h"
 #include "check/template_check.h"
 #include "compose/output.h"
 #include "host/host.h"
 #include "script/parser.h"
 #include "script/reader.h"
+#include "support/console.h"
 #include "support/file_names.h"
 #include "support/io_status.h"
 #include "support/lfn.h"
@@ -186,6 +189,7 @@ struct CheckState {
   bool tempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
   EarlierTargets targets;
   TemplateCheck templates;
+  Dependencies deps;
 };
 CheckState Checked;
 
@@ -464,12 +468,14 @@ void CheckCommands(CheckState& c) {
 
 }  // namespace
 
-CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
-  CheckState& c = Checked;
-  NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
+namespace {
+
+// The script opened for the check, and read once for its line ends;
+// kCheckClean, or kCheckUnread after the line that says why.
+int OpenScript(CheckState& c, int scriptWord) {
   if (!ParamFits(scriptWord)) {
     ScriptNote(c.findings, kCannotOpenScript);
-    return {kCheckUnread, 0};
+    return kCheckUnread;
   }
   // A pipe gives its bytes once, to the first reader: the line ends' reading
   // would take them from the check's own, and --strict's run would find
@@ -478,20 +484,64 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
   if (LookUpName(c.scriptName, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile &&
       entry != HostEntry::kDirectory) {
     ScriptNote(c.findings, kScriptNotAFile);
-    return {kCheckUnread, 0};
+    return kCheckUnread;
   }
   TextOpenRead(c.io, c.script.file, c.scriptName);
   if (IoResult(c.io) != 0) {
     ScriptNote(c.findings, kCannotOpenScript);
-    return {kCheckUnread, 0};
+    return kCheckUnread;
   }
   if (!CheckLineEnds(c, c.scriptName)) {
     ScriptNote(c.findings, kCannotReadScript);
-    return {kCheckUnread, 0};
+    return kCheckUnread;
   }
+  return kCheckClean;
+}
+
+struct Listing {
+  CheckState& c;
+  const char* lineEnd;
+};
+
+void ListTarget(void* context, const PathStr& target) {
+  Listing& l = *static_cast<Listing*>(context);
+  if (!TrackedFile(target) || !l.c.targets.Add(target)) return;
+  ConWrite(l.c.findings.console, target);
+  ConWrite(l.c.findings.console, l.lineEnd);
+}
+
+void NoSource(void*, const PathStr&) {}
+
+}  // namespace
+
+CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
+  CheckState& c = Checked;
+  NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
+  if (OpenScript(c, scriptWord) != kCheckClean) return {kCheckUnread, 0};
   CheckOwnNames(c);
   CheckCommands(c);
   TextClose(c.io, c.script.file);
   IoResult(c.io);
   return {c.findings.count == 0 ? kCheckClean : kCheckFindings, c.findings.count};
+}
+
+int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language) {
+  CheckState& c = Checked;
+  NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
+  if (OpenScript(c, scriptWord) != kCheckClean) return kCheckUnread;
+  Listing listing = {c, lineEnd};
+  WalkScript(c.io, c.script, c.log, c.item, {&listing, ListTarget, NoSource});
+  const bool whole = !c.script.file.failed;
+  TextClose(c.io, c.script.file);
+  IoResult(c.io);
+  if (whole) return kCheckClean;
+  ScriptNote(c.findings, kCannotReadScript);
+  return kCheckUnread;
+}
+
+bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {
+  CheckState& c = Checked;
+  NewCheckState(c, ParamStr(scriptWord), lineEnd, HostLanguage::kCzech);
+  return ParamFits(scriptWord) && ParamFits(fileWord) &&
+         WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd);
 }

@@ -20,3 +20,13 @@ struct CheckResult {
 // Checks the script named by the word scriptWord of the command line (from
 // 1), writing each finding in the language given, with lineEnd after it.
 CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language);
+
+// Writes every target the script names, once each, in the script's order,
+// with lineEnd after each: the names of files alone, as a run names them.
+// Returns kCheckClean, or kCheckUnread after saying why the script cannot be
+// read.
+int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language);
+
+// Writes the dependency file named by the word fileWord for the script named
+// by scriptWord, whole or not at all; false when it could not.
+bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd);

@@ -24,5 +24,6 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
     if (SeparatorEndsLine(run.script)) WriteGathered(run.io, run.output, run.log);
     SkipSeparator(run.io, run.script, run.log);
   }
-  FinishOutput(run.io, run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.log);
+  FinishOutput(run.io, run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.keepUnchanged,
+               run.log);
 }

@@ -85,21 +85,24 @@ void WriteGathered(IoState& io, CommandOutput& output, RunLog& log) {
 
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
-void FinishOutput(IoState& io, CommandOutput& output, bool drop, RunLog& log) {
+void FinishOutput(IoState& io, CommandOutput& output, bool drop, bool keepUnchanged, RunLog& log) {
   WriteGathered(io, output, log);
-  const bool moves = !output.target.name.Empty() && output.target.whole;
-  if (moves && !output.file.failed && !drop) LfnPrepareMove(output.file, output.target.hostName.text);
+  const bool moves = !output.target.name.Empty() && output.target.whole && !output.file.failed && !drop;
+  const bool unchanged = moves && keepUnchanged && ByteSameAs(output.file, output.target.hostName.text);
+  if (moves && !unchanged) LfnPrepareMove(output.file, output.target.hostName.text);
   ByteClose(io, output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.
   if (IoResult(io) != 0) LogError(io, log, Message(kOutputCloseFailedBefore, output.name, kOutputCloseFailedAfter));
-  if (!output.target.name.Empty() && (output.file.failed || drop)) {
+  if (!output.target.name.Empty() && (output.file.failed || drop || unchanged)) {
     EraseOwnFile(io, output.name);
     IoResult(io);
     if (output.file.failed)
       LogError(io, log, Message(kDiscardedBefore, output.target.name, kDiscardedAfter));
-    else
+    else if (drop)
       LogLine(io, log, Message(kKeptBefore, output.target.name, kKeptAfter));
+    else
+      LogLine(io, log, Message(kFinishedBefore, output.target.name, kFinishedAfter));
     output.name = output.target.name;
   } else {
     if (!output.target.name.Empty()) MoveToTarget(io, output, log);

@@ -45,7 +45,10 @@ void WriteGathered(IoState& io, CommandOutput& output, RunLog& log);
 // completion line and prints the progress dot. In long-name mode an output
 // that a write or the close left incomplete is removed instead, and its
 // target stays as it was; so is one that is to be dropped.
-void FinishOutput(IoState& io, CommandOutput& output, bool drop, RunLog& log);
+// With keepUnchanged, an output that holds what its target holds, byte for
+// byte, is removed as well, and the target left as it is, its time too: the
+// log and the console say the same as when it is replaced.
+void FinishOutput(IoState& io, CommandOutput& output, bool drop, bool keepUnchanged, RunLog& log);
 
 // Notes a failed close of a source in the log: a note with a leading blank,
 // no error.

@@ -16,6 +16,9 @@ struct RunState {
   // In long-name mode, a command with an error leaves its old target as it
   // was and its output is dropped, so that a build tries it again.
   bool keepTargetOnError = false;
+  // In long-name mode, an output the same as its target, byte for byte, is
+  // dropped and the target left as it is.
+  bool keepUnchanged = false;
   ScriptReader script;
   RunLog log;
   SourceItem item;
@@ -29,6 +32,7 @@ inline void NewRunState(RunState& run) {
   run.io = IoState{};
   run.longNameMode = false;
   run.keepTargetOnError = false;
+  run.keepUnchanged = false;
   NewScriptReader(run.script);
   NewRunLog(run.log);
   NewSourceItem(run.item);

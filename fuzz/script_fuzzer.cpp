@@ -37,7 +37,9 @@ Files LayOut(const std::string& script, bool longNames) {
 // command line given; every file is closed at its end.
 int RunAs(const std::string& words, RunEnd end) {
   MemoryCommandTail(words);
-  const int status = RunScript(State, 2, end);
+  RunOptions options;
+  options.end = end;
+  const int status = RunScript(State, 2, options);
   if (MemoryOpenFiles() != 0) abort();
   return status;
 }

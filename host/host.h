@@ -81,6 +81,17 @@ struct HostTable {
   uint16_t (*close)(HostHandle handle);
   // Deletes a file that createOwn made, only while the name still holds it.
   uint16_t (*removeOwn)(const char* name);
+  // A draft: a new file of the tool's own beside the named one, under a name
+  // no other file has, to be written and then put in the named file's place
+  // in one step by finishDraft. A name under which stands what no run
+  // replaces (a directory, a device, another user's file in a shared folder)
+  // is refused. One draft at a time. Null where no file can replace another
+  // in one step.
+  uint16_t (*createDraft)(const char* name, HostHandle* handle);
+  // Closes the draft; with keep, it replaces the named file and takes that
+  // file's permissions, else (or where that fails) it is removed and the
+  // named file stays as it was.
+  uint16_t (*finishDraft)(HostHandle handle, const char* name, bool keep);
   // Copies up to n bytes from one open file to another, each from where it
   // stands; *copied is the number that reached the second whole. Fewer than n
   // with 0 means the first file ended. Null where the system copies block by
@@ -136,6 +147,10 @@ struct HostTable {
   // attributes now, so that the rename need not open it again. A failure
   // leaves the work to the rename. Null where the rename does it all.
   uint16_t (*lfnPrepareMove)(HostHandle handle, const char* target);
+  // True in *same when the open file of the tool's own holds, byte for byte,
+  // what the regular file under the name holds; false when they differ or
+  // there is no such file. Null where it cannot be told.
+  uint16_t (*sameBytes)(HostHandle handle, const char* name, bool* same);
   // True when lfnRename replaces an existing target in one step, so that the
   // old target need not be deleted before it.
   bool renameReplaces;

@@ -4,6 +4,7 @@
 #include "run/driver.h"
 #include "support/console.h"
 #include "support/language.h"
+#include "support/lfn.h"
 #include "support/process.h"
 
 namespace {
@@ -11,45 +12,74 @@ namespace {
 constexpr char kVersionLine[] = "pelmoran " PELMORAN_VERSION;
 // Its lines end in LF here and in the host's line end on the console.
 constexpr UserText kHelpText = {
-    "Pouziti: pelmoran [VOLBA] SKRIPT\n"
+    "Pouziti: pelmoran [VOLBA]... SKRIPT\n"
     "Zapise soubory, ktere popisuji prikazy skriptu SKRIPT, z textu, kopii\n"
     "souboru a sablon.\n"
     "\n"
-    "  --batch      provede SKRIPT bez cekani na Enter; skonci s kodem 0 po behu\n"
-    "               bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
-    "  --strict     nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic nezapise\n"
-    "               a skonci s kodem 1; bez nalezu ho provede jako --batch\n"
-    "  --check      vypise kazdy radek, kde by beh neudelal to, co radek rika,\n"
-    "               a nic nezapise; skonci s kodem 0 bez nalezu, 1 s nalezy,\n"
-    "               2 kdyz SKRIPT nejde precist\n"
-    "  -h, --help   vypise tento navod a skonci\n"
-    "  --version    vypise verzi a skonci\n"
-    "  --           konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
+    "  --batch            provede SKRIPT bez cekani na Enter; skonci s kodem 0 po\n"
+    "                     behu bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
+    "  --strict           nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic\n"
+    "                     nezapise a skonci s kodem 1; bez nalezu ho provede jako\n"
+    "                     --batch\n"
+    "  --check            vypise kazdy radek, kde by beh neudelal to, co radek\n"
+    "                     rika, a nic nezapise; skonci s kodem 0 bez nalezu, 1 s\n"
+    "                     nalezy, 2 kdyz SKRIPT nejde precist\n"
+    "  --list             vypise jmeno kazdeho souboru, ktery SKRIPT zapisuje, po\n"
+    "                     jednom na radek, a nic nezapise; skonci s kodem 2, kdyz\n"
+    "                     SKRIPT nejde precist\n"
+    "  --deps SOUBOR      po behu zapise do SOUBORu zavislosti pro make a ninja:\n"
+    "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
+    "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
+    "                     posledniho bajtu (ne v pelmoran-nolfn)\n"
+    "  -h, --help         vypise tento navod a skonci\n"
+    "  --version          vypise verzi a skonci\n"
+    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
     "\n"
-    "Bez volby provede SKRIPT jako program pro DOS: prubeh a verdikt vypisuje\n"
-    "cesky, protokol vede v souboru TROB.LOG v aktualnim adresari (po behu bez\n"
-    "chyb ho smaze), po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
-    "bezne pouziti je lepsi --strict.\n"
+    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
+    "--strict, --check a --list plati nejvys jedna; --deps a --keep-unchanged\n"
+    "patri k behu, ne ke --check ani ke --list.\n"
+    "\n"
+    "Bez --batch, --strict, --check a --list provede SKRIPT jako program pro DOS:\n"
+    "prubeh a verdikt vypisuje cesky, protokol vede v souboru TROB.LOG\n"
+    "v aktualnim adresari (po behu bez chyb ho smaze), po chybach ceka na Enter\n"
+    "a vzdy skonci s kodem 0. Pro bezne pouziti je lepsi --strict.\n"
     "\n",
-    "Usage: pelmoran [OPTION] SCRIPT\n"
+    "Usage: pelmoran [OPTION]... SCRIPT\n"
     "Write the files that the commands in SCRIPT describe, from literal texts,\n"
     "copies of files and templates.\n"
     "\n"
-    "  --batch      run SCRIPT without waiting for Enter; exit with status 0\n"
-    "               after a clean run, 1 after errors, 2 if SCRIPT cannot be read\n"
-    "  --strict     check SCRIPT first; if there are findings, print them, write\n"
-    "               nothing and exit with 1; otherwise run it as --batch does\n"
-    "  --check      print every line where the run would not do what the line\n"
-    "               seems to say, and write nothing; exit with 0 if there are\n"
-    "               no findings, 1 if there are, 2 if SCRIPT cannot be read\n"
-    "  -h, --help   display this help and exit\n"
-    "  --version    output version information and exit\n"
-    "  --           end the options, for a script whose name begins with a dash\n"
+    "  --batch            run SCRIPT without waiting for Enter; exit with status 0\n"
+    "                     after a clean run, 1 after errors, 2 if SCRIPT cannot be\n"
+    "                     read\n"
+    "  --strict           check SCRIPT first; if there are findings, print them,\n"
+    "                     write nothing and exit with 1; otherwise run it as\n"
+    "                     --batch does\n"
+    "  --check            print every line where the run would not do what the\n"
+    "                     line seems to say, and write nothing; exit with 0 if\n"
+    "                     there are no findings, 1 if there are, 2 if SCRIPT\n"
+    "                     cannot be read\n"
+    "  --list             print the name of every file that SCRIPT writes, one a\n"
+    "                     line, and write nothing; exit with 2 if SCRIPT cannot be\n"
+    "                     read\n"
+    "  --deps FILE        after the run, write a dependency file for make and\n"
+    "                     ninja to FILE: each target with the script and the\n"
+    "                     sources it is made from\n"
+    "  --keep-unchanged   leave a target as it is when its new content is the\n"
+    "                     same, byte for byte (not in pelmoran-nolfn)\n"
+    "  -h, --help         display this help and exit\n"
+    "  --version          output version information and exit\n"
+    "  --                 end the options, for a script whose name begins with a\n"
+    "                     dash\n"
     "\n"
-    "Without an option, the tool runs SCRIPT as the DOS program did: it reports\n"
-    "its progress and verdict in Czech, keeps a log in TROB.LOG in the current\n"
-    "directory (deleted after a clean run), waits for Enter after errors and\n"
-    "always exits with status 0. For everyday use, prefer --strict.\n"
+    "The options go before the script's name, in any order. Give at most one of\n"
+    "--batch, --strict, --check and --list; --deps and --keep-unchanged go with\n"
+    "a run, not with --check or --list.\n"
+    "\n"
+    "Without --batch, --strict, --check or --list, the tool runs SCRIPT as the\n"
+    "DOS program did: it reports its progress and verdict in Czech, keeps a log\n"
+    "in TROB.LOG in the current directory (deleted after a clean run), waits for\n"
+    "Enter after errors and always exits with status 0. For everyday use,\n"
+    "prefer --strict.\n"
     "\n"};
 // Where the guides are: in a folder the host names, or in the program's own.
 constexpr UserText kGuideBefore = {"Navod: ", "The guide: "};
@@ -65,22 +95,146 @@ constexpr UserText kNoScriptBefore = {"za ", "no script name after "};
 constexpr UserText kNoScriptAfter = {" chybi jmeno skriptu", ""};
 constexpr UserText kOptionAfterScript = {" stoji za jmenem skriptu; volby patri pred nej",
                                         " comes after the script's name; options go before it"};
+constexpr UserText kNoFileBefore = {"za ", "no file name after "};
+constexpr UserText kNoFileAfter = {" chybi jmeno souboru", ""};
+constexpr UserText kTwiceBefore = {"volba ", "the option "};
+constexpr UserText kTwiceAfter = {" je zadana dvakrat", " is given twice"};
+constexpr UserText kTogetherBefore = {"volby ", "the options "};
+constexpr UserText kTogetherMiddle = {" a ", " and "};
+constexpr UserText kTogetherAfter = {" nejdou spolu", " cannot be given together"};
+constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script; with "};
+constexpr UserText kNoRunAfter = {" nema smysl", " it means nothing"};
+constexpr UserText kKeepInPlace = {
+    " potrebuje dlouha jmena souboru; tento program zapisuje kazdy cil primo na jeho misto",
+    " needs long file names; this program writes each target in its place"};
 
-enum class Option : uint8_t { kNone, kBatch, kStrict, kCheck, kHelp, kVersion, kEndOfOptions, kUnknown };
+enum class Option : uint8_t {
+  kNone,
+  kBatch,
+  kStrict,
+  kCheck,
+  kList,
+  kDeps,
+  kKeepUnchanged,
+  kHelp,
+  kVersion,
+  kEndOfOptions,
+  kUnknown
+};
 
 Option OptionOf(const PathStr& word) {
   if (word.Empty() || word[0] != '-') return Option::kNone;
   if (SameText(word, "--batch")) return Option::kBatch;
   if (SameText(word, "--strict")) return Option::kStrict;
   if (SameText(word, "--check")) return Option::kCheck;
+  if (SameText(word, "--list")) return Option::kList;
+  if (SameText(word, "--deps")) return Option::kDeps;
+  if (SameText(word, "--keep-unchanged")) return Option::kKeepUnchanged;
   if (SameText(word, "--help") || SameText(word, "-h")) return Option::kHelp;
   if (SameText(word, "--version")) return Option::kVersion;
   if (SameText(word, "--")) return Option::kEndOfOptions;
   return Option::kUnknown;
 }
 
-bool TakesScript(Option option) {
-  return option == Option::kBatch || option == Option::kStrict || option == Option::kCheck;
+bool IsMode(Option option) {
+  return option == Option::kBatch || option == Option::kStrict || option == Option::kCheck || option == Option::kList;
+}
+
+// The words before the script's name, as the options read them: the one
+// mode of at most one of --batch, --strict, --check and --list, the options
+// that go with a run, and the word of the script's name. Where a word is
+// refused, refused is the word and why tells what is wrong with it.
+enum class Refusal : uint8_t { kNone, kUnknown, kNoScript, kNoFile, kTwice, kTogether, kNoRun, kAfterScript };
+
+struct CommandLine {
+  Option answer = Option::kNone;  // --help or --version, answered at once
+  Option mode = Option::kNone;
+  int modeWord = 0;
+  int depsWord = 0;  // the word that names the dependency file
+  int keepWord = 0;
+  int scriptWord = 0;
+  Refusal refusal = Refusal::kNone;
+  int refusedWord = 0;
+  int otherWord = 0;  // the word it clashes with
+};
+
+void Refuse(CommandLine& line, Refusal why, int word, int other = 0) {
+  line.refusal = why;
+  line.refusedWord = word;
+  line.otherWord = other;
+}
+
+// The options go before the script's name, in any order; "--" ends them, so
+// that a script whose name begins with a dash can be named. After the name,
+// an option is refused, any other word ignored.
+CommandLine ReadCommandLine() {
+  CommandLine line;
+  const int words = ParamCount();
+  int lastOption = 0;  // the last option's word, for a script name missing after it
+  bool ended = false;
+  int n = 1;
+  for (; n <= words; ++n) {
+    const Option option = OptionOf(ParamStr(n));
+    if (option == Option::kNone) break;
+    if (option == Option::kEndOfOptions) {
+      ended = true;
+      ++n;
+      break;
+    }
+    if (option == Option::kHelp || option == Option::kVersion) {
+      line.answer = option;
+      return line;
+    }
+    if (option == Option::kUnknown) {
+      Refuse(line, Refusal::kUnknown, n);
+      return line;
+    }
+    lastOption = n;
+    if (IsMode(option)) {
+      if (line.mode != Option::kNone) {
+        Refuse(line, line.mode == option ? Refusal::kTwice : Refusal::kTogether, n, line.modeWord);
+        return line;
+      }
+      line.mode = option;
+      line.modeWord = n;
+    } else if (option == Option::kDeps) {
+      if (line.depsWord != 0) {
+        Refuse(line, Refusal::kTwice, n);
+        return line;
+      }
+      if (n == words) {
+        Refuse(line, Refusal::kNoFile, n);
+        return line;
+      }
+      line.depsWord = ++n;
+    } else if (line.keepWord != 0) {
+      Refuse(line, Refusal::kTwice, n);
+      return line;
+    } else {
+      line.keepWord = n;
+    }
+  }
+  line.scriptWord = n;
+  if (line.mode == Option::kCheck || line.mode == Option::kList) {
+    if (line.depsWord != 0 || line.keepWord != 0) {
+      Refuse(line, Refusal::kNoRun, line.depsWord != 0 ? line.depsWord - 1 : line.keepWord, line.modeWord);
+      return line;
+    }
+  }
+  if (n > words) {
+    // Without an option, a run without a script tells how to name one.
+    if (lastOption != 0) Refuse(line, Refusal::kNoScript, lastOption);
+    return line;
+  }
+  if (ended) return line;
+  for (int after = n + 1; after <= words; ++after) {
+    const Option option = OptionOf(ParamStr(after));
+    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
+      Refuse(line, Refusal::kAfterScript, after);
+      return line;
+    }
+  }
+  return line;
 }
 
 // The text, each LF in it written as lineEnd.
@@ -117,7 +271,7 @@ void Help(IoState& io, const char* lineEnd, const char* docFolder) {
 }
 
 // A refused command line: one line, status 2; nothing is read.
-int Refuse(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
+int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
   const HostLanguage language = UserLanguage();
   ConWrite(io, kProgramPrefix);
   ConWrite(io, before.In(language));
@@ -126,52 +280,72 @@ int Refuse(IoState& io, const UserText& before, const PathStr& word, const UserT
   return kStatusScriptUnread;
 }
 
-// A known option among the words after the script's name, or 0.
-int OptionAfter(int scriptWord) {
-  const int words = ParamCount();
-  for (int n = scriptWord + 1; n <= words; ++n) {
-    const Option option = OptionOf(ParamStr(n));
-    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) return n;
+int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& middle, const PathStr& other,
+            const UserText& after, const char* lineEnd) {
+  const HostLanguage language = UserLanguage();
+  ConWrite(io, kProgramPrefix);
+  ConWrite(io, before.In(language));
+  ConWrite(io, word);
+  ConWrite(io, middle.In(language));
+  ConWrite(io, other);
+  Line(io, after.In(language), lineEnd);
+  return kStatusScriptUnread;
+}
+
+int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
+  const PathStr word = ParamStr(line.refusedWord);
+  const PathStr other = ParamStr(line.otherWord);
+  switch (line.refusal) {
+    case Refusal::kUnknown:
+      return Refused(io, kUnknownOption, word, kNoText, lineEnd);
+    case Refusal::kNoScript:
+      return Refused(io, kNoScriptBefore, word, kNoScriptAfter, lineEnd);
+    case Refusal::kNoFile:
+      return Refused(io, kNoFileBefore, word, kNoFileAfter, lineEnd);
+    case Refusal::kTwice:
+      return Refused(io, kTwiceBefore, word, kTwiceAfter, lineEnd);
+    case Refusal::kTogether:
+      return Refused(io, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter, lineEnd);
+    case Refusal::kNoRun:
+      return Refused(io, kTwiceBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
+    case Refusal::kAfterScript:
+      return Refused(io, kNoText, word, kOptionAfterScript, lineEnd);
+    case Refusal::kNone:
+      break;
   }
-  return 0;
+  return kStatusScriptUnread;
 }
 
 }  // namespace
 
 int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   IoState io;  // the console's, for the answers written here
-  const PathStr first = ParamStr(1);
-  const Option option = OptionOf(first);
-  if (option == Option::kVersion) {
+  const CommandLine line = ReadCommandLine();
+  if (line.answer == Option::kVersion) {
     Line(io, kVersionLine, lineEnd);
     return 0;
   }
-  if (option == Option::kHelp) {
+  if (line.answer == Option::kHelp) {
     Help(io, lineEnd, docFolder);
     return 0;
   }
-  if (option == Option::kUnknown) return Refuse(io, kUnknownOption, first, kNoText, lineEnd);
+  if (line.refusal != Refusal::kNone) return Refused(io, line, lineEnd);
+  if (line.keepWord != 0 && !LongNamesOffered())
+    return Refused(io, kTwiceBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd);
 
-  // The script's name is the first word after the options; after "--" no
-  // word is an option.
-  int scriptWord = option == Option::kNone ? 1 : 2;
-  bool optionsEnded = option == Option::kEndOfOptions;
-  if (TakesScript(option) && OptionOf(ParamStr(2)) == Option::kEndOfOptions) {
-    scriptWord = 3;
-    optionsEnded = true;
-  }
-  if (TakesScript(option) && ParamCount() < scriptWord) return Refuse(io, kNoScriptBefore, first, kNoScriptAfter, lineEnd);
-  if (!optionsEnded) {
-    const int misplaced = OptionAfter(scriptWord);
-    if (misplaced != 0) return Refuse(io, kNoText, ParamStr(misplaced), kOptionAfterScript, lineEnd);
-  }
-
-  if (option == Option::kCheck) return CheckScript(scriptWord, lineEnd, UserLanguage()).status;
-  if (option == Option::kStrict) {
-    const int status = CheckScript(scriptWord, lineEnd, UserLanguage()).status;
+  if (line.mode == Option::kCheck) return CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
+  if (line.mode == Option::kList) return ListTargets(line.scriptWord, lineEnd, UserLanguage());
+  if (line.mode == Option::kStrict) {
+    const int status = CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
     if (status != 0) return status;
   }
-  RunMain(scriptWord, option == Option::kStrict ? RunEnd::kStrict
-                     : option == Option::kBatch ? RunEnd::kBatch
-                                                : RunEnd::kInteractive);
+  RunOptions options;
+  options.end = line.mode == Option::kStrict ? RunEnd::kStrict
+                : line.mode == Option::kBatch ? RunEnd::kBatch
+                                              : RunEnd::kInteractive;
+  options.keepUnchanged = line.keepWord != 0;
+  options.depsWord = line.depsWord;
+  options.writeDependencies = WriteDependencyFile;
+  options.lineEnd = lineEnd;
+  RunMain(line.scriptWord, options);
 }

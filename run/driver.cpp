@@ -29,6 +29,8 @@ constexpr char kCannotOpenScript[] = "** Nepovedlo se otevrit skript ";
 constexpr char kProcessing[] = "Zpracovavam skript ";
 constexpr char kLogHeader[] = "Skript: ";
 constexpr char kScriptCloseFailed[] = "Nepovedlo se zavrit skript, ale asi o nic nejde.";
+constexpr char kDepsFailedBefore[] = "** Nepovedlo se zapsat soubor zavislosti ";
+constexpr char kDepsFailedAfter[] = "; zustal, jak byl.";
 constexpr char kDoneWithErrors[] = "Dokonceno, ale s chybami.";
 constexpr char kVerdictErrors1[] = "Chybicka se vloudila!";
 constexpr char kVerdictErrors2[] =
@@ -113,9 +115,11 @@ void RunCommands(RunState& run) {
   }
 }
 
-int RunScript(RunState& run, int scriptWord, RunEnd end) {
+int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
+  const RunEnd end = options.end;
   NewRunState(run);
   run.keepTargetOnError = end == RunEnd::kStrict;
+  run.keepUnchanged = options.keepUnchanged;
   ConWriteLn(run.io);
   ConWriteLn(run.io, kTitleLine);
   ConWriteLn(run.io, kCreditLine);
@@ -141,10 +145,15 @@ int RunScript(RunState& run, int scriptWord, RunEnd end) {
   CreateRunLog(run, script);
 
   RunCommands(run);
+  // What each target is made from, as the script names it, once every
+  // command has run: a failed command still has its sources.
+  if (options.depsWord != 0 &&
+      (options.writeDependencies == nullptr || !options.writeDependencies(scriptWord, options.depsWord, options.lineEnd)))
+    LogError(run.io, run.log, Message(kDepsFailedBefore, ParamStr(options.depsWord), kDepsFailedAfter));
   return Status(end, EndOfRun(run, end));
 }
 
-void RunMain(int scriptWord, RunEnd end) {
-  Host.exit(RunScript(ProgramRun, scriptWord, end));
+void RunMain(int scriptWord, const RunOptions& options) {
+  Host.exit(RunScript(ProgramRun, scriptWord, options));
   __builtin_unreachable();
 }

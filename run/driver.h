@@ -12,6 +12,18 @@
 // an error also keeps its old target in long-name mode.
 enum class RunEnd : uint8_t { kInteractive, kBatch, kStrict };
 
+// What the command line asks of a run beside its end: to leave a target as
+// it is when its new output is the same (long-name mode), and to write a
+// dependency file named by a word of the command line (0 for none), through
+// the writer the program has, with lines that end in lineEnd.
+struct RunOptions {
+  RunEnd end = RunEnd::kInteractive;
+  bool keepUnchanged = false;
+  int depsWord = 0;
+  bool (*writeDependencies)(int scriptWord, int fileWord, const char* lineEnd) = nullptr;
+  const char* lineEnd = "\n";
+};
+
 // The verdicts of a batch run.
 constexpr int kStatusClean = 0;
 constexpr int kStatusErrors = 1;         // TROB.LOG is kept
@@ -20,11 +32,11 @@ constexpr int kStatusScriptUnread = 2;  // the script could not be opened or rea
 // Runs the script named by the word scriptWord of the command line (from 1)
 // in the state given, which it makes new first, from the banner to the
 // verdict; returns the status the process ends with.
-int RunScript(RunState& run, int scriptWord, RunEnd end);
+int RunScript(RunState& run, int scriptWord, const RunOptions& options);
 
 // The program's run: RunScript in the program's own state, then the end of
 // the process with its status.
-[[noreturn]] void RunMain(int scriptWord = 1, RunEnd end = RunEnd::kInteractive);
+[[noreturn]] void RunMain(int scriptWord = 1, const RunOptions& options = RunOptions{});
 
 // The command loop: every active line of the open script, parsed and carried
 // out, until the script ends.

@@ -67,6 +67,11 @@ uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to);
 // opened; a file without a size never reaches it.
 bool ByteEof(const ByteFile& f);
 
+// True when the open file of the tool's own holds, byte for byte, what the
+// regular file under the name holds; false when it does not, or the host
+// cannot tell.
+bool ByteSameAs(const ByteFile& f, const char* name);
+
 // A failed close marks the file as not whole, as a failed write does: some
 // systems report a delayed write error only there.
 void ByteClose(IoState& io, ByteFile& f);

@@ -87,6 +87,7 @@ static void Drain(IoState& io, TextFile& f) {
   uint16_t code = Host.write(f.handle, f.buffer, f.count, &done);
   if (code == 0 && done != f.count) code = kIoShortWrite;
   NoteIo(io, code);
+  if (code != 0) f.failed = true;
   f.count = 0;
 }
 
@@ -122,4 +123,34 @@ void TextClose(IoState& io, TextFile& f) {
   f.open = false;
   f.count = 0;
   if (!f.standard) NoteIo(io, Host.close(f.handle));
+}
+
+static uint16_t CreateDraft(IoState&, const char* name, HostHandle* handle) {
+  return Host.createDraft == nullptr ? kHostAccessDenied : Host.createDraft(name, handle);
+}
+
+void TextCreateDraft(IoState& io, TextFile& f, const PathStr& name) {
+  f.open = false;
+  HostHandle handle = -1;
+  bool standard = false;
+  // The empty name stands for no file here: a draft replaces one.
+  if (name.Empty()) {
+    NoteIo(io, kHostFileNotFound);
+    return;
+  }
+  if (OpenByName(io, name, CreateDraft, Host.standardOutput, handle, standard)) Attach(f, handle, false, true);
+}
+
+void TextFinishDraft(IoState& io, TextFile& f, const PathStr& name, bool keep) {
+  if (!f.open) {
+    NoteIo(io, kIoNotOpen);
+    return;
+  }
+  if (keep && !IoPending(io)) Drain(io, f);
+  keep = keep && !f.failed && !IoPending(io);
+  f.open = false;
+  f.count = 0;
+  CName host;
+  if (!ToCName(name, host)) keep = false;
+  NoteIo(io, Host.finishDraft(f.handle, host.text, keep));
 }

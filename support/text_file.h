@@ -21,7 +21,7 @@ struct TextFile {
   uint16_t count = 0;  // reading: bytes in the buffer; writing: bytes collected
   uint32_t lines = 0;  // reading: lines read so far, the last one's number
   bool cut = false;    // reading: the last line had more than 255 characters
-  bool failed = false;  // reading: a read failed, so the rest of the text was lost
+  bool failed = false;  // a read failed, so the rest of the text was lost, or a write did
   uint8_t buffer[kTextBufferSize];
 };
 
@@ -43,3 +43,10 @@ bool TextEof(IoState& io, TextFile& f);
 void TextWrite(IoState& io, TextFile& f, const PathStr& text);
 void TextWriteLn(IoState& io, TextFile& f);  // CR LF
 void TextClose(IoState& io, TextFile& f);
+
+// A file to be written whole or not at all: it is made under a name of its
+// own beside the named file, and when it is finished with keep set, and
+// every write of it arrived, it takes the named file's place in one step;
+// otherwise it is removed and the named file stays as it was.
+void TextCreateDraft(IoState& io, TextFile& f, const PathStr& name);
+void TextFinishDraft(IoState& io, TextFile& f, const PathStr& name, bool keep);

@@ -311,7 +311,10 @@ TEST(Docs, NameEveryOptionOfTheHelp) {
   const std::string english = Slurp(kRoot + "/docs/guide.md");
   const std::string guide = Slurp(kRoot + "/TROB.TXT");
   for (const std::string& option : options) {
-    EXPECT_NE(manual.find("\\-\\-" + option.substr(2)), std::string::npos) << "pelmoran.1 lacks " << option;
+    // roff writes each dash of an option as \-, so that it can be copied.
+    std::string roff;
+    for (const char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << "pelmoran.1 lacks " << option;
     EXPECT_NE(english.find("`pelmoran " + option), std::string::npos) << "docs/guide.md lacks " << option;
     EXPECT_NE(guide.find(option), std::string::npos) << "TROB.TXT lacks " << option;
   }

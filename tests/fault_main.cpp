@@ -11,7 +11,7 @@
 //         (rounded up, so that a short read never reads as the end)
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
-// sys.read, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
+// sys.read, sys.pread, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
 // sys.unlink, sys.linkat, sys.dup, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
 // sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
 // sys.getcwd or
@@ -305,6 +305,11 @@ ssize_t SysRead(int fd, void* buffer, size_t n) {
   return Fails(fault) ? -1 : RealSys.read(fd, buffer, Moved(fault, n));
 }
 
+ssize_t SysPread(int fd, void* buffer, size_t n, off_t offset) {
+  const Fault fault = Ask("sys.pread", SysName(fd));
+  return Fails(fault) ? -1 : RealSys.pread(fd, buffer, Moved(fault, n), offset);
+}
+
 ssize_t SysWrite(int fd, const void* buffer, size_t n) {
   if (InTrace) return RealSys.write(fd, buffer, n);
   const Fault fault = Ask("sys.write", SysName(fd));
@@ -379,6 +384,7 @@ void InstallSyscalls() {
       .renameat = SysRenameat,
       .unlinkat = SysUnlinkat,
       .read = SysRead,
+      .pread = SysPread,
       .write = SysWrite,
       .close = SysClose,
       .stat = SysStat,

@@ -18,48 +18,77 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kHelp = std::string(
-    "Pouziti: pelmoran [VOLBA] SKRIPT\n"
+    "Pouziti: pelmoran [VOLBA]... SKRIPT\n"
     "Zapise soubory, ktere popisuji prikazy skriptu SKRIPT, z textu, kopii\n"
     "souboru a sablon.\n"
     "\n"
-    "  --batch      provede SKRIPT bez cekani na Enter; skonci s kodem 0 po behu\n"
-    "               bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
-    "  --strict     nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic nezapise\n"
-    "               a skonci s kodem 1; bez nalezu ho provede jako --batch\n"
-    "  --check      vypise kazdy radek, kde by beh neudelal to, co radek rika,\n"
-    "               a nic nezapise; skonci s kodem 0 bez nalezu, 1 s nalezy,\n"
-    "               2 kdyz SKRIPT nejde precist\n"
-    "  -h, --help   vypise tento navod a skonci\n"
-    "  --version    vypise verzi a skonci\n"
-    "  --           konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
+    "  --batch            provede SKRIPT bez cekani na Enter; skonci s kodem 0 po\n"
+    "                     behu bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
+    "  --strict           nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic\n"
+    "                     nezapise a skonci s kodem 1; bez nalezu ho provede jako\n"
+    "                     --batch\n"
+    "  --check            vypise kazdy radek, kde by beh neudelal to, co radek\n"
+    "                     rika, a nic nezapise; skonci s kodem 0 bez nalezu, 1 s\n"
+    "                     nalezy, 2 kdyz SKRIPT nejde precist\n"
+    "  --list             vypise jmeno kazdeho souboru, ktery SKRIPT zapisuje, po\n"
+    "                     jednom na radek, a nic nezapise; skonci s kodem 2, kdyz\n"
+    "                     SKRIPT nejde precist\n"
+    "  --deps SOUBOR      po behu zapise do SOUBORu zavislosti pro make a ninja:\n"
+    "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
+    "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
+    "                     posledniho bajtu (ne v pelmoran-nolfn)\n"
+    "  -h, --help         vypise tento navod a skonci\n"
+    "  --version          vypise verzi a skonci\n"
+    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
     "\n"
-    "Bez volby provede SKRIPT jako program pro DOS: prubeh a verdikt vypisuje\n"
-    "cesky, protokol vede v souboru TROB.LOG v aktualnim adresari (po behu bez\n"
-    "chyb ho smaze), po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
-    "bezne pouziti je lepsi --strict.\n"
+    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
+    "--strict, --check a --list plati nejvys jedna; --deps a --keep-unchanged\n"
+    "patri k behu, ne ke --check ani ke --list.\n"
+    "\n"
+    "Bez --batch, --strict, --check a --list provede SKRIPT jako program pro DOS:\n"
+    "prubeh a verdikt vypisuje cesky, protokol vede v souboru TROB.LOG\n"
+    "v aktualnim adresari (po behu bez chyb ho smaze), po chybach ceka na Enter\n"
+    "a vzdy skonci s kodem 0. Pro bezne pouziti je lepsi --strict.\n"
     "\n") +
     "Navod: " + PELMORAN_SOURCE_DIR + "/TROB.TXT (anglicky: " + PELMORAN_SOURCE_DIR + "/docs/guide.md)\n";
 
 const std::string kHelpInEnglish = std::string(
-    "Usage: pelmoran [OPTION] SCRIPT\n"
+    "Usage: pelmoran [OPTION]... SCRIPT\n"
     "Write the files that the commands in SCRIPT describe, from literal texts,\n"
     "copies of files and templates.\n"
     "\n"
-    "  --batch      run SCRIPT without waiting for Enter; exit with status 0\n"
-    "               after a clean run, 1 after errors, 2 if SCRIPT cannot be read\n"
-    "  --strict     check SCRIPT first; if there are findings, print them, write\n"
-    "               nothing and exit with 1; otherwise run it as --batch does\n"
-    "  --check      print every line where the run would not do what the line\n"
-    "               seems to say, and write nothing; exit with 0 if there are\n"
-    "               no findings, 1 if there are, 2 if SCRIPT cannot be read\n"
-    "  -h, --help   display this help and exit\n"
-    "  --version    output version information and exit\n"
-    "  --           end the options, for a script whose name begins with a dash\n"
+    "  --batch            run SCRIPT without waiting for Enter; exit with status 0\n"
+    "                     after a clean run, 1 after errors, 2 if SCRIPT cannot be\n"
+    "                     read\n"
+    "  --strict           check SCRIPT first; if there are findings, print them,\n"
+    "                     write nothing and exit with 1; otherwise run it as\n"
+    "                     --batch does\n"
+    "  --check            print every line where the run would not do what the\n"
+    "                     line seems to say, and write nothing; exit with 0 if\n"
+    "                     there are no findings, 1 if there are, 2 if SCRIPT\n"
+    "                     cannot be read\n"
+    "  --list             print the name of every file that SCRIPT writes, one a\n"
+    "                     line, and write nothing; exit with 2 if SCRIPT cannot be\n"
+    "                     read\n"
+    "  --deps FILE        after the run, write a dependency file for make and\n"
+    "                     ninja to FILE: each target with the script and the\n"
+    "                     sources it is made from\n"
+    "  --keep-unchanged   leave a target as it is when its new content is the\n"
+    "                     same, byte for byte (not in pelmoran-nolfn)\n"
+    "  -h, --help         display this help and exit\n"
+    "  --version          output version information and exit\n"
+    "  --                 end the options, for a script whose name begins with a\n"
+    "                     dash\n"
     "\n"
-    "Without an option, the tool runs SCRIPT as the DOS program did: it reports\n"
-    "its progress and verdict in Czech, keeps a log in TROB.LOG in the current\n"
-    "directory (deleted after a clean run), waits for Enter after errors and\n"
-    "always exits with status 0. For everyday use, prefer --strict.\n"
+    "The options go before the script's name, in any order. Give at most one of\n"
+    "--batch, --strict, --check and --list; --deps and --keep-unchanged go with\n"
+    "a run, not with --check or --list.\n"
+    "\n"
+    "Without --batch, --strict, --check or --list, the tool runs SCRIPT as the\n"
+    "DOS program did: it reports its progress and verdict in Czech, keeps a log\n"
+    "in TROB.LOG in the current directory (deleted after a clean run), waits for\n"
+    "Enter after errors and always exits with status 0. For everyday use,\n"
+    "prefer --strict.\n"
     "\n") +
     "The guide: " + PELMORAN_SOURCE_DIR + "/docs/guide.md (in Czech: " + PELMORAN_SOURCE_DIR + "/TROB.TXT)\n";
 
@@ -213,6 +242,26 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       {{"--batch"}, "pelmoran: za --batch chybi jmeno skriptu\n", "pelmoran: no script name after --batch\n"},
       {{"--strict"}, "pelmoran: za --strict chybi jmeno skriptu\n", "pelmoran: no script name after --strict\n"},
       {{"--check", "--"}, "pelmoran: za --check chybi jmeno skriptu\n", "pelmoran: no script name after --check\n"},
+      {{"--deps", "S.D"}, "pelmoran: za --deps chybi jmeno skriptu\n", "pelmoran: no script name after --deps\n"},
+      {{"--deps"}, "pelmoran: za --deps chybi jmeno souboru\n", "pelmoran: no file name after --deps\n"},
+      {{"--check", "--strict", "S.TXT"},
+       "pelmoran: volby --check a --strict nejdou spolu\n",
+       "pelmoran: the options --check and --strict cannot be given together\n"},
+      {{"--batch", "--keep-unchanged", "--batch", "S.TXT"},
+       "pelmoran: volba --batch je zadana dvakrat\n",
+       "pelmoran: the option --batch is given twice\n"},
+      {{"--deps", "A.D", "--deps", "B.D", "S.TXT"},
+       "pelmoran: volba --deps je zadana dvakrat\n",
+       "pelmoran: the option --deps is given twice\n"},
+      {{"--check", "--deps", "S.D", "S.TXT"},
+       "pelmoran: volba --deps patri k behu skriptu; s --check nema smysl\n",
+       "pelmoran: the option --deps goes with a run of the script; with --check it means nothing\n"},
+      {{"--keep-unchanged", "--list", "S.TXT"},
+       "pelmoran: volba --keep-unchanged patri k behu skriptu; s --list nema smysl\n",
+       "pelmoran: the option --keep-unchanged goes with a run of the script; with --list it means nothing\n"},
+      {{"S.TXT", "--keep-unchanged"},
+       "pelmoran: --keep-unchanged stoji za jmenem skriptu; volby patri pred nej\n",
+       "pelmoran: --keep-unchanged comes after the script's name; options go before it\n"},
   };
   ToolCall call;
   call.binary = std::string(PELMORAN_BINARY_DIR) + "/pelmoran";
@@ -230,6 +279,23 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT")) << row.args[0];
       EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG")) << row.args[0];
     }
+  }
+}
+
+// The program that writes each target in its place has no unchanged target
+// to keep, and says so before it reads anything.
+TEST_F(Options, KeepUnchangedIsRefusedWhereTargetsAreWrittenInPlace) {
+  Spit(dir_ + "/S.TXT", Crlf({"OUT.TXT = %ran%"}));
+  for (const bool english : {false, true}) {
+    ToolRun run = Run("pelmoran-nolfn", {"--batch", "--keep-unchanged", "S.TXT"},
+                      english ? std::vector<std::string>{"LANG=en_US.UTF-8"} : std::vector<std::string>{});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.console, english ? "pelmoran: the option --keep-unchanged needs long file names; this program "
+                                     "writes each target in its place\n"
+                                   : "pelmoran: volba --keep-unchanged potrebuje dlouha jmena souboru; tento program "
+                                     "zapisuje kazdy cil primo na jeho misto\n");
+    EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
+    EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG"));
   }
 }
 

@@ -186,7 +186,8 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   auto* slot = OwnFiles.Take(name);
   if (slot == nullptr) return kHostTooManyFiles;
   const mode_t mode = ownerOnly ? S_IRUSR | S_IWUSR : 0666;
-  constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  // Open for reading too, so that the output can be compared with its target.
+  constexpr int kNew = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   struct stat st;
   if (uint16_t code = OpenWith(name, kNew, handle, mode)) {
     if (errno != EEXIST && errno != ELOOP) return code;
@@ -200,6 +201,44 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
     LastOwn = {*handle, st};
   }
   return 0;
+}
+
+// The output is read from its start with pread, which leaves its position
+// as the writes left it, and the target through its name as a run takes it.
+uint8_t OutputBlock[32768];
+uint8_t TargetBlock[sizeof OutputBlock];
+
+uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
+  *same = false;
+  struct stat out, st;
+  if (Sys.fstat(handle, &out) != 0) return PosixCode(errno);
+  const int fd = PosixOpen(name, O_RDONLY, 0);
+  if (fd < 0) return errno == ENOENT ? 0 : PosixCode(errno);
+  uint16_t code = 0;
+  if (Sys.fstat(fd, &st) != 0) {
+    code = PosixCode(errno);
+  } else if (S_ISREG(st.st_mode) && st.st_size == out.st_size) {
+    off_t at = 0;
+    bool alike = true;
+    while (alike && at < out.st_size) {
+      const ssize_t n = Sys.pread(handle, OutputBlock, sizeof OutputBlock, at);
+      if (n <= 0) {
+        code = n < 0 ? PosixCode(errno) : kHostFailed;
+        break;
+      }
+      size_t got = 0;
+      while (got < static_cast<size_t>(n)) {
+        const ssize_t r = Sys.read(fd, TargetBlock + got, static_cast<size_t>(n) - got);
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+      }
+      alike = got == static_cast<size_t>(n) && memcmp(OutputBlock, TargetBlock, got) == 0;
+      at += n;
+    }
+    *same = code == 0 && alike;
+  }
+  Sys.close(fd);
+  return code;
 }
 
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
@@ -444,6 +483,8 @@ HostTable Host = {
     .readSize = sizeof ReadArea,
     .close = Close,
     .removeOwn = RemoveOwn,
+    .createDraft = PosixCreateDraft,
+    .finishDraft = PosixFinishDraft,
     .copy = PosixCopy,
     .size = Size,
     .lookUp = PosixLookUp,
@@ -460,6 +501,7 @@ HostTable Host = {
     .lfnDelete = PosixLfnDelete,
     .lfnRename = PosixLfnRename,
     .lfnPrepareMove = PosixLfnPrepareMove,
+    .sameBytes = SameBytes,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = Milliseconds,

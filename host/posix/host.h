@@ -83,12 +83,31 @@ struct PosixPlace {
 uint16_t PosixWalk(const char* name, PosixPlace* place);
 void PosixLeave(PosixPlace* place);
 
+// What the walk found that nothing of the tool may replace: anything but a
+// regular file that is not read-only, another user's file in a shared
+// folder, or one of the kernel's own links.
+bool PosixUntouchable(PosixPlace* place);
+
+// A name beside a target that nothing else holds, ".pelmoran-" and six
+// letters, taken by the call given (a create or a link), which answers
+// EEXIST for a name taken in between; its answer, or -1 after 100 tries.
+constexpr size_t kPosixBesideName = sizeof ".pelmoran-XXXXXX";
+int PosixMakeBeside(char (&name)[kPosixBesideName], int (*make)(void* context, const char* name), void* context);
+
+// A new file under such a name in the folder, open for writing and readable
+// by its owner alone; its descriptor, or -1.
+int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]);
+
 // What the folder is, or null when it cannot be told.
 const struct stat* PosixFolderStat(PosixPlace* place);
 
 // A file in a shared folder that belongs neither to the runner nor to the
 // folder's owner: no target of the run's, as the kernel's rule has it.
 bool PosixOthersFile(PosixPlace* place);
+
+// Drafts (draft.cpp).
+uint16_t PosixCreateDraft(const char* name, HostHandle* handle);
+uint16_t PosixFinishDraft(HostHandle handle, const char* name, bool keep);
 
 // The checker's questions about names and rights (look_up.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);

@@ -179,26 +179,6 @@ void CarryOldTarget(int fd, const struct stat& own, PosixPlace* place, int old) 
   FolderAcl(fd, *place);
 }
 
-// A name next to a target that nothing else holds, by the call given
-// (a create or a link), which answers EEXIST for a name taken in between.
-template <typename Make>
-int MakeBeside(char (&name)[sizeof ".pelmoran-XXXXXX"], Make make) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static uint64_t seed = 0;
-  if (seed == 0) seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(time(nullptr));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    memcpy(name, ".pelmoran-", 10);
-    for (int i = 10; i < 16; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
-    }
-    name[16] = 0;
-    const int result = make(name);
-    if (result >= 0 || errno != EEXIST) return result;
-  }
-  return -1;
-}
-
 // The output's own name goes once the target has the output, while it still
 // names the output.
 void DropOutputName(const char* oldName, const struct stat& own) {
@@ -229,10 +209,18 @@ bool MoveOutput(int fd, const struct stat& own, const char* oldName, const Posix
   if (!RunFolderIsShared()) return Sys.renameat(AT_FDCWD, oldName, place.folder, place.last) == 0;
   char self[32];
   snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  char temp[sizeof ".pelmoran-XXXXXX"];
-  if (MakeBeside(temp, [&](const char* name) {
-        return Sys.linkat(AT_FDCWD, self, place.folder, name, AT_SYMLINK_FOLLOW);
-      }) != 0)
+  char temp[kPosixBesideName];
+  struct Link {
+    const char* self;
+    int folder;
+  } link = {self, place.folder};
+  if (PosixMakeBeside(
+          temp,
+          [](void* context, const char* name) {
+            const Link& l = *static_cast<Link*>(context);
+            return Sys.linkat(AT_FDCWD, l.self, l.folder, name, AT_SYMLINK_FOLLOW);
+          },
+          &link) != 0)
     return false;
   if (Sys.renameat(place.folder, temp, place.folder, place.last) != 0) {
     const int error = errno;
@@ -244,20 +232,12 @@ bool MoveOutput(int fd, const struct stat& own, const char* oldName, const Posix
   return true;
 }
 
-// A name for the copy next to a target that nothing else holds: made with
-// O_EXCL, so that a name taken in between is passed over.
-int CreateBeside(int folder, char (&name)[sizeof ".pelmoran-XXXXXX"]) {
-  return MakeBeside(name, [folder](const char* free) {
-    return Sys.openat(folder, free, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  });
-}
-
 // Across file systems: a copy beside the target, moved over it in one step,
 // so that a failed copy leaves nothing at the target and the old file as it
 // was. The copy is removed again whenever a step fails.
 uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, PosixPlace* place, int old) {
-  char temp[sizeof ".pelmoran-XXXXXX"];
-  int to = CreateBeside(place->folder, temp);
+  char temp[kPosixBesideName];
+  int to = PosixCreateBeside(place->folder, temp);
   if (to < 0) return PosixCode(errno);
   CarryOldTarget(to, fromStat, place, old);
   bool copied = CopyFile(from, to);
@@ -292,14 +272,6 @@ void ForgetPreparedMove() {
   Prepared.output = -1;
 }
 
-// What the walk found that no rename may replace: anything but a regular
-// file that is not read-only, another user's file in a shared folder, or
-// one of the kernel's own links.
-bool Untouchable(PosixPlace* place) {
-  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place) ||
-         place->kernelsLink;
-}
-
 // The output under the old name takes over from the old target; where the
 // rename fails, it stays the run's own. Answers kHostWriteFault where the way
 // that opens the output again is to be taken: across file systems, or where
@@ -321,7 +293,7 @@ uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target) {
   if (n >= sizeof Prepared.target) return kHostPathNotFound;
   PosixPlace& place = Prepared.place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
-  if (Untouchable(&place) || (!PosixLastOwnFile(handle, &Prepared.own) && Sys.fstat(handle, &Prepared.own) != 0) ||
+  if (PosixUntouchable(&place) || (!PosixLastOwnFile(handle, &Prepared.own) && Sys.fstat(handle, &Prepared.own) != 0) ||
       (Prepared.output = Sys.dup(handle)) < 0) {
     PosixLeave(&place);
     return kHostAccessDenied;
@@ -387,7 +359,7 @@ uint16_t PosixLfnRename(const char* oldName, const char* target) {
   ForgetPreparedMove();
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
-  if (Untouchable(&place)) {
+  if (PosixUntouchable(&place)) {
     PosixLeave(&place);
     return kHostAccessDenied;
   }

@@ -31,6 +31,7 @@ PosixSyscalls Sys = {
     .renameat = ::renameat,
     .unlinkat = ::unlinkat,
     .read = ::read,
+    .pread = ::pread,
     .write = ::write,
     .close = ::close,
     .stat = ::stat,

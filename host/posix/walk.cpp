@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
+#include <time.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -215,4 +216,36 @@ bool PosixOthersFile(PosixPlace* place) {
   if (!place->exists || place->st.st_uid == Runner()) return false;
   const struct stat* folder = PosixFolderStat(place);
   return folder != nullptr && Shared(*folder) && place->st.st_uid != folder->st_uid;
+}
+
+int PosixMakeBeside(char (&name)[kPosixBesideName], int (*make)(void* context, const char* name), void* context) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t seed = 0;
+  if (seed == 0) seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(time(nullptr));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    memcpy(name, ".pelmoran-", 10);
+    for (int i = 10; i < 16; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    name[16] = 0;
+    const int result = make(context, name);
+    if (result >= 0 || errno != EEXIST) return result;
+  }
+  return -1;
+}
+
+int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]) {
+  return PosixMakeBeside(
+      name,
+      [](void* context, const char* free) {
+        return Sys.openat(*static_cast<int*>(context), free, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+      },
+      &folder);
+}
+
+bool PosixUntouchable(PosixPlace* place) {
+  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place) ||
+         place->kernelsLink;
 }

@@ -107,7 +107,9 @@ uint16_t CreateOwn(const char* name, bool, HostHandle* handle) {
     if ((a & FILE_ATTRIBUTE_READONLY) != 0 || !PlainFile(name, info)) return kHostAccessDenied;
     if (!DeleteFileA(name) && GetLastError() != ERROR_FILE_NOT_FOUND) return LastCode();
   }
-  if (uint16_t code = OpenWith(name, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, handle)) return code;
+  // Open for reading too, so that the output can be compared with its target.
+  if (uint16_t code = OpenWith(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, handle))
+    return code;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(ToHandle(*handle), &info)) {
     OwnFiles.Keep(slot, name, {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow});
@@ -385,6 +387,72 @@ uint16_t Rename(const char* oldName, const char* newName) {
   return 0;
 }
 
+// The output, finished, is read from its start at explicit offsets.
+uint8_t OutputBlock[32768];
+uint8_t TargetBlock[sizeof OutputBlock];
+
+uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
+  *same = false;
+  LARGE_INTEGER outSize, size;
+  if (!GetFileSizeEx(ToHandle(handle), &outSize)) return LastCode();
+  const DWORD a = Attributes(name);
+  if (a == kNoFile || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return 0;
+  HANDLE h = CreateFileA(name, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  bool alike = GetFileSizeEx(h, &size) && size.QuadPart == outSize.QuadPart;
+  for (LONGLONG at = 0; alike && at < outSize.QuadPart;) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD n = 0, got = 0;
+    alike = ReadFile(ToHandle(handle), OutputBlock, sizeof OutputBlock, &n, &where) && n > 0 &&
+            ReadFile(h, TargetBlock, n, &got, nullptr) && got == n;
+    for (DWORD i = 0; alike && i < n; ++i) alike = OutputBlock[i] == TargetBlock[i];
+    at += n;
+  }
+  CloseHandle(h);
+  *same = alike;
+  return 0;
+}
+
+// A draft is made beside the file it replaces, under a name the system
+// finds free there, and moved onto it in one step once it is whole.
+struct Draft {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  char name[MAX_PATH];
+};
+Draft Current;
+
+uint16_t CreateDraft(const char* name, HostHandle* handle) {
+  if (Current.handle != INVALID_HANDLE_VALUE) return kHostTooManyFiles;
+  const DWORD a = Attributes(name);
+  if (a != kNoFile && (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    return kHostAccessDenied;
+  char folder[MAX_PATH];
+  char* part = nullptr;
+  const DWORD n = GetFullPathNameA(name, MAX_PATH, folder, &part);
+  if (n == 0 || n >= MAX_PATH || part == nullptr) return kHostPathNotFound;
+  *part = 0;
+  if (GetTempFileNameA(folder, "pel", 0, Current.name) == 0) return LastCode();
+  Current.handle = CreateFileA(Current.name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Current.handle == INVALID_HANDLE_VALUE) {
+    const uint16_t code = LastCode();
+    DeleteFileA(Current.name);
+    return code;
+  }
+  *handle = FromHandle(Current.handle);
+  return 0;
+}
+
+uint16_t FinishDraft(HostHandle handle, const char* name, bool keep) {
+  if (Current.handle == INVALID_HANDLE_VALUE || ToHandle(handle) != Current.handle) return kHostBadHandle;
+  uint16_t code = Answer(CloseHandle(Current.handle));
+  Current.handle = INVALID_HANDLE_VALUE;
+  if (keep && code == 0) code = Answer(MoveFileExA(Current.name, name, MOVEFILE_REPLACE_EXISTING));
+  if (!keep || code != 0) DeleteFileA(Current.name);
+  return code;
+}
+
 [[noreturn]] void Exit(int status) {
   ExitProcess(static_cast<UINT>(status));
   __builtin_unreachable();
@@ -406,6 +474,8 @@ HostTable Host = {
     .readSize = sizeof ReadArea,
     .close = Close,
     .removeOwn = RemoveOwn,
+    .createDraft = CreateDraft,
+    .finishDraft = FinishDraft,
     .copy = Copy,
     .size = Size,
     .lookUp = LookUp,
@@ -422,6 +492,7 @@ HostTable Host = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
+    .sameBytes = SameBytes,
     .renameReplaces = true,
     .directorySeparator = '\\',
     .milliseconds = Milliseconds,

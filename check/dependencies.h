@@ -1,0 +1,26 @@
+// The dependency file of a run, in the form make and ninja read: a rule for
+// each command that writes a file, naming the script and every source its
+// items name, whether it exists or not, then an empty rule for each of those
+// sources, so that a source the script no longer names stops no build.
+#pragma once
+
+#include "check/name_table.h"
+#include "script/parser.h"
+#include "script/reader.h"
+#include "support/io_status.h"
+#include "support/log.h"
+#include "support/text_file.h"
+
+struct Dependencies {
+  TextFile file;
+  const char* lineEnd = "\n";
+  PathStr script;
+  bool inRule = false;          // a rule's line is being written
+  NameTable<1u << 18> given;    // the sources that have their empty rule
+};
+
+// Reads the script twice and writes the file whole under a name of its own
+// beside FILE, which then takes FILE's place; false, with FILE as it was,
+// when the script cannot be read or the file cannot be written.
+bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
+                       const PathStr& scriptName, const PathStr& fileName, const char* lineEnd);
