@@ -417,14 +417,16 @@ uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
 
 // A draft is made beside the file it replaces, under a name the system
 // finds free there, and moved onto it in one step once it is whole.
+// Zero-initialised, as the program runs no constructors of its own.
 struct Draft {
-  HANDLE handle = INVALID_HANDLE_VALUE;
+  bool open;
+  HANDLE handle;
   char name[MAX_PATH];
 };
 Draft Current;
 
 uint16_t CreateDraft(const char* name, HostHandle* handle) {
-  if (Current.handle != INVALID_HANDLE_VALUE) return kHostTooManyFiles;
+  if (Current.open) return kHostTooManyFiles;
   const DWORD a = Attributes(name);
   if (a != kNoFile && (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
     return kHostAccessDenied;
@@ -440,14 +442,15 @@ uint16_t CreateDraft(const char* name, HostHandle* handle) {
     DeleteFileA(Current.name);
     return code;
   }
+  Current.open = true;
   *handle = FromHandle(Current.handle);
   return 0;
 }
 
 uint16_t FinishDraft(HostHandle handle, const char* name, bool keep) {
-  if (Current.handle == INVALID_HANDLE_VALUE || ToHandle(handle) != Current.handle) return kHostBadHandle;
+  if (!Current.open || ToHandle(handle) != Current.handle) return kHostBadHandle;
   uint16_t code = Answer(CloseHandle(Current.handle));
-  Current.handle = INVALID_HANDLE_VALUE;
+  Current.open = false;
   if (keep && code == 0) code = Answer(MoveFileExA(Current.name, name, MOVEFILE_REPLACE_EXISTING));
   if (!keep || code != 0) DeleteFileA(Current.name);
   return code;
