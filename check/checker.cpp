@@ -185,6 +185,7 @@ struct CheckState {
   TextFile rawScript;
   PathStr scriptName;
   uint32_t itemLine = 0;     // the line the script line buffer came from
+  Spot at = 0;               // where the target or the item in hand begins
   PathStr commandTarget;     // the target of the command being checked
   bool tempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
   EarlierTargets targets;
@@ -205,6 +206,7 @@ void NewCheckState(CheckState& c, const PathStr& scriptName, const char* lineEnd
   TextReset(c.rawScript);
   c.scriptName = scriptName;
   c.itemLine = 0;
+  c.at = 0;
   c.commandTarget.len = 0;
   c.tempBlocked = false;
   ForgetTargets(c.targets);
@@ -260,34 +262,34 @@ void CheckOwnNames(CheckState& c) {
 void CheckTarget(CheckState& c, const PathStr& target) {
   if (c.tempBlocked) {
     c.tempBlocked = false;
-    Finding(c.findings, c.itemLine, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
+    Finding(c.findings, c.at.line, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
   }
   if (target.Empty()) {
-    if (c.longNameMode) Finding(c.findings, c.itemLine, kEmptyTarget);
+    if (c.longNameMode) Finding(c.findings, c.at, kEmptyTarget);
     return;
   }
-  if (HasControlByte(target)) Finding(c.findings, c.itemLine, kControlBefore, target, kControlAfter);
-  if (ForeignSeparator(target)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetBackslash);
-  if (SameText(target, c.scriptName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsScript);
-  if (SameText(target, kRunLogName)) Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsLog);
+  if (HasControlByte(target)) Finding(c.findings, c.at, kControlBefore, target, kControlAfter);
+  if (ForeignSeparator(target)) Finding(c.findings, c.at, kTargetBefore, target, kTargetBackslash);
+  if (SameText(target, c.scriptName)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsScript);
+  if (SameText(target, kRunLogName)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsLog);
   if (c.longNameMode && SameText(target, kTempOutputName))
-    Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetIsTemp);
+    Finding(c.findings, c.at, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
-    Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetFolderNamed);
+    Finding(c.findings, c.at, kTargetBefore, target, kTargetFolderNamed);
     return;
   }
   if (OthersTarget(target)) {
-    Finding(c.findings, c.itemLine, kTargetBefore, target, kTargetOthers);
+    Finding(c.findings, c.at, kTargetBefore, target, kTargetOthers);
     return;
   }
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = LookUpName(target, entry);
   if (code == kHostPathNotFound) {
-    Finding(c.findings, c.itemLine, kNoDirBefore, target, kNoDirAfter);
+    Finding(c.findings, c.at, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {
     PathStr other;
     if (!EarlierTarget(c.targets, target) && OtherCaseName(target, other))
-      Finding(c.findings, c.itemLine, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+      Finding(c.findings, c.at, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
@@ -297,22 +299,22 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     if (entry == HostEntry::kBlockDevice) what = &kTargetBlockDevice;
     if (entry == HostEntry::kPipe) what = c.longNameMode ? &kTargetSpecial : &kTargetPipe;
     if (entry == HostEntry::kDevice) what = c.longNameMode ? &kTargetSpecial : &kTargetDevice;
-    if (what != nullptr) Finding(c.findings, c.itemLine, kTargetBefore, target, *what);
+    if (what != nullptr) Finding(c.findings, c.at, kTargetBefore, target, *what);
   }
 }
 
 void CheckItemNotes(CheckState& c, const ItemNotes& notes) {
-  if (notes.openLiteral) Finding(c.findings, c.itemLine, kOpenLiteral);
-  if (notes.openValue) Finding(c.findings, c.itemLine, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
-  if (notes.openList) Finding(c.findings, c.itemLine, kOpenList);
+  if (notes.openLiteral) Finding(c.findings, c.at, kOpenLiteral);
+  if (notes.openValue) Finding(c.findings, c.at, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
+  if (notes.openList) Finding(c.findings, c.at, kOpenList);
   if (notes.percentInValue)
-    Finding(c.findings, c.itemLine, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
+    Finding(c.findings, c.at, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(c.findings, c.itemLine, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
-  if (notes.nameCut) Finding(c.findings, c.itemLine, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
-  if (notes.valueCut) Finding(c.findings, c.itemLine, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
-  if (notes.extraFlags) Finding(c.findings, c.itemLine, kExtraFlags);
-  if (notes.extraValues) Finding(c.findings, c.itemLine, kExtraValues);
+    Finding(c.findings, c.at, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
+  if (notes.nameCut) Finding(c.findings, c.at, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
+  if (notes.valueCut) Finding(c.findings, c.at, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
+  if (notes.extraFlags) Finding(c.findings, c.at, kExtraFlags);
+  if (notes.extraValues) Finding(c.findings, c.at, kExtraValues);
 }
 
 // The same name in the script's own directory, where the script's folder is
@@ -333,35 +335,35 @@ bool BesideScript(CheckState& c, const PathStr& name) {
 void SourceMissing(CheckState& c, const PathStr& name) {
   PathStr other;
   if (OtherCaseName(name, other))
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
   else if (ForeignSeparator(name))
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBackslash);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceBackslash);
   else if (BesideScript(c, name))
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBesideScript);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceBesideScript);
   else
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceMissing);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceMissing);
 }
 
 void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
-  if (c.item.notes.brokenQuote) Finding(c.findings, c.itemLine, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  if (c.item.notes.brokenQuote) Finding(c.findings, c.at, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
   for (int i = 0; i < c.item.flags.count; ++i)
     if (HasControlByte(AsPath(c.item.flags.names[i])))
-      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
+      Finding(c.findings, c.at, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
   for (int i = 0; i < c.item.values.count; ++i)
     if (HasControlByte(AsPath(c.item.values.entries[i].name)))
-      Finding(c.findings, c.itemLine, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
+      Finding(c.findings, c.at, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
-    Finding(c.findings, c.itemLine, c.longNameMode ? kEmptySource : kEmptySourceStdin);
+    Finding(c.findings, c.at, c.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
-  if (HasControlByte(name)) Finding(c.findings, c.itemLine, kControlBefore, name, kControlAfter);
-  if (SameText(name, kRunLogName)) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsLog);
+  if (HasControlByte(name)) Finding(c.findings, c.at, kControlBefore, name, kControlAfter);
+  if (SameText(name, kRunLogName)) Finding(c.findings, c.at, kSourceBefore, name, kSourceIsLog);
   if (c.longNameMode && SameText(name, kTempOutputName))
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsTemp);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
   // the command wrote so far, and after a run the old output.
   if (SameText(name, c.commandTarget)) {
-    Finding(c.findings, c.itemLine, kTargetBefore, name, kTargetOwnSource);
+    Finding(c.findings, c.at, kTargetBefore, name, kTargetOwnSource);
     return;
   }
   // A source that an earlier command writes exists when its item runs.
@@ -372,7 +374,7 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   uint16_t code = LookUpName(openName, entry);
   if (missing && code == 0) code = kHostFileNotFound;
   if (code == kHostAccessDenied) {
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceFolderClosed);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceFolderClosed);
     return;
   }
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
@@ -380,24 +382,24 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
     return;
   }
   if (code != 0) {
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceUnreadable);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceUnreadable);
     return;
   }
   const bool file = entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile;
   if (file && RightDenied(openName, HostRight::kRead)) {
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceNoReadRight);
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceNoReadRight);
     return;
   }
-  if (entry == HostEntry::kDirectory) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceIsDir);
-  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceReadOnly);
-  if (entry == HostEntry::kPipe) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourcePipe);
-  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceBlockDevice);
+  if (entry == HostEntry::kDirectory) Finding(c.findings, c.at, kSourceBefore, name, kSourceIsDir);
+  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.at, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kPipe) Finding(c.findings, c.at, kSourceBefore, name, kSourcePipe);
+  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.at, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate &&
-      !CheckTemplate(c.io, c.templates, c.findings, c.itemLine, name, openName, c.item))
-    Finding(c.findings, c.itemLine, kSourceBefore, name, kSourceUnreadable);
+      !CheckTemplate(c.io, c.templates, c.findings, c.at, name, openName, c.item))
+    Finding(c.findings, c.at, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
   if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.io, c.templates, openName, marker))
-    Note(c.findings, c.itemLine, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
+    Note(c.findings, c.at, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
          kSourceHoldsMarkerAfter);
 }
 
@@ -406,7 +408,7 @@ void CheckValueEnds(CheckState& c) {
   for (int i = 0; i < c.item.values.count; ++i) {
     const ParamValue& value = c.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(c.findings, c.itemLine, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
+      Note(c.findings, c.at, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
            kValueSpaceAfter);
   }
 }
@@ -415,6 +417,7 @@ void CheckValueEnds(CheckState& c) {
 // separator step between them.
 void CheckItems(CheckState& c) {
   while (!c.script.line.Empty()) {
+    c.at = {c.itemLine, BufferColumn(c.script)};
     const bool literal = c.script.line[0] == '%';
     if (literal) {
       ParseLiteralItem(c.script.line, c.item.notes);
@@ -427,11 +430,12 @@ void CheckItems(CheckState& c) {
       CheckSource(c, source, isTemplate);
     }
     if (!c.script.line.Empty() && c.script.line[0] != ',') {
+      // At the byte the separator step drops.
+      const Spot dropped = {c.itemLine, BufferColumn(c.script)};
       if (literal && c.item.notes.percentInLiteral)
-        Finding(c.findings, c.itemLine, kPercentInLiteral);
+        Finding(c.findings, dropped, kPercentInLiteral);
       else
-        Finding(c.findings, c.itemLine, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]),
-                kDroppedInPlace);
+        Finding(c.findings, dropped, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
     }
     const bool lastComma = SeparatorEndsLine(c.script);
     const uint32_t commaLine = c.itemLine;
@@ -453,6 +457,8 @@ void CheckCommands(CheckState& c) {
       MuteLine(c.findings, c.itemLine);
     }
     if (c.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
+    // The target begins after its opening quote.
+    c.at = {c.itemLine, BufferColumn(c.script) + (c.script.line[0] == '"' ? 1u : 0u)};
     PathStr target;
     if (!ParseCommand(c.io, c.script.line, target, c.log)) {
       Finding(c.findings, c.itemLine, kInvalidCommand);

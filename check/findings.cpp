@@ -52,10 +52,14 @@ void PutName(Findings& f, const PathStr& name) {
   Put(f, shown);
 }
 
-void Place(Findings& f, const PathStr& file, uint32_t line) {
+void Place(Findings& f, const PathStr& file, Spot where) {
   PutName(f, file);
   Put(f, ":");
-  PutNumber(f, line);
+  PutNumber(f, where.line);
+  if (where.column != 0) {
+    Put(f, ":");
+    PutNumber(f, where.column);
+  }
   Put(f, ": ");
 }
 
@@ -70,10 +74,10 @@ void PutLine(Findings& f, const UserText& before, const PathStr& name, const Use
   Put(f, f.lineEnd);
 }
 
-bool Begin(Findings& f, uint32_t line) {
-  if (IsMuted(f, line)) return false;
+bool Begin(Findings& f, Spot where) {
+  if (IsMuted(f, where.line)) return false;
   ++f.count;
-  Place(f, f.script, line);
+  Place(f, f.script, where);
   return true;
 }
 
@@ -101,34 +105,34 @@ void MuteLine(Findings& f, uint32_t line) {
   if (f.mutedCount < kMutedLines) f.muted[f.mutedCount++] = line;
 }
 
-void Finding(Findings& f, uint32_t line, const UserText& text) {
-  if (Begin(f, line)) PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
+void Finding(Findings& f, Spot where, const UserText& text) {
+  if (Begin(f, where)) PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
 
-void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
-  if (Begin(f, line)) PutLine(f, before, name, after, PathStr{}, kNoText);
+void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after) {
+  if (Begin(f, where)) PutLine(f, before, name, after, PathStr{}, kNoText);
 }
 
-void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
              const PathStr& other, const UserText& after) {
-  if (Begin(f, line)) PutLine(f, before, name, middle, other, after);
+  if (Begin(f, where)) PutLine(f, before, name, middle, other, after);
 }
 
-void FileFinding(Findings& f, const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
+void FileFinding(Findings& f, const PathStr& file, Spot where, const UserText& before, const PathStr& name,
                  const UserText& middle, const PathStr& other, const UserText& after) {
   ++f.count;
-  Place(f, file, line);
+  Place(f, file, where);
   PutLine(f, before, name, middle, other, after);
 }
 
-void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after) {
-  Note(f, line, before, name, after, PathStr{}, kNoText);
+void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after) {
+  Note(f, where, before, name, after, PathStr{}, kNoText);
 }
 
-void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
           const PathStr& other, const UserText& after) {
-  if (IsMuted(f, line)) return;
-  Place(f, f.script, line);
+  if (IsMuted(f, where.line)) return;
+  Place(f, f.script, where);
   Put(f, kNoteMark);
   PutLine(f, before, name, middle, other, after);
 }

@@ -1,5 +1,6 @@
 // The findings of the script checker: one line each, in the form compilers
-// use, "SCRIPT:LINE: text", so that an editor can jump to the line.
+// use, "SCRIPT:LINE:COLUMN: text", or "SCRIPT:LINE: text" where the finding
+// is about a whole line, so that an editor can jump to the place.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,14 @@
 #include "support/text.h"
 
 constexpr int kMutedLines = 32;
+
+// Where a finding is: a line (from 1) and, where the checker knows it, the
+// column of the byte it is about (from 1, in bytes, as compilers count it).
+struct Spot {
+  Spot(uint32_t atLine, uint32_t atColumn = 0) : line(atLine), column(atColumn) {}  // NOLINT: a line alone
+  uint32_t line;
+  uint32_t column;
+};
 
 // The list being written: for which script, in which language, how many
 // findings so far, and which lines are muted.
@@ -31,19 +40,19 @@ void MuteLine(Findings& f, uint32_t line);
 
 // A finding of fixed text, or of texts and names joined without anything
 // between them; names are shown with their control bytes as ^I and the like.
-void Finding(Findings& f, uint32_t line, const UserText& text);
-void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
-void Finding(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+void Finding(Findings& f, Spot where, const UserText& text);
+void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after);
+void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
              const PathStr& other, const UserText& after);
 
 // A finding about a line of another file the script names (a template).
-void FileFinding(Findings& f, const PathStr& file, uint32_t line, const UserText& before, const PathStr& name,
+void FileFinding(Findings& f, const PathStr& file, Spot where, const UserText& before, const PathStr& name,
                  const UserText& middle, const PathStr& other, const UserText& after);
 
 // A note: a hint beside the findings, which is no finding of its own and
 // leaves the verdict as it is; it begins with "note: ".
-void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& after);
-void Note(Findings& f, uint32_t line, const UserText& before, const PathStr& name, const UserText& middle,
+void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after);
+void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
           const PathStr& other, const UserText& after);
 
 // A byte the run drops, as a finding shows it in its language: 'X', ^M for

@@ -78,7 +78,8 @@ void MarkerMet(void* context, const ShortName& name, bool conditional) {
           flag >= 0 ? kFlagAsValueAfter : kNoValueAfter);
 }
 
-void FaultMet(void* context, MarkerFault fault, uint32_t line, const ShortName& name, uint8_t byte) {
+void FaultMet(void* context, MarkerFault fault, uint32_t line, uint32_t column, const ShortName& name,
+              uint8_t byte) {
   TemplateCheck& t = static_cast<ScanContext*>(context)->check;
   Findings& f = static_cast<ScanContext*>(context)->findings;
   if (fault == MarkerFault::kThenRunsOn) t.runsOn = true;
@@ -86,23 +87,23 @@ void FaultMet(void* context, MarkerFault fault, uint32_t line, const ShortName& 
   ++t.faultsTold;
   switch (fault) {
     case MarkerFault::kValueNotClosed:
-      FileFinding(f, t.name, line, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(f, byte),
+      FileFinding(f, t.name, {line, column}, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(f, byte),
                   kValueNotClosedEnd);
       break;
     case MarkerFault::kThenRunsOn:
-      FileFinding(f, t.name, line, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kMarkerInPart:
-      FileFinding(f, t.name, line, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kDoubleParen:
-      FileFinding(f, t.name, line, kDoubleParen, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, kDoubleParen, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
     case MarkerFault::kNameCut:
-      FileFinding(f, t.name, line, kMarkerNameCut, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, kMarkerNameCut, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
     case MarkerFault::kEndsInMarker:
-      FileFinding(f, t.name, line, kEndsInMarker, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, kEndsInMarker, PathStr{}, kNoText, PathStr{}, kNoText);
       break;
   }
 }
@@ -162,7 +163,7 @@ TemplateEnd Scan(IoState& io, ScanBlock& block, const PathStr& openName, MarkerS
 }
 
 void NoMarker(void*, const ShortName&, bool) {}
-void NoFault(void*, MarkerFault, uint32_t, const ShortName&, uint8_t) {}
+void NoFault(void*, MarkerFault, uint32_t, uint32_t, const ShortName&, uint8_t) {}
 
 // The first marker of a raw source, for its note.
 struct FirstMarker {
@@ -192,7 +193,7 @@ bool RawSourceMarker(IoState& io, TemplateCheck& t, const PathStr& openName, Sho
   return true;
 }
 
-bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
+bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, Spot line, const PathStr& written, const PathStr& openName,
                    const SourceItem& item) {
   t.item = &item;
   t.line = line;
@@ -204,7 +205,7 @@ bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, uint32_t line, co
     t.tellFaults = true;
     t.faultsTold = 0;
     if (Scan(io, t.block, openName, NoMarker, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
-    if (t.faultsTold > 0) Note(f, line, kFirstUseBefore, written, kFirstUseAfter);
+    if (t.faultsTold > 0) Note(f, line.line, kFirstUseBefore, written, kFirstUseAfter);
   }
   t.tellFaults = false;
   for (int i = 0; i < kParamSlots; ++i) t.flagUsed[i] = t.valueUsed[i] = t.valueMentioned[i] = false;

@@ -36,7 +36,7 @@ struct TemplateCheck {
   NameTable<1u << 12> rawSources;
   PathStr name;
   const SourceItem* item = nullptr;
-  uint32_t line = 0;
+  Spot line = 0;
   bool flagUsed[kParamSlots];
   bool valueUsed[kParamSlots];
   bool valueMentioned[kParamSlots];  // asked for as a flag, and told so
@@ -54,7 +54,7 @@ struct TemplateCheck {
 
 // Reads the template through and tells its findings for the script's line;
 // false when it cannot be read.
-bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, uint32_t line, const PathStr& written, const PathStr& openName,
+bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, Spot line, const PathStr& written, const PathStr& openName,
                    const SourceItem& item);
 
 // True, with the first marker's name, when a source copied as it is holds

@@ -7,6 +7,7 @@ namespace {
 // The marker being read and what its parts have shown so far.
 struct Marker {
   uint32_t line = 0;  // where its "(" stands
+  uint32_t column = 0;
   ShortName name;     // trimmed once the name has ended
   bool cut = false;
   bool single = false;     // a "%" with another byte than "%" in the then part, before any "(%"
@@ -20,10 +21,10 @@ struct Marker {
 // it; a marker inside a part is text.
 bool PartFault(const Marker& m, bool thenPart, bool atEnd, MarkerFaultSeen faultSeen, void* context) {
   if (thenPart && m.single && (m.lineEnd || m.nested || atEnd)) {
-    faultSeen(context, MarkerFault::kThenRunsOn, m.line, m.name, 0);
+    faultSeen(context, MarkerFault::kThenRunsOn, m.line, m.column, m.name, 0);
     return true;
   }
-  if (m.nested) faultSeen(context, MarkerFault::kMarkerInPart, m.line, m.name, 0);
+  if (m.nested) faultSeen(context, MarkerFault::kMarkerInPart, m.line, m.column, m.name, 0);
   return false;
 }
 
@@ -34,6 +35,7 @@ TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, Marker
   MarkerState state = MarkerState::kText;
   Marker m;
   uint32_t line = 1;
+  uint32_t column = 1;     // of this byte in its line
   uint8_t before = 0;      // the byte before this one
   bool parenText = false;  // the byte before was a "(" taken as text
   while (!ByteEof(source)) {
@@ -45,16 +47,18 @@ TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, Marker
       const MarkerState was = state;
       const MarkerStep step = StepMarker(state, b);
       if (step == MarkerStep::kText && b == '%' && parenText)
-        faultSeen(context, MarkerFault::kDoubleParen, line, ShortName{}, 0);
+        faultSeen(context, MarkerFault::kDoubleParen, line, column - 1, ShortName{}, 0);
       parenText = step == MarkerStep::kParenText && b == '(';
       switch (step) {
         case MarkerStep::kOpen:
           m.line = line;
+          m.column = column;
           break;
         case MarkerStep::kNameStart: {
-          const uint32_t at = m.line;
+          const Marker opened = m;
           m = Marker{};
-          m.line = at;
+          m.line = opened.line;
+          m.column = opened.column;
           break;
         }
         case MarkerStep::kNameByte:
@@ -67,12 +71,12 @@ TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, Marker
         case MarkerStep::kFlagName:
           m.name = TrimStr(m.name, 'o', ' ');
           m.lineEnd = false;
-          if (m.cut) faultSeen(context, MarkerFault::kNameCut, m.line, m.name, 0);
+          if (m.cut) faultSeen(context, MarkerFault::kNameCut, m.line, m.column, m.name, 0);
           if (step == MarkerStep::kFlagName) seen(context, m.name, true);
           break;
         case MarkerStep::kValueEnd:
           seen(context, m.name, false);
-          if (b != ')') faultSeen(context, MarkerFault::kValueNotClosed, m.line, m.name, b);
+          if (b != ')') faultSeen(context, MarkerFault::kValueNotClosed, m.line, m.column, m.name, b);
           break;
         case MarkerStep::kPairOpen:
           m.afterParen = before == '(';
@@ -95,8 +99,10 @@ TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, Marker
         case MarkerStep::kPartByte:
           break;
       }
+      ++column;
       if (b == '\n') {
         ++line;
+        column = 1;
         m.lineEnd = true;
       }
       before = b;
@@ -106,6 +112,6 @@ TemplateEnd ScanTemplate(IoState& io, ByteFile& source, ScanBlock& block, Marker
   const bool thenPart = state == MarkerState::kThen || state == MarkerState::kThenPercent;
   const bool inPart = thenPart || state == MarkerState::kElse || state == MarkerState::kElsePercent;
   if (!inPart || !PartFault(m, thenPart, true, faultSeen, context))
-    faultSeen(context, MarkerFault::kEndsInMarker, m.line, m.name, 0);
+    faultSeen(context, MarkerFault::kEndsInMarker, m.line, m.column, m.name, 0);
   return TemplateEnd::kInMarker;
 }

@@ -23,10 +23,11 @@ enum class MarkerFault : uint8_t {
   kEndsInMarker,    // the template ends inside this marker
 };
 
-// Told of every fault at the template line where its marker begins (from 1):
-// the marker's name, and for kValueNotClosed the byte that is dropped.
-using MarkerFaultSeen = void (*)(void* context, MarkerFault fault, uint32_t line, const ShortName& name,
-                                 uint8_t byte);
+// Told of every fault at the template's line and column where its marker
+// begins (from 1, the column in bytes): the marker's name, and for
+// kValueNotClosed the byte that is dropped.
+using MarkerFaultSeen = void (*)(void* context, MarkerFault fault, uint32_t line, uint32_t column,
+                                 const ShortName& name, uint8_t byte);
 
 enum class TemplateEnd { kWhole, kInMarker, kReadFailed };
 

@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (IoResult(Run.io) != 0) abort();
   Scanned.clear();
   const TemplateEnd end =
-      ScanTemplate(Run.io, Run.source.file, Block, MarkerMet, [](void*, MarkerFault, uint32_t, const ShortName&, uint8_t) {}, nullptr);
+      ScanTemplate(Run.io, Run.source.file, Block, MarkerMet, [](void*, MarkerFault, uint32_t, uint32_t, const ShortName&, uint8_t) {}, nullptr);
   ByteClose(Run.io, Run.source.file);
   IoResult(Run.io);
   if (end == TemplateEnd::kReadFailed || (reported && end != TemplateEnd::kInMarker)) abort();

@@ -43,11 +43,18 @@ bool SkipBraceBlock(IoState& io, ScriptReader& script, RunLog& log) {
   return BeginsWith(script.line, '}');
 }
 
+// Trims the line read into the buffer at both ends and notes where it ends.
+void TakeLine(ScriptReader& script) {
+  script.line = TrimStr(script.line, 'r', ' ');
+  script.lineEnd = script.line.len;
+  script.line = TrimStr(script.line, 'l', ' ');
+}
+
 }  // namespace
 
 void ReadScriptLine(IoState& io, ScriptReader& script) {
   TextReadLine(io, script.file, script.line);
-  script.line = TrimStr(script.line, 'o', ' ');
+  TakeLine(script);
 }
 
 bool NextCommandLine(IoState& io, ScriptReader& script, RunLog& log) {
@@ -109,7 +116,7 @@ void NextActiveLine(IoState& io, ScriptReader& script, RunLog& log) {
       LogError(io, log, kUnexpectedScriptEnd);
       return;
     }
-    script.line = TrimStr(script.line, 'o', ' ');
+    TakeLine(script);
     if (!script.line.Empty() && !BeginsWith(script.line, ';') && !BeginsWith(script.line, '['))
       return;
   }

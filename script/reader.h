@@ -16,7 +16,16 @@ struct ScriptReader {
   PathStr line;
   bool inverseMode = false;     // bracket lines count, and only they
   uint32_t openBlockLine = 0;   // 0 when the script did not end in a brace block
+  // Where the line buffer ends in the line as it was read, after its blanks
+  // at the end went: the buffer is eaten from the front alone, so the
+  // column of its first byte follows from its length.
+  uint16_t lineEnd = 0;
 };
+
+// The column (from 1) in the line as read of the buffer's first byte.
+inline uint16_t BufferColumn(const ScriptReader& script) {
+  return static_cast<uint16_t>(script.lineEnd - script.line.len + 1);
+}
 
 // Makes the reader new where it stands: no file, no line, normal mode.
 inline void NewScriptReader(ScriptReader& script) {
@@ -24,6 +33,7 @@ inline void NewScriptReader(ScriptReader& script) {
   script.line.len = 0;
   script.inverseMode = false;
   script.openBlockLine = 0;
+  script.lineEnd = 0;
 }
 
 // Reads one line into the buffer and trims blanks at both ends.

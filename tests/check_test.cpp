@@ -93,7 +93,11 @@ class Check : public ::testing::Test {
   std::vector<std::string> env_;  // the user's language, where it is set
 };
 
+// A finding about a whole line, and one at a column of it.
 std::string Line(int n, const std::string& text) { return "S.TXT:" + std::to_string(n) + ": " + text + "\n"; }
+std::string Col(int n, int column, const std::string& text) {
+  return "S.TXT:" + std::to_string(n) + ":" + std::to_string(column) + ": " + text + "\n";
+}
 
 TEST_F(Check, ACleanScriptHasNoFindingsInEitherMode) {
   const std::string script = Crlf({
@@ -121,10 +125,10 @@ TEST_F(Check, LinesAndCommands) {
        Line(1, "skript zacina znackou BOM (UTF-8); ta se stane soucasti prvniho radku")},
       {"300-byte line", Crlf({"A.TXT = %" + std::string(290, 'x') + "%"}),
        Line(1, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
-           Line(1, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
+           Col(1, 9, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"300-byte continuation line", Crlf({"A.TXT = %a%,", "%" + std::string(290, 'x') + "%"}),
        Line(2, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
-           Line(2, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
+           Col(2, 1, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"no equals sign", Crlf({"A.TXT %a%"}),
        Line(1, "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci")},
       {"quoted target never closed", Crlf({"\"A.TXT = %a%"}),
@@ -134,37 +138,37 @@ TEST_F(Check, LinesAndCommands) {
       {"trailing comma on the last line", Crlf({"A.TXT = %a%,", "; nothing follows"}),
        Line(1, "radek konci carkou, ale dalsi radek s polozkami uz neni")},
       {"tab-indented continuation", Crlf({"A.TXT = %a%,", "\tBODY.TXT"}),
-       Line(2, "jmeno ^IBODY.TXT obsahuje ridici znak, treba tabulator") + Line(2, "zdroj ^IBODY.TXT neexistuje")},
+       Col(2, 1, "jmeno ^IBODY.TXT obsahuje ridici znak, treba tabulator") + Col(2, 1, "zdroj ^IBODY.TXT neexistuje")},
   });
 }
 
 TEST_F(Check, Items) {
   RunRows({
       {"blank instead of a comma", Crlf({"A.TXT = %a% %b%"}),
-       {Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak '%'") + Line(1, "zdroj b% neexistuje"),
-        Line(1, "a comma is missing between items; the run will drop character '%' in its place") +
-            Line(1, "the source b% does not exist")}},
+       {Col(1, 13, "mezi polozkami chybi carka; misto ni se zahodi znak '%'") + Col(1, 14, "zdroj b% neexistuje"),
+        Col(1, 13, "a comma is missing between items; the run will drop character '%' in its place") +
+            Col(1, 14, "the source b% does not exist")}},
       {"literal without its closing percent sign", Crlf({"A.TXT = %a, BODY.TXT"}),
-       Line(1, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
+       Col(1, 9, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"missing comma between parameters", Crlf({"A.TXT = HEAD.TPL(brief who=Eva%)"}),
-       Line(1, "mezi parametry chybi carka; misto ni se zahodi znak 'w'") +
-           Line(1, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
-           Line(1, "sablona HEAD.TPL nepouziva hodnotu ho")},
+       Col(1, 9, "mezi parametry chybi carka; misto ni se zahodi znak 'w'") +
+           Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva hodnotu ho")},
       {"value without its closing percent sign", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva), BODY.TXT"}),
-       Line(1, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
+       Col(1, 9, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
       {"parameter list never closed", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, BODY.TXT,", "BODY.TXT"}),
-       Line(1, "seznam parametru nema koncovou zavorku; konci s radkem") +
-           Line(1, "sablona HEAD.TPL nepouziva priznak BODY.TXT") +
+       Col(1, 9, "seznam parametru nema koncovou zavorku; konci s radkem") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva priznak BODY.TXT") +
            Line(2, "neplatny prikaz (chybi = nebo druha uvozovka); radek se preskoci")},
       {"parameter name cut", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(40, 'n') + ")"}),
-       Line(1, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
-           Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
+       Col(1, 9, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
       {"value cut", Crlf({"A.TXT = HEAD.TPL(brief, who=" + std::string(252, 'v') + "%)"}),
        Line(1, "radek je delsi nez 255 bajtu; zbytek se zahodi") +
-           Line(1, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
+           Col(1, 9, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
       {"quoted source name with a blank", Crlf({"A.TXT = \"MY BODY.TXT\""}),
-       Line(1, "jmeno MY v uvozovkach nekonci uvozovkou") + Line(1, "zdroj MY neexistuje") +
-           Line(1, "mezi polozkami chybi carka; misto ni se zahodi znak 'B'") + Line(1, "zdroj ODY.TXT\" neexistuje")},
+       Col(1, 9, "jmeno MY v uvozovkach nekonci uvozovkou") + Col(1, 9, "zdroj MY neexistuje") +
+           Col(1, 13, "mezi polozkami chybi carka; misto ni se zahodi znak 'B'") + Col(1, 14, "zdroj ODY.TXT\" neexistuje")},
   });
 }
 
@@ -176,106 +180,107 @@ TEST_F(Check, ManyParameters) {
     values += ",v" + std::to_string(i) + "=%";
   }
   std::string unusedFlags, unusedValues;
-  for (int i = 0; i < 29; ++i) unusedFlags += Line(1, "sablona HEAD.TPL nepouziva priznak f" + std::to_string(i));
-  for (int i = 0; i < 30; ++i) unusedValues += Line(2, "sablona HEAD.TPL nepouziva hodnotu v" + std::to_string(i));
+  // Every finding is about the template item, at column 9.
+  for (int i = 0; i < 29; ++i) unusedFlags += Col(1, 9, "sablona HEAD.TPL nepouziva priznak f" + std::to_string(i));
+  for (int i = 0; i < 30; ++i) unusedValues += Col(2, 9, "sablona HEAD.TPL nepouziva hodnotu v" + std::to_string(i));
   RunRows({
-      {"31 flags", Crlf({flags + ")"}), Line(1, "vic nez 30 priznaku; dalsi se nepouziji") + unusedFlags},
+      {"31 flags", Crlf({flags + ")"}), Col(1, 9, "vic nez 30 priznaku; dalsi se nepouziji") + unusedFlags},
       {"31 values", Crlf({"A.TXT = %a%", values + ")"}),
-       Line(2, "vic nez 30 hodnot; dalsi se nepouziji") +
-           Line(2, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") + unusedValues},
+       Col(2, 9, "vic nez 30 hodnot; dalsi se nepouziji") +
+           Col(2, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") + unusedValues},
       // A name of 30 bytes is whole; one of 31 is cut.
       {"a 30-byte parameter name", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(30, 'n') + ")"}),
-       Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
+       Col(1, 9, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
       {"a 31-byte parameter name", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(31, 'n') + ")"}),
-       Line(1, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
-           Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
+       Col(1, 9, "jmeno parametru " + std::string(30, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
   });
 }
 
 TEST_F(Check, Templates) {
   RunRows({
       {"misspelt parameter", Crlf({"A.TXT = HEAD.TPL(brief, whoo=Eva%)"}),
-       {Line(1, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
-            Line(1, "sablona HEAD.TPL nepouziva hodnotu whoo"),
-        Line(1, "the template HEAD.TPL asks for the value who, which is not given") +
-            Line(1, "the template HEAD.TPL does not use the value whoo")}},
+       {Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
+            Col(1, 9, "sablona HEAD.TPL nepouziva hodnotu whoo"),
+        Col(1, 9, "the template HEAD.TPL asks for the value who, which is not given") +
+            Col(1, 9, "the template HEAD.TPL does not use the value whoo")}},
       {"misspelt flag", Crlf({"A.TXT = HEAD.TPL(breif, who=Eva%)"}),
-       Line(1, "sablona HEAD.TPL nepouziva priznak breif")},
+       Col(1, 9, "sablona HEAD.TPL nepouziva priznak breif")},
       {"a value used as a flag",
        Crlf({"A.TXT = O.TPL(order=7%)"}),
-       Line(1, "sablona O.TPL chce priznak order, ten je ale zadan jako hodnota"),
+       Col(1, 9, "sablona O.TPL chce priznak order, ten je ale zadan jako hodnota"),
        1,
        "pelmoran",
        {{"O.TPL", "(%order:first%%last%) (%order:again%%again%)"}}},
       {"a flag used as a value", Crlf({"A.TXT = HEAD.TPL(brief, who)"}),
-       Line(1, "sablona HEAD.TPL chce hodnotu who, ta je ale zadana jako priznak")},
+       Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta je ale zadana jako priznak")},
       {"a value given twice", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, who=Ann%)"}),
-       {Line(1, "hodnota who je zadana vickrat; plati prvni"),
-        Line(1, "the value who is given more than once; the first one is used")}},
+       {Col(1, 9, "hodnota who je zadana vickrat; plati prvni"),
+        Col(1, 9, "the value who is given more than once; the first one is used")}},
       {"an unused flag given twice is told once", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva%, x, x)"}),
-       Line(1, "sablona HEAD.TPL nepouziva priznak x")},
+       Col(1, 9, "sablona HEAD.TPL nepouziva priznak x")},
       {"a conditional marker without its flag is no finding", Crlf({"A.TXT = HEAD.TPL(who=Eva%)"}), "", 0},
   });
 }
 
 TEST_F(Check, TargetsAndSources) {
   RunRows({
-      {"missing source", Crlf({"A.TXT = MISSING.TXT"}), Line(1, "zdroj MISSING.TXT neexistuje")},
-      {"missing source, normal mode", Crlf({"A.TXT = MISSING.TXT"}), Line(1, "zdroj MISSING.TXT neexistuje"), 1,
+      {"missing source", Crlf({"A.TXT = MISSING.TXT"}), Col(1, 9, "zdroj MISSING.TXT neexistuje")},
+      {"missing source, normal mode", Crlf({"A.TXT = MISSING.TXT"}), Col(1, 9, "zdroj MISSING.TXT neexistuje"), 1,
        "pelmoran-nolfn"},
       {"source in another letter case", Crlf({"A.TXT = head.tpl(brief, who=E%)"}),
-       {Line(1, "zdroj head.tpl neexistuje, je tu ale HEAD.TPL; na velikosti pismen zalezi"),
-        Line(1, "the source head.tpl does not exist, but there is HEAD.TPL; letter case matters")}},
+       {Col(1, 9, "zdroj head.tpl neexistuje, je tu ale HEAD.TPL; na velikosti pismen zalezi"),
+        Col(1, 9, "the source head.tpl does not exist, but there is HEAD.TPL; letter case matters")}},
       {"a source an earlier command writes", Crlf({"A.TXT = %a%", "B.TXT = A.TXT", "C.TXT = B.TXT(x)"}), "", 0},
       {"a command's own target as its source", Crlf({"A.TXT = %a%, A.TXT"}),
-       {Line(1, "cilovy soubor A.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"),
-        Line(1, "the target A.TXT is also a source of its own command; the command will read its own output")}},
+       {Col(1, 14, "cilovy soubor A.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"),
+        Col(1, 14, "the target A.TXT is also a source of its own command; the command will read its own output")}},
       {"empty source name, normal mode", Crlf({"A.TXT = %a%,,BODY.TXT"}),
-       {Line(1, "prazdne jmeno zdroje; cte se standardni vstup"),
-        Line(1, "the source name is empty; the run will read standard input")},
+       {Col(1, 13, "prazdne jmeno zdroje; cte se standardni vstup"),
+        Col(1, 13, "the source name is empty; the run will read standard input")},
        1,
        "pelmoran-nolfn"},
       {"a command's own existing target as its source, normal mode", Crlf({"BODY.TXT = %a%, BODY.TXT"}),
-       Line(1, "cilovy soubor BODY.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"), 1, "pelmoran-nolfn"},
-      {"source is a directory", Crlf({"A.TXT = SUB"}), Line(1, "zdroj SUB je adresar"), 1, "pelmoran", {}, {"SUB"}},
+       Col(1, 17, "cilovy soubor BODY.TXT je i zdrojem sveho prikazu; vnori se sam do sebe"), 1, "pelmoran-nolfn"},
+      {"source is a directory", Crlf({"A.TXT = SUB"}), Col(1, 9, "zdroj SUB je adresar"), 1, "pelmoran", {}, {"SUB"}},
       {"read-only source",
        Crlf({"A.TXT = RO.TXT"}),
-       Line(1, "zdroj RO.TXT je jen pro cteni; program ho neotevre"),
+       Col(1, 9, "zdroj RO.TXT je jen pro cteni; program ho neotevre"),
        1,
        "pelmoran",
        {{"RO.TXT", "ro"}},
        {},
        {"RO.TXT"}},
       {"empty source, long names", Crlf({"A.TXT = BODY.TXT,,BODY.TXT"}),
-       Line(1, "prazdne jmeno zdroje; takovy soubor neni")},
+       Col(1, 18, "prazdne jmeno zdroje; takovy soubor neni")},
       {"empty source, normal mode", Crlf({"A.TXT = BODY.TXT,,BODY.TXT"}),
-       Line(1, "prazdne jmeno zdroje; cte se standardni vstup"), 1, "pelmoran-nolfn"},
+       Col(1, 18, "prazdne jmeno zdroje; cte se standardni vstup"), 1, "pelmoran-nolfn"},
       {"target in a missing directory", Crlf({"NODIR/A.TXT = %a%"}),
-       Line(1, "adresar pro soubor NODIR/A.TXT neexistuje")},
+       Col(1, 1, "adresar pro soubor NODIR/A.TXT neexistuje")},
       {"target is a directory",
        Crlf({"SUB = %a%"}),
-       Line(1, "cilovy soubor SUB je adresar"),
+       Col(1, 1, "cilovy soubor SUB je adresar"),
        1,
        "pelmoran",
        {},
        {"SUB"}},
       {"read-only target",
        Crlf({"RO.TXT = %a%"}),
-       Line(1, "cilovy soubor RO.TXT je jen pro cteni; prepsat nepujde"),
+       Col(1, 1, "cilovy soubor RO.TXT je jen pro cteni; prepsat nepujde"),
        1,
        "pelmoran",
        {{"RO.TXT", "ro"}},
        {},
        {"RO.TXT"}},
-      {"target named like the script", Crlf({"S.TXT = %a%"}), Line(1, "cilovy soubor S.TXT je sam skript; prepise se")},
-      {"target named like the log", Crlf({"TROB.LOG = %a%"}), Line(1, "cilovy soubor TROB.LOG je protokol behu")},
+      {"target named like the script", Crlf({"S.TXT = %a%"}), Col(1, 1, "cilovy soubor S.TXT je sam skript; prepise se")},
+      {"target named like the log", Crlf({"TROB.LOG = %a%"}), Col(1, 1, "cilovy soubor TROB.LOG je protokol behu")},
       {"target named like the temporary output", Crlf({"VYSTUP.$$$ = %a%"}),
-       Line(1, "cilovy soubor VYSTUP.$$$ je pomocny soubor behu")},
+       Col(1, 1, "cilovy soubor VYSTUP.$$$ je pomocny soubor behu")},
       {"the temporary output's name is free in normal mode", Crlf({"VYSTUP.$$$ = %a%"}), "", 0, "pelmoran-nolfn"},
       {"target in another letter case", Crlf({"body.txt = %a%"}),
-       Line(1, "soubor body.txt neexistuje, je tu ale BODY.TXT; vznikne dalsi soubor")},
+       Col(1, 1, "soubor body.txt neexistuje, je tu ale BODY.TXT; vznikne dalsi soubor")},
       {"empty target, long names", Crlf({"= %a%"}),
-       Line(1, "prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$")},
+       Col(1, 1, "prazdne jmeno ciloveho souboru; vystup zustane v souboru VYSTUP.$$$")},
       {"empty target, normal mode goes to the console", Crlf({"= %a%"}), "", 0, "pelmoran-nolfn"},
   });
 }
@@ -293,9 +298,9 @@ TEST_F(Check, OtherCaseTwinsInLargeFoldersTakenInTurn) {
       {"two large folders in turn",
        Crlf({"a/LATE.TXT = %x%", "b/N1.TXT = %x%", "a/N2.TXT = %x%", "b/f2999.txt = %x%", "a/f0.TXT = %x%",
              "b/late.txt = %x%"}),
-       Line(1, "soubor a/LATE.TXT neexistuje, je tu ale a/late.txt" + twin) +
-           Line(4, "soubor b/f2999.txt neexistuje, je tu ale b/F2999.TXT" + twin) +
-           Line(5, "soubor a/f0.TXT neexistuje, je tu ale a/F0.TXT" + twin),
+       Col(1, 1, "soubor a/LATE.TXT neexistuje, je tu ale a/late.txt" + twin) +
+           Col(4, 1, "soubor b/f2999.txt neexistuje, je tu ale b/F2999.TXT" + twin) +
+           Col(5, 1, "soubor a/f0.TXT neexistuje, je tu ale a/F0.TXT" + twin),
        1,
        "pelmoran",
        files,
@@ -303,8 +308,9 @@ TEST_F(Check, OtherCaseTwinsInLargeFoldersTakenInTurn) {
   });
 }
 
-std::string At(const std::string& file, int n, const std::string& text) {
-  return file + ":" + std::to_string(n) + ": " + text + "\n";
+// A finding at a line and column of a template.
+std::string At(const std::string& file, int n, int column, const std::string& text) {
+  return file + ":" + std::to_string(n) + ":" + std::to_string(column) + ": " + text + "\n";
 }
 
 std::string FirstUse(int n, const std::string& tpl) {
@@ -318,35 +324,35 @@ TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
   RunRows({
       {"a value marker without its parenthesis",
        Crlf({"A.TXT = T.TPL(title=Home%)"}),
-       At("T.TPL", 2, "znacka title nekonci znaky %); misto zavorky se zahodi znak '<'") + FirstUse(1, "T.TPL"),
+       At("T.TPL", 2, 5, "znacka title nekonci znaky %); misto zavorky se zahodi znak '<'") + FirstUse(1, "T.TPL"),
        1,
        "pelmoran",
        {{"T.TPL", Crlf({"<html>", "<h1>(%title%</h1>"})}}},
       {"the dropped byte begins a UTF-8 character",
        Crlf({"A.TXT = T.TPL(t=x%)"}),
-       {At("T.TPL", 1, "znacka t nekonci znaky %); misto zavorky se zahodi bajt 0xC3") + FirstUse(1, "T.TPL"),
-        At("T.TPL", 1, "the marker t does not end with %); the run will drop byte 0xC3 in place of the )") +
+       {At("T.TPL", 1, 1, "znacka t nekonci znaky %); misto zavorky se zahodi bajt 0xC3") + FirstUse(1, "T.TPL"),
+        At("T.TPL", 1, 1, "the marker t does not end with %); the run will drop byte 0xC3 in place of the )") +
             Line(1, "note: this line is the first to use the template T.TPL")},
        1,
        "pelmoran",
        {{"T.TPL", "(%t%\xC3\xA1"}}},
       {"once per template, however many commands use it",
        Crlf({"A.TXT = T.TPL(title=Home%)", "B.TXT = T.TPL(titel=Prices%)"}),
-       At("T.TPL", 1, "znacka title nekonci znaky %); misto zavorky se zahodi znak ' '") + FirstUse(1, "T.TPL") +
-           Line(2, "sablona T.TPL chce hodnotu title, ta ale neni zadana") +
-           Line(2, "sablona T.TPL nepouziva hodnotu titel"),
+       At("T.TPL", 1, 1, "znacka title nekonci znaky %); misto zavorky se zahodi znak ' '") + FirstUse(1, "T.TPL") +
+           Col(2, 9, "sablona T.TPL chce hodnotu title, ta ale neni zadana") +
+           Col(2, 9, "sablona T.TPL nepouziva hodnotu titel"),
        1,
        "pelmoran",
        {{"T.TPL", "(%title% -"}}},
       {"a conditional without its else part runs on, and what it takes is not unused",
        Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
-       At("T.TPL", 1, runsOn) + FirstUse(1, "T.TPL"),
+       At("T.TPL", 1, 1, runsOn) + FirstUse(1, "T.TPL"),
        1,
        "pelmoran",
        {{"T.TPL", Crlf({"(%b:yes%)", "<p>(%who%)</p>"})}}},
       {"a single percent sign between the parts, another marker after it",
        Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
-       At("T.TPL", 1, runsOn) + FirstUse(1, "T.TPL"),
+       At("T.TPL", 1, 1, runsOn) + FirstUse(1, "T.TPL"),
        1,
        "pelmoran",
        {{"T.TPL", "(%b:yes%no%) (%who%) (%b:1%%2%)"}}},
@@ -354,23 +360,23 @@ TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
        "pelmoran", {{"T.TPL", Crlf({"(%b:a%)b%%c%)"})}}},
       {"a marker inside a part, and one after a second parenthesis",
        Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
-       At("T.TPL", 2, "cast znacky b obsahuje (%; dalsi znacka se tu nerozvine") +
-           At("T.TPL", 3, "za dvema zavorkami (( znacka nezacina; (% se vypise jako text") + FirstUse(1, "T.TPL") +
-           Line(1, "sablona T.TPL nepouziva hodnotu who"),
+       At("T.TPL", 2, 1, "cast znacky b obsahuje (%; dalsi znacka se tu nerozvine") +
+           At("T.TPL", 3, 2, "za dvema zavorkami (( znacka nezacina; (% se vypise jako text") + FirstUse(1, "T.TPL") +
+           Col(1, 9, "sablona T.TPL nepouziva hodnotu who"),
        1,
        "pelmoran",
        {{"T.TPL", Crlf({"-", "(%b:(%who%)%%-%)", "((%who%)"})}}},
       {"ends inside a marker, at the marker's line",
        Crlf({"A.TXT = E.TPL(who=Eva%)"}),
-       At("E.TPL", 2, "sablona konci uprostred teto znacky") + FirstUse(1, "E.TPL"),
+       At("E.TPL", 2, 1, "sablona konci uprostred teto znacky") + FirstUse(1, "E.TPL"),
        1,
        "pelmoran",
        {{"E.TPL", "(%who%) and\r\n(%who%"}}},
       {"marker name cut",
        Crlf({"A.TXT = N.TPL(who=Eva%)"}),
-       At("N.TPL", 1, "znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30") + FirstUse(1, "N.TPL") +
-           Line(1, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana") +
-           Line(1, "sablona N.TPL nepouziva hodnotu who"),
+       At("N.TPL", 1, 1, "znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30") + FirstUse(1, "N.TPL") +
+           Col(1, 9, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana") +
+           Col(1, 9, "sablona N.TPL nepouziva hodnotu who"),
        1,
        "pelmoran",
        {{"N.TPL", "(%" + std::string(35, 'm') + "%)"}}},
@@ -383,23 +389,23 @@ TEST_F(Check, PercentSignsInsideTexts) {
   const Files letter = {{"L.TPL", "(%salutation%) (%overdue:late%%ok%) (%invoice%)"}};
   RunRows({
       {"a percent sign inside a literal", Crlf({"A.TXT = %50% off%, BODY.TXT"}),
-       Line(1, "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky") + Line(1, "zdroj ff% neexistuje")},
+       Col(1, 14, "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky") + Col(1, 15, "zdroj ff% neexistuje")},
       {"a percent sign inside a value", Crlf({"A.TXT = HEAD.TPL(brief, who=50% off%)"}),
-       Line(1, "hodnota parametru who konci u % uvnitr; zbytek jsou dalsi parametry") +
-           Line(1, "sablona HEAD.TPL nepouziva priznak ff%")},
+       Col(1, 9, "hodnota parametru who konci u % uvnitr; zbytek jsou dalsi parametry") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva priznak ff%")},
       {"a value that took a flag and a value", Crlf({"A.TXT = L.TPL(salutation=Dear Sir, overdue, invoice=0815%)"}),
-       Line(1, "sablona L.TPL chce hodnotu invoice, ta ale neni zadana") +
-           Line(1, "hodnota parametru salutation asi nema koncovy znak %; pohltila parametr overdue"),
+       Col(1, 9, "sablona L.TPL chce hodnotu invoice, ta ale neni zadana") +
+           Col(1, 9, "hodnota parametru salutation asi nema koncovy znak %; pohltila parametr overdue"),
        1, "pelmoran", letter},
       {"a comma and a name the template does not ask for is text",
        Crlf({"A.TXT = L.TPL(salutation=Dear Sir, madam%, invoice=1%)"}), "", 0, "pelmoran", letter},
       {"a lost separator that begins a UTF-8 character", Crlf({"A.TXT = HEAD.TPL(brief, who=E% \xC3\xA9=1%)"}),
-       Line(1, "mezi parametry chybi carka; misto ni se zahodi bajt 0xC3") +
-           Line(1, "sablona HEAD.TPL nepouziva hodnotu \xA9")},
+       Col(1, 9, "mezi parametry chybi carka; misto ni se zahodi bajt 0xC3") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva hodnotu \xA9")},
       {"a cut name loses the UTF-8 character it would split",
        Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(29, 'n') + "\xC3\xA9xyz)"}),
-       Line(1, "jmeno parametru " + std::string(29, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
-           Line(1, "sablona HEAD.TPL nepouziva priznak " + std::string(29, 'n'))},
+       Col(1, 9, "jmeno parametru " + std::string(29, 'n') + "... je delsi nez 30 bajtu; plati jen prvnich 30") +
+           Col(1, 9, "sablona HEAD.TPL nepouziva priznak " + std::string(29, 'n'))},
   });
 }
 
@@ -407,15 +413,15 @@ TEST_F(Check, PercentSignsInsideTexts) {
 // fixed names, a backslash, a source that lies beside the script.
 TEST_F(Check, WhatStandsUnderANameAndWhereItIsLookedFor) {
   RunRows({
-      {"a FIFO as a source", Crlf({"A.TXT = P"}), Line(1, "zdroj P je roura nebo soket; beh na nem muze cekat"), 1,
+      {"a FIFO as a source", Crlf({"A.TXT = P"}), Col(1, 9, "zdroj P je roura nebo soket; beh na nem muze cekat"), 1,
        "pelmoran-nolfn", {}, {}, {}, {}, {}, {"P"}},
       {"a FIFO as a target, normal mode", Crlf({"P = %a%"}),
-       Line(1, "cilovy soubor P je roura nebo soket; beh na nem muze cekat"), 1, "pelmoran-nolfn", {}, {}, {}, {}, {},
+       Col(1, 1, "cilovy soubor P je roura nebo soket; beh na nem muze cekat"), 1, "pelmoran-nolfn", {}, {}, {}, {}, {},
        {"P"}},
       {"a FIFO as a target, long names", Crlf({"P = %a%"}),
-       Line(1, "cilovy soubor P neni obycejny soubor; nahradit nepujde"), 1, "pelmoran", {}, {}, {}, {}, {}, {"P"}},
+       Col(1, 1, "cilovy soubor P neni obycejny soubor; nahradit nepujde"), 1, "pelmoran", {}, {}, {}, {}, {}, {"P"}},
       {"a device as a target, normal mode", Crlf({"NULL = %a%"}),
-       Line(1, "cilovy soubor NULL je zarizeni; vystup pujde do nej"), 1, "pelmoran-nolfn", {}, {}, {},
+       Col(1, 1, "cilovy soubor NULL je zarizeni; vystup pujde do nej"), 1, "pelmoran-nolfn", {}, {}, {},
        {{"NULL", "/dev/null"}}},
       {"a device as a source is read", Crlf({"A.TXT = NULL"}), "", 0, "pelmoran-nolfn", {}, {}, {},
        {{"NULL", "/dev/null"}}},
@@ -433,15 +439,15 @@ TEST_F(Check, WhatStandsUnderANameAndWhereItIsLookedFor) {
       {"a stale regular run log is replaced", Crlf({"A.TXT = %a%"}), "", 0, "pelmoran", {{"TROB.LOG", "old"}}},
       {"a backslash in a source and a target",
        Crlf({"SUB\\A.TXT = SUB\\BODY.TXT"}),
-       Line(1, "cilovy soubor SUB\\A.TXT ma zpetne lomitko; adresare se tu oddeluji znakem /") +
-           Line(1, "zdroj SUB\\BODY.TXT neexistuje; adresare se tu oddeluji znakem /"),
+       Col(1, 1, "cilovy soubor SUB\\A.TXT ma zpetne lomitko; adresare se tu oddeluji znakem /") +
+           Col(1, 13, "zdroj SUB\\BODY.TXT neexistuje; adresare se tu oddeluji znakem /"),
        1,
        "pelmoran",
        {},
        {"SUB"}},
       {"a source beside the script in another folder",
        Crlf({"A.TXT = NEAR.TXT, BODY.TXT"}),
-       At("SUB/S.TXT", 1, "zdroj NEAR.TXT tu neni, je vedle skriptu; jmena plati v aktualnim adresari"),
+       At("SUB/S.TXT", 1, 9, "zdroj NEAR.TXT tu neni, je vedle skriptu; jmena plati v aktualnim adresari"),
        1,
        "pelmoran",
        {{"SUB/NEAR.TXT", "near"}},
@@ -462,11 +468,11 @@ TEST_F(Check, ABlockDeviceIsNamedInEitherMode) {
   if (disk.empty()) GTEST_SKIP() << "no block device under /dev";
   const std::map<std::string, std::string> link = {{"DISK", disk}};
   RunRows({
-      {"as a target, normal mode", Crlf({"DISK = %a%"}), Line(1, "cilovy soubor DISK je blokove zarizeni, treba disk"),
+      {"as a target, normal mode", Crlf({"DISK = %a%"}), Col(1, 1, "cilovy soubor DISK je blokove zarizeni, treba disk"),
        1, "pelmoran-nolfn", {}, {}, {}, link},
-      {"as a target, long names", Crlf({"DISK = %a%"}), Line(1, "cilovy soubor DISK je blokove zarizeni, treba disk"),
+      {"as a target, long names", Crlf({"DISK = %a%"}), Col(1, 1, "cilovy soubor DISK je blokove zarizeni, treba disk"),
        1, "pelmoran", {}, {}, {}, link},
-      {"as a source", Crlf({"A.TXT = DISK"}), Line(1, "zdroj DISK je blokove zarizeni, treba disk"), 1, "pelmoran",
+      {"as a source", Crlf({"A.TXT = DISK"}), Col(1, 9, "zdroj DISK je blokove zarizeni, treba disk"), 1, "pelmoran",
        {}, {}, {}, link},
   });
 }
@@ -507,8 +513,8 @@ TEST_F(Check, AnotherUsersRunLogInAStickyFolder) {
 TEST_F(Check, ATrailingSlashNamesAFolder) {
   for (const char* binary : {"pelmoran", "pelmoran-nolfn"})
     RunRows({{"a trailing slash", Crlf({"BODY.TXT/ = %a%", "N.TXT/ = %b%"}),
-              Line(1, "cilovy soubor BODY.TXT/ konci lomitkem, ktere oznacuje adresar; zapsat nepujde") +
-                  Line(2, "cilovy soubor N.TXT/ konci lomitkem, ktere oznacuje adresar; zapsat nepujde"),
+              Col(1, 1, "cilovy soubor BODY.TXT/ konci lomitkem, ktere oznacuje adresar; zapsat nepujde") +
+                  Col(2, 1, "cilovy soubor N.TXT/ konci lomitkem, ktere oznacuje adresar; zapsat nepujde"),
               1, binary}});
 }
 
@@ -530,14 +536,14 @@ TEST_F(Check, TrapsThatTheRunDoesNotReport) {
         {"a # line that is a command too", Crlf({"# page = %a%"}),
          Line(1, "radek zacina znakem #, ale komentar zacina znakem ;, takze se radek cte jako prikaz"), 1, binary},
         {"a space before a value's closing %", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva %)"}),
-         {Line(1, "poznamka: hodnota parametru who konci mezerou; ta bude i ve vystupu"),
-          Line(1, "note: the value of parameter who ends with a space, which the output will contain")},
+         {Col(1, 9, "poznamka: hodnota parametru who konci mezerou; ta bude i ve vystupu"),
+          Col(1, 9, "note: the value of parameter who ends with a space, which the output will contain")},
          0,
          binary},
         {"a template named without its parameter list, once a file",
          Crlf({"A.TXT = HEAD.TPL, BODY.TXT", "B.TXT = HEAD.TPL"}),
-         {Line(1, "poznamka: " + rawMarker),
-          Line(1, "note: the source HEAD.TPL contains the marker who but has no parameter list, so it is copied "
+         {Col(1, 9, "poznamka: " + rawMarker),
+          Col(1, 9, "note: the source HEAD.TPL contains the marker who but has no parameter list, so it is copied "
                   "unchanged; add () after its name to fill its markers")},
          0,
          binary},
@@ -574,9 +580,9 @@ TEST_F(Check, RightsTheRunnerLacks) {
     call.stackLimit = -1;
     return RunTool(call);
   };
-  const std::string sources = Line(1, "zdroj SECRET.TXT nejde cist, chybi pravo ke cteni; beh ho preskoci") +
-                              Line(1, "zdroj NONE.TXT nejde cist, chybi pravo ke cteni; beh ho preskoci") +
-                              Line(1, "zdroj CLOSED/A.TXT je v adresari, ktery nejde prohledat; beh ho preskoci");
+  const std::string sources = Col(1, 9, "zdroj SECRET.TXT nejde cist, chybi pravo ke cteni; beh ho preskoci") +
+                              Col(1, 21, "zdroj NONE.TXT nejde cist, chybi pravo ke cteni; beh ho preskoci") +
+                              Col(1, 31, "zdroj CLOSED/A.TXT je v adresari, ktery nejde prohledat; beh ho preskoci");
   chmod(dir_.c_str(), 0777);
   for (const char* binary : {"pelmoran", "pelmoran-nolfn"}) {
     ToolRun run = asOther(binary, "S.TXT");
@@ -596,7 +602,7 @@ TEST_F(Check, RightsTheRunnerLacks) {
   EXPECT_EQ(normal.status, 1);
   env_ = {};
   ToolRun root = RunCheck("pelmoran", {"--check", "S.TXT"});
-  EXPECT_EQ(root.console, Line(1, "zdroj NONE.TXT je jen pro cteni; program ho neotevre"));
+  EXPECT_EQ(root.console, Col(1, 21, "zdroj NONE.TXT je jen pro cteni; program ho neotevre"));
   EXPECT_FALSE(fs::exists(dir_ + "/A.TXT"));
   chmod((dir_ + "/CLOSED").c_str(), 0755);
   if (!HasFailure()) RemoveDir(dir_);
@@ -620,8 +626,8 @@ TEST_F(Check, OthersFilesAndLinksInASharedFolder) {
     ToolRun run = RunCheck(binary, {"--check", "S.TXT"});
     EXPECT_EQ(
         run.console,
-        Line(1, "cilovy soubor shared/THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
-            Line(2, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
+        Col(1, 1, "cilovy soubor shared/THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
+            Col(2, 1, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
         << binary;
     EXPECT_EQ(run.status, 1) << binary;
     EXPECT_FALSE(fs::exists(dir_ + "/victim.txt")) << binary;

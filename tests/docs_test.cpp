@@ -361,6 +361,90 @@ TEST(Readme, TheMakeRuleBuildsEveryTarget) {
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// The README's ways to read the findings in an editor or CI, each tried on
+// a finding at a column and one about a whole line: vim's quickfix with the
+// errorformat the README gives and with vim's own, Emacs' compilation mode
+// as it stands, and the README's problem matcher, by a JavaScript regular
+// expression as the CI runner uses it.
+TEST(Readme, EditorsFindTheColumnOfAFinding) {
+  const std::string readme = Slurp(kRoot + "/README.md");
+  const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "docs-work" / "editors";
+  FreshDir(dir);
+  Spit(dir + "/S.TXT", "A.TXT = %a% %b%\r\n# pages\r\n");
+  ToolCall check;
+  check.binary = PELMORAN_BINARY_DIR "/pelmoran";
+  check.args = {"--check", "S.TXT"};
+  check.dir = dir;
+  const ToolRun findings = RunTool(check);
+  ASSERT_EQ(findings.status, 1);
+  Spit(dir + "/findings.txt", findings.console);
+  // What an editor should jump to: file, line and column (0 for none).
+  const std::string places = "S.TXT:1:13\nS.TXT:1:14\nS.TXT:2:0\n";
+  auto run = [&](const std::string& binary, const std::vector<std::string>& args) {
+    ToolCall call;
+    call.binary = binary;
+    call.args = args;
+    call.dir = dir;
+    call.stackLimit = -1;
+    call.tag = fs::path(binary).filename().string();
+    call.env = {std::string("HOME=") + dir};
+    return RunTool(call);
+  };
+  int tried = 0;
+
+  if (fs::exists("/usr/bin/vim")) {
+    const std::string marker = ":set errorformat=";
+    const size_t at = readme.find(marker);
+    ASSERT_NE(at, std::string::npos) << "the README gives no errorformat";
+    const std::string format = readme.substr(at + 1, readme.find('`', at) - at - 1);
+    const std::string dump =
+        "call writefile(map(getqflist(), {_, e -> bufname(e.bufnr) . ':' . e.lnum . ':' . e.col}), 'qf.txt')";
+    for (const std::string& set : {format, std::string("set errorformat&")}) {
+      fs::remove(dir + "/qf.txt");
+      run("/usr/bin/vim", {"-u", "NONE", "-N", "-e", "-s", "-c", set, "-c", "cfile findings.txt", "-c", dump, "-c", "qa!"});
+      EXPECT_EQ(Slurp(dir + "/qf.txt"), places) << set;
+    }
+    ++tried;
+  }
+  if (fs::exists("/usr/bin/emacs")) {
+    Spit(dir + "/places.el",
+         "(require 'compile)\n"
+         "(with-current-buffer (find-file-noselect \"findings.txt\")\n"
+         "  (compilation-mode)\n"
+         "  (compilation--ensure-parse (point-max))\n"
+         "  (goto-char (point-min))\n"
+         "  (while (not (eobp))\n"
+         "    (let ((msg (get-text-property (point) 'compilation-message)))\n"
+         "      (when msg\n"
+         "        (let ((loc (compilation--message->loc msg)))\n"
+         "          (princ (format \"%s:%s:%s\\n\"\n"
+         "                         (car (compilation--file-struct->file-spec (compilation--loc->file-struct loc)))\n"
+         "                         (compilation--loc->line loc) (or (compilation--loc->col loc) 0))))))\n"
+         "    (forward-line 1)))\n");
+    const ToolRun emacs = run("/usr/bin/emacs", {"--batch", "-Q", "-l", "places.el"});
+    EXPECT_EQ(emacs.console, places) << emacs.errors;
+    ++tried;
+  }
+  if (fs::exists("/usr/bin/node")) {
+    const size_t start = readme.find("```json\n");
+    ASSERT_NE(start, std::string::npos) << "the README gives no problem matcher";
+    Spit(dir + "/matcher.json", readme.substr(start + 8, readme.find("```", start + 8) - start - 8));
+    Spit(dir + "/match.js",
+         "const fs = require('fs');\n"
+         "const p = JSON.parse(fs.readFileSync('matcher.json')).problemMatcher[0].pattern[0];\n"
+         "const re = new RegExp(p.regexp);\n"
+         "for (const line of fs.readFileSync('findings.txt', 'utf8').split('\\n').filter(l => l)) {\n"
+         "  const m = re.exec(line);\n"
+         "  console.log(m ? `${m[p.file]}:${m[p.line]}:${m[p.column] || 0}` : 'no match: ' + line);\n"
+         "}\n");
+    const ToolRun node = run("/usr/bin/node", {"match.js"});
+    EXPECT_EQ(node.console, places) << node.errors;
+    ++tried;
+  }
+  if (tried == 0) GTEST_SKIP() << "needs vim, Emacs or node";
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
 // The mail merge's generator makes the bundled script of the bundled
 // addresses, byte for byte, CR LF line ends included.
 TEST(Examples, TheLettersGeneratorWritesTheBundledScript) {
