@@ -7,6 +7,8 @@ namespace {
 struct Writing {
   IoState& io;
   Dependencies& deps;
+  const PathStr& fileName;
+  bool clash;  // the file is named in the script: it would take the place of a target or a source
 };
 
 // A name as make and ninja read it: a space, a tab and "#" after a
@@ -43,6 +45,7 @@ void EndRule(Writing& w) {
 
 void RuleFor(void* context, const PathStr& target) {
   Writing& w = *static_cast<Writing*>(context);
+  if (SameText(target, w.fileName)) w.clash = true;
   EndRule(w);
   if (!TrackedFile(target)) return;
   PutName(w.io, w.deps.file, target);
@@ -53,6 +56,7 @@ void RuleFor(void* context, const PathStr& target) {
 
 void Prerequisite(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
+  if (SameText(name, w.fileName)) w.clash = true;
   if (!w.deps.inRule || !TrackedFile(name)) return;
   TextWrite(w.io, w.deps.file, Str(" "));
   PutName(w.io, w.deps.file, name);
@@ -85,15 +89,19 @@ bool Walk(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, cons
 
 bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
                        const PathStr& scriptName, const PathStr& fileName, const char* lineEnd) {
+  // A file the script reads or writes, the script itself among them, is no
+  // place for the dependencies: it would be lost.
+  if (SameText(fileName, scriptName)) return false;
   deps.lineEnd = lineEnd;
   deps.script = scriptName;
   deps.inRule = false;
   deps.given.Clear();
   TextCreateDraft(io, deps.file, fileName);
   if (IoResult(io) != 0) return false;
-  Writing w = {io, deps};
+  Writing w = {io, deps, fileName, false};
   bool whole = Walk(io, script, log, item, scriptName, {&w, RuleFor, Prerequisite});
   EndRule(w);
+  whole = whole && !w.clash;
   whole = whole && Walk(io, script, log, item, scriptName, {&w, NoRule, EmptyRule});
   // A write that failed is waiting in the status; the draft then goes.
   TextFinishDraft(io, deps.file, fileName, whole && !IoPending(io));

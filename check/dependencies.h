@@ -21,6 +21,7 @@ struct Dependencies {
 
 // Reads the script twice and writes the file whole under a name of its own
 // beside FILE, which then takes FILE's place; false, with FILE as it was,
-// when the script cannot be read or the file cannot be written.
+// when the script cannot be read, the file cannot be written, or FILE is
+// the script or a target or source it names.
 bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
                        const PathStr& scriptName, const PathStr& fileName, const char* lineEnd);
