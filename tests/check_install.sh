@@ -9,12 +9,19 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 manual=share/man/man1/pelmoran.1
 [ -e "$prefix/$manual.gz" ] && manual=$manual.gz
-for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/doc/pelmoran/TROB.TXT share/doc/pelmoran/README.md \
-  share/doc/pelmoran/LICENSE share/doc/pelmoran/copyright share/doc/pelmoran/examples/SITE.TXT share/doc/pelmoran/docs/guide.md; do
+readme=share/doc/pelmoran/README.md
+[ -e "$prefix/$readme.gz" ] && readme=$readme.gz
+for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md "$readme" \
+  share/doc/pelmoran/copyright share/doc/pelmoran/examples/SITE.TXT share/doc/pelmoran/TROB.TXT \
+  share/doc/pelmoran/docs/guide.md; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
-# The installed program names the guide where it was installed.
-guide=$(cd "$prefix/share/doc/pelmoran" && pwd -P)
+# The licence is in the copyright file alone.
+[ ! -e "$prefix/share/doc/pelmoran/LICENSE" ] || { echo "LICENSE beside copyright" >&2; exit 1; }
+# The documents' folder links to the guide, and the installed program names
+# the guide where it was installed.
+[ -L "$prefix/share/doc/pelmoran/TROB.TXT" ] || { echo "the documents' TROB.TXT is no link" >&2; exit 1; }
+guide=$(cd "$prefix/share/pelmoran" && pwd -P)
 help=$("$prefix/bin/pelmoran" --help)
 case "$help" in
   *"Navod: $guide/TROB.TXT (anglicky: $guide/docs/guide.md)"*) ;;
@@ -27,4 +34,8 @@ if command -v man >/dev/null; then
   warnings=$(MANWIDTH=80 man --warnings -l "$source/pelmoran.1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "man page warnings: $warnings" >&2; exit 1; }
 fi
-echo "installed and rendered"
+# The README's way to remove an install leaves no file behind.
+xargs -d '\n' rm -f < "$build/install_manifest.txt"
+left=$(find "$prefix" ! -type d)
+[ -z "$left" ] || { echo "the install_manifest.txt removal left: $left" >&2; exit 1; }
+echo "installed, rendered and removed"

@@ -15,9 +15,10 @@ deb=$(ls "$work"/out/pelmoran_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 bin="$work/root$prefix/bin/pelmoran"
 docs="$work/root$prefix/share/doc/pelmoran"
+guides="$work/root$prefix/share/pelmoran"
 man1="$work/root$prefix/share/man/man1"
-for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$docs/TROB.TXT" "$docs/README.md" \
-  "$docs/LICENSE" "$docs/copyright" "$docs/changelog.gz" "$docs/docs/guide.md"; do
+for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$guides/TROB.TXT" "$guides/docs/guide.md" \
+  "$docs/TROB.TXT" "$docs/README.md.gz" "$docs/copyright" "$docs/changelog.gz"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
 # A distribution's checker finds nothing to say of the package.
@@ -32,7 +33,7 @@ else
 fi
 dpkg-deb -f "$deb" Depends | grep -q "libc6 (>=" || { echo "the package's dependency has no version" >&2; exit 1; }
 case "$("$bin" --help)" in
-  *"Navod: $(cd "$docs" && pwd -P)/TROB.TXT"*) ;;
+  *"Navod: $(cd "$guides" && pwd -P)/TROB.TXT"*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
 esac
 cp -r "$docs/examples" "$work/packaged"

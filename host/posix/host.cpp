@@ -445,7 +445,7 @@ char ProgramFolder[PATH_MAX];
 char GuideFolder[PATH_MAX];
 }  // namespace
 
-const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* docsFromBin,
+const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* guideFromBin,
                              const char* configured) {
   const ssize_t n = readlink("/proc/self/exe", ProgramFolder, sizeof ProgramFolder - 1);
   if (n <= 0) return configured;
@@ -456,7 +456,7 @@ const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, cons
   if (strcmp(ProgramFolder, buildTree) == 0) return sourceTree;
   // realpath answers only for a guide that is there.
   char guide[PATH_MAX];
-  if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", ProgramFolder, docsFromBin) >= static_cast<int>(sizeof guide) ||
+  if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", ProgramFolder, guideFromBin) >= static_cast<int>(sizeof guide) ||
       realpath(guide, GuideFolder) == nullptr)
     return configured;
   *strrchr(GuideFolder, '/') = 0;

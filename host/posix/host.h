@@ -17,9 +17,9 @@
 void PosixHostStart(int argc, char** argv);
 
 // The folder that holds the guide for the program that runs: the source
-// tree when the program lies in its build tree, the folder docsFromBin leads
+// tree when the program lies in its build tree, the folder guideFromBin leads
 // to from the program's own where the guide is there, else the configured one.
-const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* docsFromBin,
+const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* guideFromBin,
                              const char* configured);
 
 // True when the name still holds the regular, single-linked file that the
