@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   PosixHostStart(argc, argv);
-  const char* guide = PosixGuideFolder(PELMORAN_BUILD_TREE, PELMORAN_SOURCE_TREE, PELMORAN_GUIDE_FROM_BIN, PELMORAN_GUIDEDIR);
+  const char* guide = PosixGuideFolder(PELMORAN_GUIDE_FROM_BIN, PELMORAN_GUIDEDIR);
   return AnswerCommandLine("\n", guide);
 }

@@ -2,9 +2,11 @@
 # Makes the Debian package from the build folder, has lintian look at it where
 # it is installed, extracts it into a fresh folder (nothing is installed on
 # the machine) and runs the extracted program on the extracted example: it
-# must build the same pages as the build does.
+# must build the same pages as the build does. The programs are hardened as
+# hardening-check asks, where it is installed, and a second build of the
+# same source in another folder makes the same package, byte for byte.
 set -euo pipefail
-build=$1
+build=$1 source=$2
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb is missing; the package is not tested"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,6 +34,21 @@ else
   echo "lintian is missing; the package is not checked by it"
 fi
 dpkg-deb -f "$deb" Depends | grep -q "libc6 (>=" || { echo "the package's dependency has no version" >&2; exit 1; }
+setting() { sed -n "s/^$1:[^=]*=//p" "$build/CMakeCache.txt"; }
+if [ "$(setting PELMORAN_SANITIZE)" = ON ]; then
+  echo "a build with the sanitizers is no package's; its hardening is not checked"
+elif command -v hardening-check >/dev/null; then
+  hardening-check "$bin" "$work/root$prefix/bin/pelmoran-nolfn" >&2 || { echo "the programs are not hardened" >&2; exit 1; }
+else
+  echo "hardening-check is missing; the programs' hardening is not checked"
+fi
+if readelf -S "$bin" | grep -q "\.comment"; then echo "the program keeps its .comment section" >&2; exit 1; fi
+cmake -S "$source" -B "$work/again" -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_COMPILER)" \
+  -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DPELMORAN_SANITIZE="$(setting PELMORAN_SANITIZE)" \
+  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF >/dev/null
+cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn pelmoran_compressed_docs >/dev/null
+(cd "$work/again" && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=$prefix -B "$work/out-again" >/dev/null)
+cmp "$deb" "$work"/out-again/pelmoran_*.deb || { echo "two builds of the package differ" >&2; exit 1; }
 case "$("$bin" --help)" in
   *"Navod: $(cd "$guides" && pwd -P)/TROB.TXT"*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;

@@ -273,8 +273,10 @@ class LoopDevice {
     if (pclose(out) != 0) path_.clear();
     while (!path_.empty() && (path_.back() == '\n' || path_.back() == '\r')) path_.pop_back();
   }
+  // A device that cannot be let go of stays until the machine restarts;
+  // nothing of the test's own is lost, so the answer is not looked at.
   ~LoopDevice() {
-    if (!path_.empty()) system(("losetup -d " + path_).c_str());
+    if (!path_.empty() && system(("losetup -d " + path_).c_str()) != 0) path_.clear();
   }
   const std::string& path() const { return path_; }
 

@@ -445,22 +445,38 @@ char ProgramFolder[PATH_MAX];
 char GuideFolder[PATH_MAX];
 }  // namespace
 
-const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* guideFromBin,
-                             const char* configured) {
+// The guide's folder, when TROB.TXT is there; realpath answers only then.
+const char* GuideIn(const char* folder, const char* below) {
+  char guide[PATH_MAX];
+  if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", folder, below) >= static_cast<int>(sizeof guide) ||
+      realpath(guide, GuideFolder) == nullptr)
+    return nullptr;
+  *strrchr(GuideFolder, '/') = 0;
+  return GuideFolder;
+}
+
+const char* PosixGuideFolder(const char* guideFromBin, const char* configured) {
   const ssize_t n = readlink("/proc/self/exe", ProgramFolder, sizeof ProgramFolder - 1);
   if (n <= 0) return configured;
   ProgramFolder[n] = 0;
   char* slash = strrchr(ProgramFolder, '/');
   if (slash == nullptr) return configured;
   *slash = 0;
-  if (strcmp(ProgramFolder, buildTree) == 0) return sourceTree;
-  // realpath answers only for a guide that is there.
-  char guide[PATH_MAX];
-  if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", ProgramFolder, guideFromBin) >= static_cast<int>(sizeof guide) ||
-      realpath(guide, GuideFolder) == nullptr)
+  if (const char* installed = GuideIn(ProgramFolder, guideFromBin)) return installed;
+  // In its build tree, a file beside the program names the source tree, so
+  // that no path of the build's is part of the program.
+  char tree[PATH_MAX] = {};
+  char named[PATH_MAX];
+  if (snprintf(named, sizeof named, "%s/%s", ProgramFolder, kPosixSourceTreeFile) >= static_cast<int>(sizeof named))
     return configured;
-  *strrchr(GuideFolder, '/') = 0;
-  return GuideFolder;
+  const int fd = PosixOpen(named, O_RDONLY, 0);
+  if (fd < 0) return configured;
+  const ssize_t got = Sys.read(fd, tree, sizeof tree - 1);
+  Sys.close(fd);
+  if (got <= 0) return configured;
+  tree[strcspn(tree, "\n")] = 0;
+  const char* source = GuideIn(tree, ".");
+  return source != nullptr ? source : configured;
 }
 
 bool PosixLastOwnFile(int fd, struct stat* st) {

@@ -16,11 +16,12 @@
 // ending the run.
 void PosixHostStart(int argc, char** argv);
 
-// The folder that holds the guide for the program that runs: the source
-// tree when the program lies in its build tree, the folder guideFromBin leads
-// to from the program's own where the guide is there, else the configured one.
-const char* PosixGuideFolder(const char* buildTree, const char* sourceTree, const char* guideFromBin,
-                             const char* configured);
+// The folder that holds the guide for the program that runs: the folder
+// guideFromBin leads to from the program's own where the guide is there, the
+// source tree that the file kPosixSourceTreeFile beside a program in its
+// build tree names, else the configured one.
+constexpr char kPosixSourceTreeFile[] = "pelmoran-source-tree";
+const char* PosixGuideFolder(const char* guideFromBin, const char* configured);
 
 // True when the name still holds the regular, single-linked file that the
 // run made under it with createOwn.
