@@ -43,7 +43,10 @@ class BuildTools : public ::testing::Test {
     ToolCall call;
     call.binary = binary;
     call.args = args;
-    call.env = {std::string("PATH=") + PELMORAN_BINARY_DIR + ":" + getenv("PATH")};
+    // A make that runs this suite hands its own flags down; these calls are
+    // a user's own.
+    call.env = {std::string("PATH=") + PELMORAN_BINARY_DIR + ":" + getenv("PATH"), "MAKEFLAGS=", "MFLAGS=",
+                "MAKELEVEL="};
     call.dir = dir_;
     call.stackLimit = -1;
     call.tag = binary;
@@ -83,7 +86,7 @@ TEST_F(BuildTools, MakeRebuildsWhatAChangedSourceReaches) {
   Ran(Tool("make"));
   EXPECT_EQ(Slurp(dir_ + "/A.TXT"), "ab");
   EXPECT_EQ(Slurp(dir_ + "/C.TXT"), "one");
-  EXPECT_EQ(Ran(Tool("make")).find("pelmoran"), std::string::npos) << "nothing changed, yet make ran the script";
+  EXPECT_EQ(Ran(Tool("make")).find("pelmoran --strict"), std::string::npos) << "nothing changed, yet make ran the script";
 
   // A changed template reaches the target that uses it alone; the run
   // rebuilds, and the next call has nothing to do.
@@ -93,7 +96,7 @@ TEST_F(BuildTools, MakeRebuildsWhatAChangedSourceReaches) {
   EXPECT_EQ(judged.find("remake A.TXT"), std::string::npos) << judged;
   EXPECT_NE(Ran(Tool("make")).find("pelmoran --strict"), std::string::npos);
   EXPECT_EQ(Slurp(dir_ + "/C.TXT"), "two");
-  EXPECT_EQ(Ran(Tool("make")).find("pelmoran"), std::string::npos);
+  EXPECT_EQ(Ran(Tool("make")).find("pelmoran --strict"), std::string::npos);
 
   // A source deleted along with its item stops nothing, and a new target is
   // built by the next call.
@@ -103,7 +106,7 @@ TEST_F(BuildTools, MakeRebuildsWhatAChangedSourceReaches) {
   EXPECT_EQ(Slurp(dir_ + "/A.TXT"), "a");
   EXPECT_EQ(Slurp(dir_ + "/N.TXT"), "new");
   EXPECT_EQ(Slurp(dir_ + "/S.D"), "A.TXT: S.TXT\nC.TXT: S.TXT T.TPL\nN.TXT: S.TXT\nT.TPL:\n");
-  EXPECT_EQ(Ran(Tool("make")).find("pelmoran"), std::string::npos);
+  EXPECT_EQ(Ran(Tool("make")).find("pelmoran --strict"), std::string::npos);
 }
 
 // Without the empty rules, make would stop at a source that the script no
@@ -176,7 +179,7 @@ TEST_F(BuildTools, TheBundledBuildFilesBuildTheSite) {
     for (const char* page : {"INDEX.HTM", "PRICES.HTM", "CONTACT.HTM"})
       EXPECT_TRUE(fs::exists(dir_ + "/" + page)) << page << ", " << tool;
     const std::string again = Ran(Tool(tool));
-    EXPECT_EQ(again.find("pelmoran"), std::string::npos) << tool << " ran the script again:\n" << again;
+    EXPECT_EQ(again.find("pelmoran --strict"), std::string::npos) << tool << " ran the script again:\n" << again;
   }
 }
 

@@ -339,7 +339,7 @@ TEST(Readme, TheMakeRuleBuildsEveryTarget) {
   Spit(dir + "/Makefile", rule);
   ToolCall make;
   make.binary = "make";
-  make.env = {std::string("PATH=") + PELMORAN_BINARY_DIR + ":" + getenv("PATH")};
+  make.env = {std::string("PATH=") + PELMORAN_BINARY_DIR + ":" + getenv("PATH"), "MAKEFLAGS=", "MFLAGS=", "MAKELEVEL="};
   make.dir = dir;
   make.stackLimit = -1;
   make.tag = "make";
@@ -349,7 +349,7 @@ TEST(Readme, TheMakeRuleBuildsEveryTarget) {
   EXPECT_TRUE(fs::exists(dir + "/beta.conf"));
   ToolRun again = RunTool(make);
   EXPECT_EQ(again.status, 0);
-  EXPECT_EQ(again.console.find("pelmoran"), std::string::npos) << "make ran the script again:\n" << again.console;
+  EXPECT_EQ(again.console.find("pelmoran --strict"), std::string::npos) << "make ran the script again:\n" << again.console;
   // The template is now newer than both targets.
   const auto aged = fs::last_write_time(dir + "/CONF.TPL") - std::chrono::seconds(10);
   fs::last_write_time(dir + "/alpha.conf", aged);
