@@ -44,7 +44,8 @@ else
 fi
 if readelf -S "$bin" | grep -q "\.comment"; then echo "the program keeps its .comment section" >&2; exit 1; fi
 cmake -S "$source" -B "$work/again" -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_COMPILER)" \
-  -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DCMAKE_CXX_FLAGS="$(setting CMAKE_CXX_FLAGS)" \
+  -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DCMAKE_INSTALL_PREFIX="$(setting CMAKE_INSTALL_PREFIX)" \
+  -DCMAKE_CXX_FLAGS="$(setting CMAKE_CXX_FLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(setting CMAKE_EXE_LINKER_FLAGS)" -DPELMORAN_SANITIZE="$(setting PELMORAN_SANITIZE)" \
   -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF >/dev/null
 cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn pelmoran_compressed_docs >/dev/null
