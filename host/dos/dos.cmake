@@ -37,11 +37,15 @@ if(PELMORAN_TESTS AND dos_wanted)
   set(dos_in_default_build ALL)
 endif()
 
+# The first three arguments of every call go in registers (-mregparm=3): the
+# program passes its state by reference everywhere, and the smaller calls
+# leave the stack its room in the one segment. The memory routines the
+# compiler calls are built with the same flags.
 set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pie -fno-pic -fno-stack-protector
     -fcf-protection=none -fno-threadsafe-statics -fno-use-cxa-atexit -fno-delete-null-pointer-checks
     -fno-jump-tables -mno-sse -mno-mmx -mno-80387 -mpreferred-stack-boundary=2 -ffunction-sections
-    -fdata-sections -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
+    -fdata-sections -mregparm=3 -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -isystem ${PROJECT_SOURCE_DIR}/host/dos/include)
 
 set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/memory.cpp)
