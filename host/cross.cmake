@@ -36,25 +36,25 @@ function(pelmoran_platform_wanted out name have what)
 endfunction()
 
 # A zip of a program with its documents and the bundled example, made when
-# the program is: pelmoran_zip(TARGET ZIP PROGRAM PROGRAM_NAME UPPER) lays
-# out the program under PROGRAM_NAME, the guide, the licence and the README
-# (where README_NAME is given) and the English guides (in DOCS_FOLDER, where
-# it is given) as texts with CR LF line ends, and the examples in
-# EXAMPLES_FOLDER; UPPER puts every other name in upper case, as
-# DOS keeps them.
+# the program is: pelmoran_zip(TARGET ZIP PROGRAM PROGRAM_NAME ...) lays out,
+# in the folder ROOT of the zip, the program under PROGRAM_NAME, the readme
+# README (a text of its own for the users of that system), the Czech guide
+# and the licence (as LICENSE_NAME), the English guides (in DOCS_FOLDER,
+# where it is given) as texts with CR LF line ends, and the examples in
+# EXAMPLES_FOLDER; UPPER puts their names in upper case, as DOS keeps them,
+# and leaves out the build files, whose names DOS cannot hold.
 function(pelmoran_zip target zip program program_name)
-  cmake_parse_arguments(ZIP "UPPER" "README_NAME;LICENSE_NAME;EXAMPLES_FOLDER;DOCS_FOLDER" "" ${ARGN})
+  cmake_parse_arguments(ZIP "UPPER" "ROOT;README;LICENSE_NAME;EXAMPLES_FOLDER;DOCS_FOLDER" "" ${ARGN})
   set(list ${PROJECT_BINARY_DIR}/${target}.list)
-  set(lines "raw ${program} ${program_name}\ncrlf ${PROJECT_SOURCE_DIR}/TROB.TXT TROB.TXT\n")
-  string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/LICENSE ${ZIP_LICENSE_NAME}\n")
-  if(ZIP_README_NAME)
-    string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/README.md ${ZIP_README_NAME}\n")
-  endif()
-  set(sources "")
+  set(root ${ZIP_ROOT})
+  set(lines "raw ${program} ${root}/${program_name}\ncrlf ${ZIP_README} ${root}/README.TXT\n")
+  string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/TROB.TXT ${root}/TROB.TXT\n")
+  string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/LICENSE ${root}/${ZIP_LICENSE_NAME}\n")
+  set(sources ${ZIP_README})
   if(ZIP_DOCS_FOLDER)
     file(GLOB docs CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/docs/*.md)
     foreach(doc ${docs})
-      string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/docs/${doc} ${ZIP_DOCS_FOLDER}/${doc}\n")
+      string(APPEND lines "crlf ${PROJECT_SOURCE_DIR}/docs/${doc} ${root}/${ZIP_DOCS_FOLDER}/${doc}\n")
       list(APPEND sources ${PROJECT_SOURCE_DIR}/docs/${doc})
     endforeach()
   endif()
@@ -62,9 +62,12 @@ function(pelmoran_zip target zip program program_name)
   foreach(example ${examples})
     set(name ${example})
     if(ZIP_UPPER)
+      if(name MATCHES "(^|/)(Makefile|build[.]ninja)$")
+        continue()
+      endif()
       string(TOUPPER ${name} name)
     endif()
-    string(APPEND lines "raw ${PROJECT_SOURCE_DIR}/examples/${example} ${ZIP_EXAMPLES_FOLDER}/${name}\n")
+    string(APPEND lines "raw ${PROJECT_SOURCE_DIR}/examples/${example} ${root}/${ZIP_EXAMPLES_FOLDER}/${name}\n")
     list(APPEND sources ${PROJECT_SOURCE_DIR}/examples/${example})
   endforeach()
   file(WRITE ${list} "${lines}")
@@ -72,7 +75,7 @@ function(pelmoran_zip target zip program program_name)
     COMMAND ${CMAKE_COMMAND} -DLIST=${list} -DSTAGE=${PROJECT_BINARY_DIR}/${target}-stage -DOUT=${zip}
             -P ${PROJECT_SOURCE_DIR}/host/zip.cmake
     DEPENDS ${program} ${list} ${sources} ${PROJECT_SOURCE_DIR}/host/zip.cmake ${PROJECT_SOURCE_DIR}/TROB.TXT
-            ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+            ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "zip: ${zip}")
   set(${target}_zip ${zip} PARENT_SCOPE)
 endfunction()

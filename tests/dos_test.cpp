@@ -196,10 +196,12 @@ TEST_F(DosStart, AProcessorOlderThanThe386IsRefused) {
   }
 }
 
-// The zip a DOS user takes holds the program, the guide and the licence in
-// CR LF and the examples, and the example builds from it, unpacked, under
-// DOSBox, the pages that the program without long names builds on POSIX.
-TEST_F(DosStart, TheZipRunsItsExample) {
+// The zip a DOS user takes unpacks into the folder PELMORAN, its texts in
+// CR LF and its names in 8.3, and its readme alone leads a user to the
+// example's pages: unpacked in the root of C: and run under DOSBox, the
+// commands it gives (with the console kept in a file) build the pages and
+// print the console that the program without long names builds on POSIX.
+TEST_F(DosStart, ItsReadmeLeadsFromTheZipToThePages) {
   const std::string zip = PELMORAN_BINARY_DIR "/pelmoran-" PELMORAN_VERSION "-dos.zip";
   if (Missing({zip}, false)) {
     if (getenv("PELMORAN_DOS_REQUIRED") != nullptr) FAIL() << "the DOS zip or dosbox is missing";
@@ -207,18 +209,44 @@ TEST_F(DosStart, TheZipRunsItsExample) {
   }
   const std::string unpacked = (work_ / "unpacked").string();
   ASSERT_TRUE(Unzip(zip, unpacked));
-  for (const char* text : {"TROB.TXT", "LICENSE.TXT"})
-    EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
+  ASSERT_EQ(std::distance(fs::directory_iterator(unpacked), fs::directory_iterator()), 1) << "the zip spills its files";
+  const std::string root = unpacked + "/PELMORAN";
+  for (const char* text : {"README.TXT", "TROB.TXT", "LICENSE.TXT"})
+    EXPECT_TRUE(CrLfLines(Slurp(root + "/" + text))) << text << " has a line without CR LF";
+  for (const auto& entry : fs::recursive_directory_iterator(unpacked)) {
+    const std::string name = entry.path().filename().string();
+    const size_t dot = name.find('.');
+    EXPECT_TRUE(name.size() <= 12 && (dot == std::string::npos ? name.size() <= 8 : dot <= 8 && name.size() - dot <= 4))
+        << name << " is no 8.3 name";
+  }
   const std::string posix = (work_ / "posix").string();
   const ToolRun onPosix = BuildSite(PELMORAN_BINARY_DIR "/pelmoran-nolfn", posix);
   ASSERT_EQ(onPosix.status, 0);
-  ASSERT_EQ(SitePages(posix).size(), 3u);
-  fs::copy_file(unpacked + "/PELMORAN.COM", harness_ + "/PELMORAN.COM");
-  const std::string examples = unpacked + "/EXAMPLES";
-  ToolRun run = RunUnderDosbox("PELMORAN.COM", {"SITE.TXT"}, work_, examples, harness_);
+  // The readme's commands after its unzip line, the console of the last
+  // kept in the harness.
+  std::vector<std::string> typed;
+  for (const std::vector<std::string>& block : IndentedBlocks(Slurp(root + "/README.TXT")))
+    if (typed.empty() && block[0].rfind("CD ", 0) == 0) typed = block;
+  ASSERT_FALSE(typed.empty()) << "the readme gives no commands";
+  std::vector<std::string> batch = {"@echo off", "c:"};
+  batch.insert(batch.end(), typed.begin(), typed.end());
+  batch.back() += " < d:\\STDIN.IN > d:\\CONSOLE.OUT";
+  batch.insert(batch.end(), {"if errorlevel 1 goto failed", "echo 0 > d:\\STATUS.TXT", "goto end", ":failed",
+                             "echo 1 > d:\\STATUS.TXT", ":end"});
+  Spit(harness_ + "/RUN.BAT", Crlf(batch));
+  Spit((work_ / "dosbox.conf").string(), Config(unpacked, harness_));
+  fs::create_directories(work_ / "home");
+  ToolCall call;
+  call.binary = "timeout";
+  call.args = {"-k", "5", "60", "dosbox", "-conf", (work_ / "dosbox.conf").string()};
+  call.stackLimit = -1;
+  call.env = {"HOME=" + (work_ / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  call.dir = work_.string();
+  const ToolRun run = RunTool(call);
   ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
+  EXPECT_EQ(Slurp(harness_ + "/STATUS.TXT").substr(0, 1), "0");
   EXPECT_EQ(Slurp(harness_ + "/CONSOLE.OUT"), onPosix.console);
-  EXPECT_EQ(SitePages(examples), SitePages(posix));
+  EXPECT_EQ(SitePages(root + "/EXAMPLES"), SitePages(posix));
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& param) { return CaseTestName(param.param); }

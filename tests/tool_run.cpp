@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -170,6 +171,30 @@ ToolRun BuildSite(const std::string& binary, const std::string& dir) {
   call.args = {"SITE.TXT"};
   call.dir = dir;
   return RunTool(call);
+}
+
+std::vector<std::vector<std::string>> IndentedBlocks(const std::string& text) {
+  std::vector<std::vector<std::string>> blocks;
+  bool inBlock = false;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool indented = line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ';
+    if (indented && !inBlock) blocks.emplace_back();
+    if (indented) blocks.back().push_back(line.substr(4));
+    inBlock = indented;
+  }
+  return blocks;
+}
+
+std::map<std::string, std::string> FilesEndingIn(const std::string& dir, const std::string& extension) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+      files[name] = Slurp(entry.path().string());
+  }
+  return files;
 }
 
 std::map<std::string, std::string> SitePages(const std::string& dir) {

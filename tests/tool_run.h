@@ -66,6 +66,13 @@ bool CrLfLines(const std::string& text);
 // built there by the POSIX program given: its run.
 ToolRun BuildSite(const std::string& binary, const std::string& dir);
 
+// The blocks of lines indented by four blanks in a text, such as the
+// commands a readme gives, each line without its indentation and line end.
+std::vector<std::vector<std::string>> IndentedBlocks(const std::string& text);
+
+// The files of dir whose names end in the extension given, by name.
+std::map<std::string, std::string> FilesEndingIn(const std::string& dir, const std::string& extension);
+
 // The site's pages that stand in dir, by name.
 std::map<std::string, std::string> SitePages(const std::string& dir);
 

@@ -109,10 +109,12 @@ TEST(WindowsExample, BuildsTheSamePagesAsOnPosix) {
   if (!HasFailure()) RemoveDir(work.string());
 }
 
-// The zip for Windows users holds the program, its texts and guides in CR LF
-// and the examples, and the example builds from it, unpacked, the pages it builds on
-// POSIX.
-TEST(WindowsExample, RunsFromItsZip) {
+// The zip for Windows users unpacks into a folder of its own, its texts in
+// CR LF, and its readme alone leads a user to the examples' pages: the
+// commands it gives, typed at a Command Prompt as it says (with the folder
+// the zip was unpacked into for its C:\Tools), build the pages and letters
+// the POSIX program builds.
+TEST(WindowsExample, ItsReadmeLeadsFromTheZipToThePages) {
   const std::string zip = PELMORAN_BINARY_DIR "/pelmoran-" PELMORAN_VERSION "-windows.zip";
   if (!fs::exists(zip) || !fs::exists(kPrefix + "/system.reg")) {
     if (getenv("PELMORAN_WINDOWS_REQUIRED") != nullptr) FAIL() << "the Windows zip or the wine prefix is missing";
@@ -122,21 +124,57 @@ TEST(WindowsExample, RunsFromItsZip) {
   FreshDir(work.string());
   const std::string unpacked = (work / "unpacked").string();
   ASSERT_TRUE(Unzip(zip, unpacked));
-  for (const char* text : {"TROB.TXT", "README.TXT", "LICENSE.TXT", "docs/guide.md", "docs/findings.md"})
-    EXPECT_TRUE(CrLfLines(Slurp(unpacked + "/" + text))) << text << " has a line without CR LF";
+  const std::string root = unpacked + "/pelmoran-" PELMORAN_VERSION "-windows";
+  ASSERT_EQ(std::distance(fs::directory_iterator(unpacked), fs::directory_iterator()), 1) << "the zip spills its files";
+  for (const char* text : {"README.TXT", "TROB.TXT", "LICENSE.TXT", "docs/guide.md", "docs/findings.md"})
+    EXPECT_TRUE(CrLfLines(Slurp(root + "/" + text))) << text << " has a line without CR LF";
   const std::string posix = (work / "posix").string();
-  ASSERT_EQ(BuildSite(PELMORAN_BINARY_DIR "/pelmoran", posix).status, 0);
-  ASSERT_EQ(SitePages(posix).size(), 3u);
-  ToolCall call;
-  call.binary = "wine";
-  call.args = {unpacked + "/pelmoran.exe", "SITE.TXT"};
-  call.env = kWineEnv;
-  call.dir = unpacked + "/examples";
-  call.stackLimit = -1;
-  ToolRun run = RunTool(call);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << run.console;
-  EXPECT_EQ(SitePages(call.dir), SitePages(posix));
+  fs::copy(PELMORAN_SOURCE_DIR "/examples", posix, fs::copy_options::recursive);
+  for (const char* folder : {"", "/en"}) {
+    ToolCall site;
+    site.binary = PELMORAN_BINARY_DIR "/pelmoran";
+    site.args = {"--strict", "SITE.TXT"};
+    site.dir = posix + folder;
+    ASSERT_EQ(RunTool(site).status, 0) << folder;
+  }
+  ToolCall letters;
+  letters.binary = PELMORAN_BINARY_DIR "/pelmoran";
+  letters.args = {"--strict", "DOPISY.TXT"};
+  letters.dir = posix + "/letters";
+  ASSERT_EQ(RunTool(letters).status, 0);
+
+  // Wine names the folder of the test Z:\ and so on.
+  std::string tools = "Z:" + unpacked;
+  for (char& c : tools)
+    if (c == '/') c = '\\';
+  std::string typed;
+  int commands = 0;
+  for (const std::vector<std::string>& block : IndentedBlocks(Slurp(root + "/README.TXT"))) {
+    std::string line;
+    if (block[0].rfind("cd /d C:\\Tools", 0) == 0) {
+      for (const std::string& command : block) line += (line.empty() ? "" : " && ") + command;
+    } else if (block[0].rfind("..\\..\\pelmoran.exe --strict DOPISY.TXT", 0) == 0) {
+      line = "cd /d C:\\Tools\\pelmoran-" PELMORAN_VERSION "-windows\\examples\\letters && " + block[0];
+    } else {
+      continue;
+    }
+    line.replace(line.find("C:\\Tools"), 8, tools);
+    ToolCall call;
+    call.binary = "wine";
+    call.args = {"cmd", "/c", line};
+    call.env = kWineEnv;
+    call.dir = unpacked;
+    call.stackLimit = -1;
+    call.tag = std::to_string(++commands);
+    const ToolRun run = RunTool(call);
+    EXPECT_EQ(run.status, 0) << line;
+    EXPECT_NE(run.console.find("Hotovo, vse v poradku."), std::string::npos) << line << "\n" << run.console;
+    typed += line + "\n";
+  }
+  EXPECT_EQ(commands, 3) << "the readme gives these commands:\n" << typed;
+  for (const char* folder : {"", "/en"})
+    EXPECT_EQ(FilesEndingIn(root + "/examples" + folder, ".HTM"), FilesEndingIn(posix + folder, ".HTM")) << folder;
+  EXPECT_EQ(FilesEndingIn(root + "/examples/letters", ".TXT"), FilesEndingIn(posix + "/letters", ".TXT"));
   if (!HasFailure()) RemoveDir(work.string());
 }
 

@@ -69,8 +69,10 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/LOADER.COM
   COMMAND ${PELMORAN_DOS_OBJCOPY} -O binary ${PROJECT_BINARY_DIR}/dos/LOADER.elf ${PROJECT_BINARY_DIR}/LOADER.COM
   DEPENDS ${PROJECT_SOURCE_DIR}/tests/dos/loader.S ${dos_script}
   COMMENT "DOS: LOADER.COM")
-# The zip a DOS user takes: the program, its guide and licence, the example.
+# The zip a DOS user takes: in the folder PELMORAN, the program, its readme,
+# its guide and licence, the examples.
 pelmoran_zip(dos_package ${PROJECT_BINARY_DIR}/pelmoran-${PROJECT_VERSION}-dos.zip ${PROJECT_BINARY_DIR}/PELMORAN.COM
-  PELMORAN.COM UPPER LICENSE_NAME LICENSE.TXT EXAMPLES_FOLDER EXAMPLES)
+  PELMORAN.COM UPPER ROOT PELMORAN README ${PROJECT_SOURCE_DIR}/packaging/dos/README.TXT LICENSE_NAME LICENSE.TXT
+  EXAMPLES_FOLDER EXAMPLES)
 add_custom_target(dos ${dos_in_default_build}
   DEPENDS ${PROJECT_BINARY_DIR}/PELMORAN.COM ${PROJECT_BINARY_DIR}/LOADER.COM ${dos_package_zip})

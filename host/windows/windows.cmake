@@ -45,8 +45,9 @@ add_custom_command(OUTPUT ${windows_exe}
   COMMAND ${CMAKE_COMMAND} -E copy ${windows_exe} ${PROJECT_BINARY_DIR}
   DEPENDS ${windows_objects} ${PROJECT_SOURCE_DIR}/host/windows/check_imports.cmake
   COMMENT "Windows: linking pelmoran.exe")
-# The zip for Windows users: the program, the guides, the README and the
-# licence, the examples.
+# The zip for Windows users: in a folder of its own, the program, its readme,
+# the guides and the licence, the examples.
 pelmoran_zip(windows_package ${PROJECT_BINARY_DIR}/pelmoran-${PROJECT_VERSION}-windows.zip ${windows_exe} pelmoran.exe
-  README_NAME README.TXT LICENSE_NAME LICENSE.TXT EXAMPLES_FOLDER examples DOCS_FOLDER docs)
+  ROOT pelmoran-${PROJECT_VERSION}-windows README ${PROJECT_SOURCE_DIR}/packaging/windows/README.TXT
+  LICENSE_NAME LICENSE.TXT EXAMPLES_FOLDER examples DOCS_FOLDER docs)
 add_custom_target(windows ${windows_in_default_build} DEPENDS ${windows_exe} ${windows_package_zip})
