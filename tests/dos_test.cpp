@@ -60,9 +60,9 @@ std::string Batch(const std::string& program, const std::vector<std::string>& ar
 
 // Normal mode: DOSBox 0.74, which has no long-file-name API, with the case's
 // folder mounted as C: and the harness as D:.
-ToolRun RunUnderDosbox(const std::string& program, const std::vector<std::string>& args, const fs::path& work,
-                       const std::string& drive, const std::string& harness) {
-  Spit(harness + "/RUN.BAT", Batch(program, args, "d:\\"));
+ToolRun RunBatchUnderDosbox(const std::string& batch, const fs::path& work, const std::string& drive,
+                            const std::string& harness) {
+  Spit(harness + "/RUN.BAT", batch);
   Spit((work / "dosbox.conf").string(), Config(drive, harness));
   fs::create_directories(work / "home");
   ToolCall call;
@@ -72,6 +72,11 @@ ToolRun RunUnderDosbox(const std::string& program, const std::vector<std::string
   call.env = {"HOME=" + (work / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   call.dir = work.string();
   return RunTool(call);
+}
+
+ToolRun RunUnderDosbox(const std::string& program, const std::vector<std::string>& args, const fs::path& work,
+                       const std::string& drive, const std::string& harness) {
+  return RunBatchUnderDosbox(Batch(program, args, "d:\\"), work, drive, harness);
 }
 
 // Long-name mode: DOSBox-X as DOS 7.10 under node, with the harness in a
@@ -233,16 +238,7 @@ TEST_F(DosStart, ItsReadmeLeadsFromTheZipToThePages) {
   batch.back() += " < d:\\STDIN.IN > d:\\CONSOLE.OUT";
   batch.insert(batch.end(), {"if errorlevel 1 goto failed", "echo 0 > d:\\STATUS.TXT", "goto end", ":failed",
                              "echo 1 > d:\\STATUS.TXT", ":end"});
-  Spit(harness_ + "/RUN.BAT", Crlf(batch));
-  Spit((work_ / "dosbox.conf").string(), Config(unpacked, harness_));
-  fs::create_directories(work_ / "home");
-  ToolCall call;
-  call.binary = "timeout";
-  call.args = {"-k", "5", "60", "dosbox", "-conf", (work_ / "dosbox.conf").string()};
-  call.stackLimit = -1;
-  call.env = {"HOME=" + (work_ / "home").string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  call.dir = work_.string();
-  const ToolRun run = RunTool(call);
+  const ToolRun run = RunBatchUnderDosbox(Crlf(batch), work_, unpacked, harness_);
   ASSERT_EQ(run.status, 0) << "the emulator did not end well: " << run.errors;
   EXPECT_EQ(Slurp(harness_ + "/STATUS.TXT").substr(0, 1), "0");
   EXPECT_EQ(Slurp(harness_ + "/CONSOLE.OUT"), onPosix.console);
