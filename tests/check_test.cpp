@@ -622,12 +622,19 @@ TEST_F(Check, OthersFilesAndLinksInASharedFolder) {
     ASSERT_EQ(chown((dir_ + "/shared/THEIRS.TXT").c_str(), kOther, kOther), 0);
     fs::create_symlink("../victim.txt", dir_ + "/shared/LINK.TXT");
     ASSERT_EQ(lchown((dir_ + "/shared/LINK.TXT").c_str(), kOther, kOther), 0);
-    Spit(dir_ + "/S.TXT", Crlf({"shared/THEIRS.TXT = %a%", "shared/LINK.TXT = %b%", "shared/MINE.TXT = %c%"}));
+    // A folder of the user's own, whose first name is found harmless before
+    // a link in it leads into the shared folder.
+    fs::create_directories(dir_ + "/plain");
+    fs::create_symlink("../shared/THEIRS.TXT", dir_ + "/plain/TO-THEIRS.TXT");
+    Spit(dir_ + "/S.TXT", Crlf({"shared/THEIRS.TXT = %a%", "shared/LINK.TXT = %b%", "shared/MINE.TXT = %c%",
+                                "plain/NEW.TXT = %d%", "plain/TO-THEIRS.TXT = %e%"}));
     ToolRun run = RunCheck(binary, {"--check", "S.TXT"});
     EXPECT_EQ(
         run.console,
         Col(1, 1, "cilovy soubor shared/THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
-            Col(2, 1, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
+            Col(2, 1, "cilovy soubor shared/LINK.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt") +
+            Col(5, 1,
+                "cilovy soubor plain/TO-THEIRS.TXT je cizi soubor nebo odkaz ve sdilenem adresari; beh ho necha byt"))
         << binary;
     EXPECT_EQ(run.status, 1) << binary;
     EXPECT_FALSE(fs::exists(dir_ + "/victim.txt")) << binary;

@@ -99,6 +99,9 @@ int PosixMakeBeside(char (&name)[kPosixBesideName], int (*make)(void* context, c
 // by its owner alone; its descriptor, or -1.
 int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]);
 
+// A shared folder: sticky, and writable by all.
+bool PosixShared(const struct stat& folder);
+
 // What the folder is, or null when it cannot be told.
 const struct stat* PosixFolderStat(PosixPlace* place);
 

@@ -32,6 +32,48 @@ bool DirectoryPart(const char* name, char (&dir)[PATH_MAX], size_t* n) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+// What the checker learns of a folder the first time it asks about a name
+// in it, kept for the rest of the process: a check is one look at the tree,
+// and no run of the tool makes or removes a folder. Each folder is known by
+// its name as the script gives it; its slot's number keys its names in the
+// set of names below.
+struct Folder {
+  uint64_t path = 0;      // the hash of its name; 0 for a free slot
+  bool present = false;   // a directory stands under the name
+  bool clean = false;     // the walk to it met nothing it refuses, and it is no shared folder
+  bool read = false;      // its entries' names are in the set of names
+  bool unlisted = false;  // the set was too full for them, or the folder could not be read
+};
+constexpr uint32_t kFolderSlots = 4096;
+constexpr uint32_t kFolderLimit = kFolderSlots / 4 * 3;
+Folder Folders[kFolderSlots];
+uint32_t FolderCount = 0;
+Folder NoFolder;  // stands for every folder once the table is full: nothing is known of them
+
+Folder& FolderOf(const char* dir, uint32_t* id) {
+  const uint64_t h = Mix(FnvHash(reinterpret_cast<const uint8_t*>(dir), static_cast<int>(strlen(dir)))) | 1;
+  uint32_t i = static_cast<uint32_t>(h) & (kFolderSlots - 1);
+  while (Folders[i].path != 0 && Folders[i].path != h) i = (i + 1) & (kFolderSlots - 1);
+  *id = i + 1;
+  if (Folders[i].path == h) return Folders[i];
+  if (FolderCount == kFolderLimit) {
+    NoFolder = Folder{};
+    *id = 0;
+    return NoFolder;
+  }
+  ++FolderCount;
+  Folders[i].path = h;
+  return Folders[i];
+}
+
 bool SameIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)
     if (Upper(*a) != Upper(*b)) return false;
@@ -64,7 +106,10 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   size_t n = 0;
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   if (n == 0) return kHostFileNotFound;
-  return Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode) ? kHostFileNotFound : kHostPathNotFound;
+  uint32_t id = 0;
+  Folder& folder = FolderOf(dir, &id);
+  if (!folder.present) folder.present = Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
+  return folder.present ? kHostFileNotFound : kHostPathNotFound;
 }
 
 // Asked of the effective user, as an open would be: root may read anything,
@@ -76,11 +121,28 @@ uint16_t PosixMayAccess(const char* name, HostRight right) {
 }
 
 // Asked by the walk a run takes to a target, so that the checker tells what
-// the run will refuse.
+// the run will refuse. Only a shared folder and the links on the way have
+// owners that count, so a name that is no link, in a folder the walk once
+// reached without a refusal and found not shared, needs no walk of its own.
 uint16_t PosixOthersTarget(const char* name, bool* others) {
+  char dir[PATH_MAX];
+  size_t n = 0;
+  struct stat st;
+  Folder* folder = nullptr;
+  uint32_t id = 0;
+  if (DirectoryPart(name, dir, &n) && (Sys.lstat(name, &st) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT))
+    folder = &FolderOf(n == 0 ? "." : dir, &id);
+  if (folder != nullptr && folder->clean) {
+    *others = false;
+    return 0;
+  }
   PosixPlace place;
   const uint16_t walked = PosixWalk(name, &place);
   *others = walked == 0 ? PosixOthersFile(&place) : walked == kHostAccessDenied && place.othersLink;
+  if (folder != nullptr && walked == 0 && !*others && !place.kernelsLink) {
+    const struct stat* reached = PosixFolderStat(&place);
+    folder->clean = reached != nullptr && !PosixShared(*reached);
+  }
   PosixLeave(&place);
   return 0;
 }
@@ -108,66 +170,42 @@ uint16_t PosixOwnBlocked(const char* name, bool* blocked) {
 
 namespace {
 
-// Every folder the checker asks about is read once into one filter of the
-// upper-case forms of its entries' names, each keyed by the folder: a name
-// whose form the filter does not hold has no other-case twin there, and the
-// folder is read again only for one it may hold. The filter takes folders of
-// any size; the more names it holds, the more often it answers "may" for a
-// name that has no twin (about one in 2,500 at 100,000 names), and a
-// folder's second reading tells. A folder that changes is a new one.
-constexpr uint32_t kFilterBits = uint32_t{1} << 22;  // 512 KiB
-uint64_t Filter[kFilterBits / 64];
-constexpr uint32_t kFolderSlots = 4096;
-constexpr uint32_t kFolderLimit = kFolderSlots / 4 * 3;
-uint64_t Folders[kFolderSlots];  // the folders read into the filter; 0 marks a free slot
-uint32_t FolderCount = 0;
+// Every folder the checker asks about is read once, the upper-case forms of
+// its entries' names going into one set, each keyed by the folder: a name
+// whose form the set does not hold has no other-case twin there. The set
+// keeps a 32-bit print of each form, so that a name of a form it lacks is
+// passed over at the first look (by chance one in about four thousand
+// million meets another's print, and the folder's second reading tells); it
+// holds up to 229,376 names, and a folder whose names no longer fit is read
+// again for each name asked about.
+constexpr uint32_t kNameSlots = uint32_t{1} << 18;  // 1 MiB
+constexpr uint32_t kNameLimit = kNameSlots / 8 * 7;
+uint32_t Names[kNameSlots];  // 0 marks a free slot
+uint32_t NameCount = 0;
 
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
+uint64_t NameHash(uint32_t folder, const char* name) {
+  return Mix(folder * 0x9E3779B97F4A7C15ull ^
+             FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(strlen(name)), true));
 }
 
-// The folder as it stands now: its identity and the time it last changed.
-uint64_t FolderKey(const struct stat& st) {
-  uint64_t h = Mix(static_cast<uint64_t>(st.st_dev) ^ Mix(static_cast<uint64_t>(st.st_ino)));
-  h = Mix(h ^ static_cast<uint64_t>(st.st_mtim.tv_sec)) ^ static_cast<uint64_t>(st.st_mtim.tv_nsec);
-  return h == 0 ? 1 : h;
-}
+uint32_t Print(uint64_t h) { return static_cast<uint32_t>(h) | 1; }
+uint32_t Home(uint64_t h) { return static_cast<uint32_t>(h >> 46); }
 
-uint32_t FolderSlot(uint64_t key) {
-  uint32_t i = static_cast<uint32_t>(key) & (kFolderSlots - 1);
-  while (Folders[i] != 0 && Folders[i] != key) i = (i + 1) & (kFolderSlots - 1);
-  return i;
-}
-
-uint64_t EntryHash(uint64_t folder, const char* name) {
-  return Mix(folder ^ FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(strlen(name)), true));
-}
-
-// Three bits of the filter a name, by double hashing.
-constexpr int kFilterProbes = 3;
-
-uint32_t FilterBit(uint64_t h, int k) {
-  const uint32_t step = static_cast<uint32_t>(h >> 32) | 1;
-  return (static_cast<uint32_t>(h) + static_cast<uint32_t>(k) * step) & (kFilterBits - 1);
-}
-
-void AddToFilter(uint64_t h) {
-  for (int k = 0; k < kFilterProbes; ++k) {
-    const uint32_t bit = FilterBit(h, k);
-    Filter[bit / 64] |= uint64_t{1} << (bit % 64);
-  }
-}
-
-bool InFilter(uint64_t h) {
-  for (int k = 0; k < kFilterProbes; ++k) {
-    const uint32_t bit = FilterBit(h, k);
-    if ((Filter[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return false;
-  }
+// False when the set is full.
+bool AddName(uint64_t h) {
+  uint32_t i = Home(h);
+  while (Names[i] != 0 && Names[i] != Print(h)) i = (i + 1) & (kNameSlots - 1);
+  if (Names[i] != 0) return true;
+  if (NameCount == kNameLimit) return false;
+  Names[i] = Print(h);
+  ++NameCount;
   return true;
+}
+
+bool HasName(uint64_t h) {
+  for (uint32_t i = Home(h); Names[i] != 0; i = (i + 1) & (kNameSlots - 1))
+    if (Names[i] == Print(h)) return true;
+  return false;
 }
 
 // Hands every entry's name of the folder to visit, reading it in blocks
@@ -196,20 +234,21 @@ bool ForEachEntry(const char* folder, Visit visit) {
   return error == 0;
 }
 
-// True unless the filter tells for sure that no entry has the name's
+// True unless the set tells for sure that no entry has the name's
 // upper-case form.
 bool MayHaveTwin(const char* folder, const char* last) {
-  struct stat st;
-  if (Sys.stat(folder, &st) != 0) return true;
-  const uint64_t key = FolderKey(st);
-  const uint32_t slot = FolderSlot(key);
-  if (Folders[slot] == 0) {
-    if (FolderCount == kFolderLimit) return true;
-    if (!ForEachEntry(folder, [key](const char* name) { AddToFilter(EntryHash(key, name)); })) return true;
-    Folders[slot] = key;
-    ++FolderCount;
+  uint32_t id = 0;
+  Folder& f = FolderOf(folder, &id);
+  if (id == 0 || f.unlisted) return true;
+  if (!f.read) {
+    bool fits = true;
+    if (!ForEachEntry(folder, [id, &fits](const char* name) { fits = AddName(NameHash(id, name)) && fits; }) || !fits) {
+      f.unlisted = true;
+      return true;
+    }
+    f.read = true;
   }
-  return InFilter(EntryHash(key, last));
+  return HasName(NameHash(id, last));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
 char Rest[PATH_MAX * 2];     // the part of the name still to walk
 char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
 
-bool Shared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0; }
+bool Shared(const struct stat& folder) { return PosixShared(folder); }
 
 // Asked once; a plain flag, so that the program needs nothing of the C++
 // runtime for a static of its own.
@@ -248,4 +248,8 @@ int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]) {
 bool PosixUntouchable(PosixPlace* place) {
   return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place) ||
          place->kernelsLink;
+}
+
+bool PosixShared(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }
