@@ -16,7 +16,7 @@ struct Dependencies {
   const char* lineEnd = "\n";
   PathStr script;
   bool inRule = false;          // a rule's line is being written
-  NameTable<1u << 18> given;    // the sources that have their empty rule
+  NameTable<1u << 17> given;    // the sources that have their empty rule
 };
 
 // Reads the script twice and writes the file whole under a name of its own

@@ -176,9 +176,9 @@ namespace {
 // keeps a 32-bit print of each form, so that a name of a form it lacks is
 // passed over at the first look (by chance one in about four thousand
 // million meets another's print, and the folder's second reading tells); it
-// holds up to 229,376 names, and a folder whose names no longer fit is read
+// holds up to 114,688 names, and a folder whose names no longer fit is read
 // again for each name asked about.
-constexpr uint32_t kNameSlots = uint32_t{1} << 18;  // 1 MiB
+constexpr uint32_t kNameSlots = uint32_t{1} << 17;  // 512 KiB
 constexpr uint32_t kNameLimit = kNameSlots / 8 * 7;
 uint32_t Names[kNameSlots];  // 0 marks a free slot
 uint32_t NameCount = 0;
@@ -189,7 +189,7 @@ uint64_t NameHash(uint32_t folder, const char* name) {
 }
 
 uint32_t Print(uint64_t h) { return static_cast<uint32_t>(h) | 1; }
-uint32_t Home(uint64_t h) { return static_cast<uint32_t>(h >> 46); }
+uint32_t Home(uint64_t h) { return static_cast<uint32_t>(h >> 47); }
 
 // False when the set is full.
 bool AddName(uint64_t h) {
