@@ -476,9 +476,10 @@ void CheckCommands(CheckState& c) {
 
 namespace {
 
-// The script opened for the check, and read once for its line ends;
-// kCheckClean, or kCheckUnread after the line that says why.
-int OpenScript(CheckState& c, int scriptWord) {
+// The script opened; for the check (forCheck) also read once for its line
+// ends, whose findings it tells. kCheckClean, or kCheckUnread after the line
+// that says why.
+int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
   if (!ParamFits(scriptWord)) {
     ScriptNote(c.findings, kCannotOpenScript);
     return kCheckUnread;
@@ -487,8 +488,8 @@ int OpenScript(CheckState& c, int scriptWord) {
   // would take them from the check's own, and --strict's run would find
   // nothing left.
   HostEntry entry = HostEntry::kFile;
-  if (LookUpName(c.scriptName, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile &&
-      entry != HostEntry::kDirectory) {
+  if (forCheck && LookUpName(c.scriptName, entry) == 0 && entry != HostEntry::kFile &&
+      entry != HostEntry::kReadOnlyFile && entry != HostEntry::kDirectory) {
     ScriptNote(c.findings, kScriptNotAFile);
     return kCheckUnread;
   }
@@ -497,7 +498,7 @@ int OpenScript(CheckState& c, int scriptWord) {
     ScriptNote(c.findings, kCannotOpenScript);
     return kCheckUnread;
   }
-  if (!CheckLineEnds(c, c.scriptName)) {
+  if (forCheck && !CheckLineEnds(c, c.scriptName)) {
     ScriptNote(c.findings, kCannotReadScript);
     return kCheckUnread;
   }
@@ -523,7 +524,7 @@ void NoSource(void*, const PathStr&) {}
 CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
   CheckState& c = Checked;
   NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
-  if (OpenScript(c, scriptWord) != kCheckClean) return {kCheckUnread, 0};
+  if (OpenScript(c, scriptWord, true) != kCheckClean) return {kCheckUnread, 0};
   CheckOwnNames(c);
   CheckCommands(c);
   TextClose(c.io, c.script.file);
@@ -534,7 +535,8 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
 int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language) {
   CheckState& c = Checked;
   NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
-  if (OpenScript(c, scriptWord) != kCheckClean) return kCheckUnread;
+  // The list is the targets alone: no finding, the line ends' neither.
+  if (OpenScript(c, scriptWord, false) != kCheckClean) return kCheckUnread;
   Listing listing = {c, lineEnd};
   WalkScript(c.io, c.script, c.log, c.item, {&listing, ListTarget, NoSource});
   const bool whole = !c.script.file.failed;
