@@ -219,8 +219,6 @@ bool HasControlByte(const PathStr& name) {
   return false;
 }
 
-bool HasByte(const PathStr& name, uint8_t b) { return RunBefore(name.text, name.len, b) < name.len; }
-
 // A backslash is a byte of the name where the host separates directories by
 // slashes alone.
 bool ForeignSeparator(const PathStr& name) { return Host.directorySeparator == '/' && HasByte(name, '\\'); }

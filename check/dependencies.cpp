@@ -66,7 +66,8 @@ void NoRule(void*, const PathStr&) {}
 
 void EmptyRule(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
-  if (SameText(name, w.deps.script) || !TrackedFile(name) || !w.deps.given.Add(name)) return;
+  // Each source is looked at once, the first time it is met.
+  if (SameText(name, w.deps.script) || !w.deps.given.Add(name) || !TrackedFile(name)) return;
   PutName(w.io, w.deps.file, name);
   TextWrite(w.io, w.deps.file, Str(":"));
   TextWrite(w.io, w.deps.file, Str(w.deps.lineEnd));

@@ -22,8 +22,7 @@ void WalkScript(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item
 }
 
 bool TrackedFile(const PathStr& name) {
-  if (name.Empty() || RunBefore(name.text, name.len, '\n') < name.len || RunBefore(name.text, name.len, '\r') < name.len)
-    return false;
+  if (name.Empty() || HasByte(name, '\n') || HasByte(name, '\r')) return false;
   HostEntry entry = HostEntry::kFile;
   if (LookUpName(name, entry) != 0) return true;  // not there yet, or not to be seen: named all the same
   return entry != HostEntry::kDevice && entry != HostEntry::kBlockDevice && entry != HostEntry::kPipe;

@@ -82,6 +82,8 @@ PathStr LeftStr(const PathStr& s, uint8_t n);
 
 inline bool BeginsWith(const PathStr& s, uint8_t c) { return s.len > 0 && s.text[0] == c; }
 
+inline bool HasByte(const PathStr& s, uint8_t c) { return RunBefore(s.text, s.len, c) < s.len; }
+
 inline uint8_t UpChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 // Removes c from the ends that the mode letter chooses: B, O both; L, Z the
