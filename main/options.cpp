@@ -97,7 +97,7 @@ constexpr UserText kOptionAfterScript = {" stoji za jmenem skriptu; volby patri 
                                         " comes after the script's name; options go before it"};
 constexpr UserText kNoFileBefore = {"za ", "no file name after "};
 constexpr UserText kNoFileAfter = {" chybi jmeno souboru", ""};
-constexpr UserText kTwiceBefore = {"volba ", "the option "};
+constexpr UserText kOptionBefore = {"volba ", "the option "};
 constexpr UserText kTwiceAfter = {" je zadana dvakrat", " is given twice"};
 constexpr UserText kTogetherBefore = {"volby ", "the options "};
 constexpr UserText kTogetherMiddle = {" a ", " and "};
@@ -303,11 +303,11 @@ int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
     case Refusal::kNoFile:
       return Refused(io, kNoFileBefore, word, kNoFileAfter, lineEnd);
     case Refusal::kTwice:
-      return Refused(io, kTwiceBefore, word, kTwiceAfter, lineEnd);
+      return Refused(io, kOptionBefore, word, kTwiceAfter, lineEnd);
     case Refusal::kTogether:
       return Refused(io, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter, lineEnd);
     case Refusal::kNoRun:
-      return Refused(io, kTwiceBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
+      return Refused(io, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
     case Refusal::kAfterScript:
       return Refused(io, kNoText, word, kOptionAfterScript, lineEnd);
     case Refusal::kNone:
@@ -331,7 +331,7 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   }
   if (line.refusal != Refusal::kNone) return Refused(io, line, lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered())
-    return Refused(io, kTwiceBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd);
+    return Refused(io, kOptionBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd);
 
   if (line.mode == Option::kCheck) return CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
   if (line.mode == Option::kList) return ListTargets(line.scriptWord, lineEnd, UserLanguage());

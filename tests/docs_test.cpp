@@ -418,7 +418,7 @@ TEST(Readme, EditorsFindTheColumnOfAFinding) {
          "      (when msg\n"
          "        (let ((loc (compilation--message->loc msg)))\n"
          "          (princ (format \"%s:%s:%s\\n\"\n"
-         "                         (car (compilation--file-struct->file-spec (compilation--loc->file-struct loc)))\n"
+         "                         (caar (compilation--loc->file-struct loc))\n"
          "                         (compilation--loc->line loc) (or (compilation--loc->col loc) 0))))))\n"
          "    (forward-line 1)))\n");
     const ToolRun emacs = run("/usr/bin/emacs", {"--batch", "-Q", "-l", "places.el"});
