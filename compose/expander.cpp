@@ -48,6 +48,43 @@ void AppendRun(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
   }
 }
 
+// Text is scanned for an opening parenthesis a machine word at a time, and
+// each word read is stored to the output before it is looked at: the word
+// holds a parenthesis when one of its bytes, xor the parenthesis, is zero,
+// and on these little-endian hosts the lowest such byte is the first.
+template <int Size>
+struct WordOfSize {
+  using Type = uint32_t;
+  static int LowestBit(Type w) { return __builtin_ctz(w); }
+};
+template <>
+struct WordOfSize<8> {
+  using Type = uint64_t;
+  static int LowestBit(Type w) { return __builtin_ctzll(w); }
+};
+using ScanWords = WordOfSize<sizeof(void*)>;
+using ScanWord = ScanWords::Type;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the text scan takes the lowest byte as the first");
+
+// Copies the bytes before the first opening parenthesis among the first n;
+// returns how many those are.
+int CopyTextBefore(const uint8_t* from, int n, uint8_t* to) {
+  constexpr ScanWord kOnes = ~ScanWord{0} / 0xFF;
+  constexpr ScanWord kParens = kOnes * '(';
+  constexpr int kSize = sizeof(ScanWord);
+  int i = 0;
+  for (; i + kSize <= n; i += kSize) {
+    ScanWord w;
+    __builtin_memcpy(&w, from + i, kSize);
+    __builtin_memcpy(to + i, &w, kSize);
+    const ScanWord x = w ^ kParens;
+    const ScanWord hit = (x - kOnes) & ~x & (kOnes << 7);
+    if (hit != 0) return i + ScanWords::LowestBit(hit) / 8;
+  }
+  for (; i < n && from[i] != '('; ++i) to[i] = from[i];
+  return i;
+}
+
 void Consume(CommandSource& src, int n) {
   src.buffer.pos = static_cast<uint16_t>(src.buffer.pos + n);
   src.buffer.count = static_cast<uint16_t>(src.buffer.count - n);
@@ -85,10 +122,6 @@ bool TookRun(IoState& io, CommandSource& src, CommandOutput& out, MarkerState st
   if (src.buffer.count == 0) return false;
   const uint8_t next = src.buffer.bytes[src.buffer.pos];
   switch (state) {
-    case MarkerState::kText:
-      if (next == '(') return false;
-      TakeRun(io, src, out, '(', true);
-      return true;
     case MarkerState::kThen:
     case MarkerState::kElse:
       if (next == '%') return false;
@@ -169,9 +202,7 @@ inline uint32_t Key(const uint8_t* bytes) {
 inline int Home(uint32_t key) { return static_cast<int>((key * 2654435761u) >> 26); }
 
 void ForgetSeenMarkers(SeenMarkers& seen) {
-  for (SeenMarker& marker : seen.recent) marker.len = 0, marker.key = 0;
-  for (SeenMarker& marker : seen.kept) marker.len = 0, marker.key = 0;
-  seen.nextRecent = 0;
+  for (SeenMarker& marker : seen.kept) marker.len = 0;
   seen.nextEvicted = 0;
 }
 
@@ -179,14 +210,10 @@ void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* v
            int partLen) {
   CopyFromTo(marker, seen.text, static_cast<uint16_t>(len));
   seen.len = static_cast<uint8_t>(len);
-  seen.key = Key(marker);
-  uint8_t head[8] = {}, mask[8] = {};
-  for (int i = 0; i < 8 && i < len; ++i) {
-    head[i] = marker[i];
-    mask[i] = 0xFF;
-  }
+  uint8_t head[8] = {};
+  for (int i = 0; i < 8 && i < len; ++i) head[i] = marker[i];
   seen.head = Word(head);
-  seen.headMask = Word(mask);
+  seen.headShift = static_cast<uint8_t>(len < 8 ? 64 - 8 * len : 0);
   seen.value = value;
   seen.isValue = isValue;
   seen.partStart = static_cast<uint8_t>(partStart);
@@ -196,8 +223,6 @@ void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* v
 void Remember(SeenMarkers& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
               int partLen) {
   if (len > kSeenLength || len < kShortestMarker) return;
-  Store(seen.recent[seen.nextRecent], marker, len, value, isValue, partStart, partLen);
-  seen.nextRecent = (seen.nextRecent + 1) % kRecentMarkers;
   const int home = Home(Key(marker));
   int slot = -1;
   for (int p = 0; p < kKeptProbes && slot < 0; ++p)
@@ -209,62 +234,42 @@ void Remember(SeenMarkers& seen, const uint8_t* marker, int len, const ParamValu
   Store(seen.kept[slot], marker, len, value, isValue, partStart, partLen);
 }
 
+// Past its first eight bytes, a longer marker is compared a word at a time,
+// the last word ending where it ends.
+inline bool RestMatches(const SeenMarker& seen, const uint8_t* b) {
+  for (int i = 8; i + 8 < seen.len; i += 8)
+    if (Word(b + i) != Word(seen.text + i)) return false;
+  return seen.len <= 8 || Word(b + seen.len - 8) == Word(seen.text + seen.len - 8);
+}
+
 // The first eight bytes are compared as one word, which turns most slots
-// away at once; near the end of the buffer, byte by byte.
-bool Matches(const SeenMarker& seen, const uint8_t* b, int count, bool whole, uint64_t head) {
-  if (seen.len > count) return false;
-  int i = 0;
-  if (whole) {
-    if ((head & seen.headMask) != seen.head) return false;
-    i = seen.len < 8 ? seen.len : 8;
-  }
-  while (i < seen.len && b[i] == seen.text[i]) ++i;
-  return i == seen.len;
+// away at once; the bytes of the word past a shorter marker are shifted out.
+inline bool Matches(const SeenMarker& seen, const uint8_t* b, int count, uint64_t head) {
+  return seen.len != 0 && seen.len <= count && ((head ^ seen.head) << seen.headShift) == 0 && RestMatches(seen, b);
 }
 
-void ExpandSeen(IoState& io, CommandSource& src, CommandOutput& out, const SeenMarker& seen) {
-  Consume(src, seen.len);
-  if (seen.isValue)
-    AppendValue(io, out, seen.value);
-  else
-    AppendRun(io, out, seen.text + seen.partStart, seen.partLen);
-}
-
-// A marker the last four did not hold, from the kept table.
-bool ExpandKeptMarker(IoState& io, CommandSource& src, CommandOutput& out, const uint8_t* b, int count, bool whole,
-                      uint64_t head) {
-  if (count < kShortestMarker) return false;
-  const uint32_t key = Key(b);
-  const int home = Home(key);
+// The seen marker that the bytes at b begin with. Only where eight bytes of
+// the block are left is one looked for; nearer the end, the marker is parsed.
+const SeenMarker* FindSeen(const SeenMarkers& seen, const uint8_t* b, int count) {
+  if (count < 8) return nullptr;
+  const uint64_t head = Word(b);
+  const int home = Home(Key(b));
   for (int p = 0; p < kKeptProbes; ++p) {
-    const SeenMarker& seen = src.seen.kept[home + p];
-    if (seen.key != key || !Matches(seen, b, count, whole, head)) continue;
-    ExpandSeen(io, src, out, seen);
-    return true;
+    const SeenMarker& kept = seen.kept[home + p];
+    if (Matches(kept, b, count, head)) return &kept;
   }
-  return false;
+  return nullptr;
 }
 
 bool ExpandSeenMarker(IoState& io, CommandSource& src, CommandOutput& out) {
-  const uint8_t* b = src.buffer.bytes + src.buffer.pos;
-  const int count = src.buffer.count;
-  const bool whole = count >= 8;
-  const uint64_t head = whole ? Word(b) : 0;
-  // Matches, written out: through the helper this loop, the hottest of an
-  // expansion, costs a tenth more instructions (callgrind, GCC 12, Release).
-  for (const SeenMarker& seen : src.seen.recent) {
-    if (seen.len == 0 || seen.len > count) continue;
-    int i = 0;
-    if (whole) {
-      if ((head & seen.headMask) != seen.head) continue;
-      i = seen.len < 8 ? seen.len : 8;
-    }
-    while (i < seen.len && b[i] == seen.text[i]) ++i;
-    if (i < seen.len) continue;
-    ExpandSeen(io, src, out, seen);
-    return true;
-  }
-  return ExpandKeptMarker(io, src, out, b, count, whole, head);
+  const SeenMarker* seen = FindSeen(src.seen, src.buffer.bytes + src.buffer.pos, src.buffer.count);
+  if (seen == nullptr) return false;
+  Consume(src, seen->len);
+  if (seen->isValue)
+    AppendValue(io, out, seen->value);
+  else
+    AppendRun(io, out, seen->text + seen->partStart, seen->partLen);
+  return true;
 }
 
 // A marker that lies whole in src.buffer, from its opening parenthesis on, is
@@ -303,6 +308,81 @@ bool ExpandWholeMarker(IoState& io, CommandSource& src, CommandOutput& out, cons
   return true;
 }
 
+// Text up to the next opening parenthesis, cut where the byte-at-a-time
+// machine would flush.
+void TakeText(IoState& io, CommandSource& src, CommandOutput& out) {
+  for (;;) {
+    const int room = kFlushThreshold + 1 - out.buffer.count;
+    const int n = src.buffer.count < room ? src.buffer.count : room;
+    const int took = CopyTextBefore(src.buffer.bytes + src.buffer.pos, n, out.buffer.bytes + out.buffer.count);
+    Consume(src, took);
+    out.buffer.count = static_cast<uint16_t>(out.buffer.count + took);
+    FlushWhenFull(io, out);
+    if (took < room) return;
+  }
+}
+
+// Copies n bytes a word at a time where the words may read that far (the
+// output has a word's room past n).
+inline void CopyShort(const uint8_t* from, int n, int readable, uint8_t* to) {
+  if (n <= 8 && readable >= 8) {
+    __builtin_memcpy(to, from, 8);
+    return;
+  }
+  int i = 0;
+  for (; i < n && i + 8 <= readable; i += 8) __builtin_memcpy(to + i, from + i, 8);
+  for (; i < n; ++i) to[i] = from[i];
+}
+
+// The way most of a template goes, with the positions held in locals: text,
+// and the seen markers after it, as long as neither the block ends nor the
+// output comes near its flush point. Whatever else comes (a new marker, the
+// last bytes of the block, an append that may reach the flush point) is left
+// to the steps above, with the buffers' counts brought up to date.
+void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
+  const uint8_t* const block = src.buffer.bytes;
+  const uint8_t* p = block + src.buffer.pos;
+  const uint8_t* const end = p + src.buffer.count;
+  uint8_t* const start = out.buffer.bytes;
+  uint8_t* o = start + out.buffer.count;
+  uint8_t* const full = start + kFlushThreshold;  // one byte more is due a flush
+  for (;;) {
+    const int left = static_cast<int>(end - p), room = static_cast<int>(full - o);
+    const int n = left < room ? left : room;
+    const int took = CopyTextBefore(p, n, o);
+    p += took;
+    o += took;
+    if (took == n) break;
+    const SeenMarker* seen = FindSeen(src.seen, p, left - took);
+    if (seen == nullptr) break;
+    // A value marker with no value gives nothing, and copies no byte.
+    const uint8_t* from = seen->text + seen->partStart;
+    int len = seen->isValue ? 0 : seen->partLen, readable = kSeenLength - seen->partStart;
+    if (seen->isValue && seen->value != nullptr) {
+      from = seen->value->text;
+      len = seen->value->len;
+      readable = ParamValue::kCapacity;
+    }
+    if (len > full - o) break;
+    CopyShort(from, len, readable, o);
+    o += len;
+    p += seen->len;
+  }
+  src.buffer.pos = static_cast<uint16_t>(p - block);
+  src.buffer.count = static_cast<uint16_t>(end - p);
+  out.buffer.count = static_cast<uint16_t>(o - start);
+}
+
+// Text and the markers that lie whole in the block after it, until the block
+// ends or an opening parenthesis is left for the byte-at-a-time machine.
+void TakeTextAndWholeMarkers(IoState& io, CommandSource& src, CommandOutput& out, const SourceItem& item) {
+  for (;;) {
+    TakeTextAndSeenMarkers(src, out);
+    TakeText(io, src, out);
+    if (src.buffer.count == 0 || !ExpandWholeMarker(io, src, out, item)) return;
+  }
+}
+
 }  // namespace
 
 void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
@@ -316,8 +396,10 @@ void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, Com
   uint8_t b = 0;
   for (;;) {
     if (state == MarkerState::kText && src.buffer.count == 0 && ByteEof(src.file)) break;
-    if (TookRun(io, src, out, state, found, name)) continue;
-    if (state == MarkerState::kText && src.buffer.count > 0 && ExpandWholeMarker(io, src, out, item)) continue;
+    if (state == MarkerState::kText)
+      TakeTextAndWholeMarkers(io, src, out, item);
+    else if (TookRun(io, src, out, state, found, name))
+      continue;
     if (!ReadSourceByte(io, src.buffer, src.file, src.readFailed, b)) {
       // A marker cut off in its name, or right after the name of a value
       // marker, is reported; the source's end elsewhere is silent.

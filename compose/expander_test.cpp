@@ -180,9 +180,9 @@ TEST_F(Expander, AMarkerAcrossTheRefillIsOneMarker) {
   }
 }
 
-// Many distinct markers, more than the last four, and several that share
-// their first four bytes, so that the remembered ones crowd out each other:
-// each gives its own value every time, as parsing it anew would.
+// Many distinct markers, several that share their first four bytes, so that
+// the remembered ones crowd out each other: each gives its own value every
+// time, as parsing it anew would.
 TEST_F(Expander, ManyRememberedMarkersGiveEachItsOwnValue) {
   std::vector<std::pair<std::string, std::string>> values;
   std::string line, want;
@@ -250,6 +250,35 @@ TEST_F(Expander, ManyFlushesGiveTheSameBytes) {
     EXPECT_GT(Writes[i], kFlushThreshold);
     EXPECT_LE(Writes[i], kFlushThreshold + 2);
   }
+}
+
+// Markers met again are taken from what they gave the first time, many to a
+// block; the writes still fall where the byte-at-a-time machine flushes: after
+// a byte of text or of a part, or after a whole value, once the block holds
+// more than the threshold. Lines of varied length move every kind of step
+// onto the flush point in turn.
+TEST_F(Expander, SeenMarkersFlushWhereEachStepWould) {
+  CountWrites();
+  const std::string value(37, 'v');
+  std::string tpl, want;
+  std::vector<int> writes;
+  int pending = 0;
+  auto step = [&](const std::string& bytes) {
+    want += bytes;
+    pending += static_cast<int>(bytes.size());
+    if (pending > kFlushThreshold) writes.push_back(pending), pending = 0;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = std::string(i % 23, '.') + "\r\n";
+    tpl += text + "(%who%)(%brief:yes%%no%)(%none%)(%x:-%%plus%)";
+    for (char c : text) step(std::string(1, c));
+    step(value);
+    for (char c : std::string("yes")) step(std::string(1, c));
+    for (char c : std::string("plus")) step(std::string(1, c));
+  }
+  if (pending > 0) writes.push_back(pending);
+  EXPECT_EQ(Expand(tpl, {"brief"}, {{"who", value}}).output, want);
+  EXPECT_EQ(Writes, writes);
 }
 
 TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {

@@ -9,14 +9,12 @@
 // A template repeats its markers many times. A whole marker that gives a
 // single append step (a value) or a single run (a part without a percent
 // sign) is remembered with what it gave, and the same bytes met again in this
-// expansion give the same result without being parsed again. The last four
-// are looked at first, the way most templates repeat a few markers; behind
-// them a table of 64 homes keeps the rest, each found by a hash of its first
-// four bytes: the opening and the first two bytes of its name. Markers whose
-// beginnings land on one home (names that begin alike, or others the hash
-// puts there) share the four slots from that home on; a fifth takes the
-// place of one of them in turn, and is parsed anew when it is met again.
-constexpr int kRecentMarkers = 4;
+// expansion give the same result without being parsed again. A table of 64
+// homes keeps them, each found by a hash of its first four bytes: the
+// opening and the first two bytes of its name. Markers whose beginnings land
+// on one home (names that begin alike, or others the hash puts there) share
+// the four slots from that home on; a fifth takes the place of one of them
+// in turn, and is parsed anew when it is met again.
 constexpr int kKeptHomes = 64;
 constexpr int kKeptProbes = 4;  // the slots a marker may stand in, from its own on
 constexpr int kKeptMarkers = kKeptHomes + kKeptProbes - 1;
@@ -26,16 +24,14 @@ constexpr int kShortestMarker = 4;  // "(%%)"
 struct SeenMarker {
   uint8_t len = 0;  // 0 for a free slot
   uint8_t text[kSeenLength];
-  uint32_t key = 0;  // its first four bytes; 0 for a free slot, as every marker begins with "("
-  uint64_t head = 0, headMask = 0;  // its first eight bytes, and which of them it has
-  const ParamValue* value = nullptr;  // a value marker's value
+  uint8_t headShift = 0;               // shifts the bytes of a word past its end out of the word
   bool isValue = false;
   uint8_t partStart = 0, partLen = 0;  // a conditional marker's chosen part, in text
+  uint64_t head = 0;                   // its first eight bytes, as they stand in memory, zero past its end
+  const ParamValue* value = nullptr;   // a value marker's value
 };
 
 struct SeenMarkers {
-  SeenMarker recent[kRecentMarkers];
   SeenMarker kept[kKeptMarkers];
-  int nextRecent = 0;
   int nextEvicted = 0;  // which of a full run of kept slots gives way
 };
