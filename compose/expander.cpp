@@ -67,13 +67,17 @@ using ScanWord = ScanWords::Type;
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the text scan takes the lowest byte as the first");
 
 // Copies the bytes before the first opening parenthesis among the first n;
-// returns how many those are.
+// returns how many those are. Most text between markers is short; a longer
+// run goes to the memory routines, which take it in wider steps.
+constexpr int kShortText = 32;
+
 int CopyTextBefore(const uint8_t* from, int n, uint8_t* to) {
   constexpr ScanWord kOnes = ~ScanWord{0} / 0xFF;
   constexpr ScanWord kParens = kOnes * '(';
   constexpr int kSize = sizeof(ScanWord);
+  const int words = n < kShortText ? n : kShortText;
   int i = 0;
-  for (; i + kSize <= n; i += kSize) {
+  for (; i + kSize <= words; i += kSize) {
     ScanWord w;
     __builtin_memcpy(&w, from + i, kSize);
     __builtin_memcpy(to + i, &w, kSize);
@@ -81,8 +85,9 @@ int CopyTextBefore(const uint8_t* from, int n, uint8_t* to) {
     const ScanWord hit = (x - kOnes) & ~x & (kOnes << 7);
     if (hit != 0) return i + ScanWords::LowestBit(hit) / 8;
   }
-  for (; i < n && from[i] != '('; ++i) to[i] = from[i];
-  return i;
+  const int run = RunBefore(from + i, n - i, '(');
+  CopyFromTo(from + i, to + i, static_cast<uint16_t>(run));
+  return i + run;
 }
 
 void Consume(CommandSource& src, int n) {

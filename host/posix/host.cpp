@@ -114,29 +114,45 @@ void PauseBriefly() {
   nanosleep(&pause, nullptr);
 }
 
-// The target is opened where the walk through the kernel found it, and held
-// while the command writes it: it is opened without truncating, locked, and
-// only then emptied, so that runs in other folders that write the same file
-// take turns instead of mixing their bytes. A block device is refused after
-// the open and before any byte moves. Where the file system has no locks the
-// run goes on unguarded, as it does for its folder.
-uint16_t Create(const char* name, bool wait, HostHandle* handle) {
-  PosixPlace place;
-  if (uint16_t code = PosixWalk(name, &place)) return code;
-  if ((place.exists && PosixReadOnly(place.st)) || PosixOthersFile(&place)) {
-    PosixLeave(&place);
+// A plain name in the current folder is first made new with O_EXCL: where
+// nothing stands under it, the file is the run's own at once, and the walk
+// has nothing to look at. Whatever stands there, and any failure, takes the
+// walk.
+bool MadeNew(const char* name, int* fd) {
+  if (strchr(name, '/') != nullptr || strlen(name) > NAME_MAX) return false;
+  *fd = PosixOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  return *fd >= 0;
+}
+
+// Opens the target where the walk through the kernel found it.
+uint16_t OpenTarget(const char* name, PosixPlace* place, int* fd) {
+  if (uint16_t code = PosixWalk(name, place)) return code;
+  if ((place->exists && PosixReadOnly(place->st)) || PosixOthersFile(place)) {
+    PosixLeave(place);
     return kHostAccessDenied;
   }
-  const int follow = place.kernelsLink ? 0 : O_NOFOLLOW;
-  int fd = -1;
+  const int follow = place->kernelsLink ? 0 : O_NOFOLLOW;
   do {
-    fd = Sys.openat(place.folder, place.last, O_WRONLY | O_CREAT | follow | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+    *fd = Sys.openat(place->folder, place->last, O_WRONLY | O_CREAT | follow | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (*fd < 0 && errno == EINTR);
   const int error = errno;
-  if (fd < 0) {
-    PosixLeave(&place);
+  if (*fd < 0) {
+    PosixLeave(place);
     return PosixCode(error);
   }
+  return 0;
+}
+
+// The target is held while the command writes it: it is opened without
+// truncating, locked, and only then emptied, so that runs in other folders
+// that write the same file take turns instead of mixing their bytes. A block
+// device is refused after the open and before any byte moves. Where the file
+// system has no locks the run goes on unguarded, as it does for its folder.
+uint16_t Create(const char* name, bool wait, HostHandle* handle) {
+  PosixPlace place;
+  int fd = -1;
+  if (!MadeNew(name, &fd))
+    if (uint16_t code = OpenTarget(name, &place, &fd)) return code;
   int tries = 0;
   while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
     if (errno == EINTR) continue;
