@@ -347,5 +347,5 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   options.depsWord = line.depsWord;
   options.writeDependencies = WriteDependencyFile;
   options.lineEnd = lineEnd;
-  RunMain(line.scriptWord, options);
+  return RunProgram(line.scriptWord, options);
 }

@@ -153,7 +153,9 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   return Status(end, EndOfRun(run, end));
 }
 
+int RunProgram(int scriptWord, const RunOptions& options) { return RunScript(ProgramRun, scriptWord, options); }
+
 void RunMain(int scriptWord, const RunOptions& options) {
-  Host.exit(RunScript(ProgramRun, scriptWord, options));
+  Host.exit(RunProgram(scriptWord, options));
   __builtin_unreachable();
 }

@@ -34,8 +34,10 @@ constexpr int kStatusScriptUnread = 2;  // the script could not be opened or rea
 // verdict; returns the status the process ends with.
 int RunScript(RunState& run, int scriptWord, const RunOptions& options);
 
-// The program's run: RunScript in the program's own state, then the end of
-// the process with its status.
+// The program's run: RunScript in the program's own state; returns its status.
+int RunProgram(int scriptWord, const RunOptions& options);
+
+// The program's run, then the end of the process with its status.
 [[noreturn]] void RunMain(int scriptWord = 1, const RunOptions& options = RunOptions{});
 
 // The command loop: every active line of the open script, parsed and carried

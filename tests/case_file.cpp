@@ -162,6 +162,7 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     else if (key == "needs") c.skipUnless = value;
     else if (key == "dos") c.dos = value;
     else if (key == "windows") c.windows = value;
+    else if (key == "web") c.web = value;
     else if (key == "drive") c.drive = value;
     else if (key == "from") c.from = value;
     else {

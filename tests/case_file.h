@@ -31,6 +31,7 @@ struct Case {
   std::string skipUnless;  // a path that must exist for the case to run, or root
   std::string dos;         // "yes", "only" (on DOS alone), or why the case cannot hold on DOS
   std::string windows;     // the same for the Windows program under wine
+  std::string web;         // why the case cannot hold on the web host, where its runner cannot tell
   std::string drive;       // "E NAME": on Windows, drive E: is the case's folder NAME
   std::string from;        // a folder of the repository whose files are laid out too
   int status = 0;

@@ -46,7 +46,7 @@ set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fn
     -fcf-protection=none -fno-threadsafe-statics -fno-use-cxa-atexit -fno-delete-null-pointer-checks
     -fno-jump-tables -mno-sse -mno-mmx -mno-80387 -mpreferred-stack-boundary=2 -ffunction-sections
     -fdata-sections -mregparm=3 -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
-    -isystem ${PROJECT_SOURCE_DIR}/host/dos/include)
+    -isystem ${PROJECT_SOURCE_DIR}/host/freestanding)
 
 set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/memory.cpp)
 pelmoran_cross_objects(dos_objects DOS ${PROJECT_BINARY_DIR}/dos ${PELMORAN_DOS_CXX} dos_flags ${dos_sources})

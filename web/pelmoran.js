@@ -1,0 +1,75 @@
+// Pelmoran in WebAssembly: the same program as on the command line, over
+// files that live in the module's memory. Nothing is read from or sent to
+// anywhere else.
+//
+//   const tool = await loadPelmoran(bytesOrResponse);
+//   const result = tool.run({files, args: ["SITE.TXT"], longNames: true, english: false});
+//   // result.files: [{name, bytes, folder, readOnly}], result.console: bytes, result.status
+//
+// A file is {name, bytes (Uint8Array), folder, readOnly}; a folder has no
+// bytes. A name is a string, taken as UTF-8, or its bytes; names come back
+// as strings, with nameBytes beside them.
+
+export async function loadPelmoran(source) {
+  const { instance } = source instanceof Response
+    ? await WebAssembly.instantiateStreaming(source, {})
+    : await WebAssembly.instantiate(source, {});
+  instance.exports.__wasm_call_ctors();
+  return new Pelmoran(instance.exports);
+}
+
+const encoder = new TextEncoder();
+
+class Pelmoran {
+  constructor(exports) {
+    this.exports = exports;
+  }
+
+  // Lays the files out, runs the command line (the words after the program's
+  // name, as a shell would hand them over), and reads everything back.
+  run({ files = [], args = [], longNames = true, english = false }) {
+    const x = this.exports;
+    x.pelmoran_reset();
+    for (const file of files) {
+      const name = typeof file.name === "string" ? encoder.encode(file.name) : file.name;
+      const bytes = file.folder ? new Uint8Array(0) : file.bytes;
+      const room = x.pelmoran_room(name.length + bytes.length);
+      if (room === 0) throw new Error(`no room for ${file.name}`);
+      this.#memory().set(name, room);
+      this.#memory().set(bytes, room + name.length);
+      if (x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0) !== 0)
+        throw new Error(`cannot lay out ${file.name}`);
+    }
+    const words = encoder.encode(args.join(" "));
+    const room = x.pelmoran_room(words.length);
+    this.#memory().set(words, room);
+    const status = x.pelmoran_run(words.length, longNames ? 1 : 0, english ? 1 : 0);
+    return { status, files: this.#files(), console: this.#copy(x.pelmoran_console(), x.pelmoran_console_size()) };
+  }
+
+  #memory() {
+    return new Uint8Array(this.exports.memory.buffer);
+  }
+
+  #copy(at, size) {
+    return size === 0 ? new Uint8Array(0) : this.#memory().slice(at, at + size);
+  }
+
+  #files() {
+    const x = this.exports;
+    const files = [];
+    for (let i = 0; i < x.pelmoran_entries(); ++i) {
+      if (!x.pelmoran_used(i)) continue;
+      const name = new TextDecoder().decode(this.#copy(x.pelmoran_name(i), x.pelmoran_name_length(i)));
+      const folder = x.pelmoran_folder(i) === 1;
+      files.push({
+        name,
+        nameBytes: this.#copy(x.pelmoran_name(i), x.pelmoran_name_length(i)),
+        folder,
+        readOnly: x.pelmoran_read_only(i) === 1,
+        bytes: folder ? new Uint8Array(0) : this.#copy(x.pelmoran_bytes(i), x.pelmoran_size(i)),
+      });
+    }
+    return files.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+  }
+}
