@@ -69,9 +69,9 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the text scan takes th
 // Copies the bytes before the first opening parenthesis among the first n;
 // returns how many those are. Most text between markers is short; a longer
 // run goes to the memory routines, which take it in wider steps.
-constexpr int kShortText = 32;
+constexpr int kShortText = 64;
 
-int CopyTextBefore(const uint8_t* from, int n, uint8_t* to) {
+inline __attribute__((always_inline)) int CopyTextBefore(const uint8_t* from, int n, uint8_t* to) {
   constexpr ScanWord kOnes = ~ScanWord{0} / 0xFF;
   constexpr ScanWord kParens = kOnes * '(';
   constexpr int kSize = sizeof(ScanWord);
