@@ -97,12 +97,18 @@ static void Put(IoState& io, TextFile& f, const uint8_t* bytes, int n) {
     NoteIo(io, kIoNotOpen);
     return;
   }
-  for (int i = 0; i < n; ++i) {
+  // The bytes go in as runs that fit, the buffer drained whenever it is full.
+  while (n > 0) {
     if (f.count == kTextBufferSize) {
       Drain(io, f);
       if (IoPending(io)) return;
     }
-    f.buffer[f.count++] = bytes[i];
+    const int room = kTextBufferSize - f.count;
+    const int take = n < room ? n : room;
+    CopyFromTo(bytes, f.buffer + f.count, static_cast<uint16_t>(take));
+    f.count = static_cast<uint16_t>(f.count + take);
+    bytes += take;
+    n -= take;
   }
 }
 
