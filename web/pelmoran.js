@@ -2,7 +2,7 @@
 // files that live in the module's memory. Nothing is read from or sent to
 // anywhere else.
 //
-//   const tool = await loadPelmoran(bytesOrResponse);
+//   const tool = await loadPelmoran(fetch("pelmoran.wasm"));  // or the module's bytes
 //   const result = tool.run({files, args: ["SITE.TXT"], longNames: true, english: false});
 //   // result.files: [{name, bytes, folder, readOnly}], result.console: bytes, result.status
 //
@@ -11,9 +11,10 @@
 // as strings, with nameBytes beside them.
 
 export async function loadPelmoran(source) {
-  const { instance } = source instanceof Response
-    ? await WebAssembly.instantiateStreaming(source, {})
-    : await WebAssembly.instantiate(source, {});
+  const given = await source;
+  const { instance } = typeof Response !== "undefined" && given instanceof Response
+    ? await WebAssembly.instantiateStreaming(given, {})
+    : await WebAssembly.instantiate(given, {});
   instance.exports.__wasm_call_ctors();
   return new Pelmoran(instance.exports);
 }

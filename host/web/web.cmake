@@ -41,13 +41,44 @@ add_custom_command(OUTPUT ${web_module}
           -z stack-size=1048576 -o ${web_module} ${web_objects}
   DEPENDS ${web_objects}
   COMMENT "Web: linking pelmoran.wasm")
-# The page beside the module, as a static site serves it.
-set(web_page_files pelmoran.js)
-set(web_page "")
-foreach(file ${web_page_files})
-  add_custom_command(OUTPUT ${web_folder}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${web_folder}/${file}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
-  list(APPEND web_page ${web_folder}/${file})
+# The page beside the module, as a static site serves it: its files, the
+# bundled examples (each folder's files but those for make, ninja and awk),
+# listed in examples.json, and the guides whose examples it offers.
+set(web_copies "")
+foreach(file index.html playground.css playground.js pelmoran.js guide_examples.js)
+  list(APPEND web_copies ${PROJECT_SOURCE_DIR}/web/${file} ${file})
 endforeach()
+foreach(guide TROB.TXT README.md docs/guide.md)
+  list(APPEND web_copies ${PROJECT_SOURCE_DIR}/${guide} guides/${guide})
+endforeach()
+set(web_examples "")
+foreach(example "examples|SITE.TXT|The site" "examples/en|SITE.TXT|The site, in English"
+                "examples/letters|DOPISY.TXT|The letters")
+  string(REPLACE "|" ";" example "${example}")
+  list(GET example 0 folder)
+  list(GET example 1 script)
+  list(GET example 2 title)
+  file(GLOB example_files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}/${folder}
+       ${PROJECT_SOURCE_DIR}/${folder}/*)
+  list(FILTER example_files EXCLUDE REGEX "^(Makefile|build\\.ninja|.*\\.AWK)$")
+  list(SORT example_files)
+  set(names "")
+  foreach(name ${example_files})
+    list(APPEND web_copies ${PROJECT_SOURCE_DIR}/${folder}/${name} ${folder}/${name})
+    string(APPEND names "${separator_names}\"${name}\"")
+    set(separator_names ",")
+  endforeach()
+  set(separator_names "")
+  string(APPEND web_examples "${separator_examples}\n  {\"title\": \"${title}\", \"folder\": \"${folder}\", \"script\": \"${script}\", \"files\": [${names}]}")
+  set(separator_examples ",")
+endforeach()
+file(CONFIGURE OUTPUT ${web_folder}/examples.json CONTENT "[${web_examples}\n]\n" @ONLY)
+set(web_page "")
+while(web_copies)
+  list(POP_FRONT web_copies from to)
+  add_custom_command(OUTPUT ${web_folder}/${to}
+    COMMAND ${CMAKE_COMMAND} -E copy ${from} ${web_folder}/${to}
+    DEPENDS ${from})
+  list(APPEND web_page ${web_folder}/${to})
+endwhile()
 add_custom_target(web ${web_in_default_build} DEPENDS ${web_module} ${web_page})
