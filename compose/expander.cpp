@@ -255,7 +255,7 @@ inline bool Matches(const SeenMarker& seen, const uint8_t* b, int count, uint64_
 
 // The seen marker that the bytes at b begin with. Only where eight bytes of
 // the block are left is one looked for; nearer the end, the marker is parsed.
-const SeenMarker* FindSeen(const SeenMarkers& seen, const uint8_t* b, int count) {
+inline __attribute__((always_inline)) const SeenMarker* FindSeen(const SeenMarkers& seen, const uint8_t* b, int count) {
   if (count < 8) return nullptr;
   const uint64_t head = Word(b);
   const int home = Home(Key(b));
