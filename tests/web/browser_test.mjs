@@ -138,6 +138,8 @@ try {
     return b.getBoundingClientRect().top >= a.getBoundingClientRect().bottom;
   });
   expect(stacked, "the page stacks its halves on a phone's width");
+  const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  expect(wide <= 0, `the page is ${wide} pixels wider than a phone's screen`);
   await page.screenshot({ path: join(artefacts, "5-phone.png"), fullPage: true });
   expect(problems.length === 0, `the page reported: ${problems.join("; ")}`);
 } finally {
