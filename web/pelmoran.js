@@ -20,6 +20,27 @@ export async function loadPelmoran(source) {
 }
 
 const encoder = new TextEncoder();
+const nameBytes = (name) => (typeof name === "string" ? encoder.encode(name) : name);
+const slash = "/".charCodeAt(0);
+
+// The files, and before them every folder their names lead through that is
+// not among them.
+function withFolders(files) {
+  const key = (bytes) => bytes.join(",");
+  const given = new Set(files.filter((f) => f.folder).map((f) => key(nameBytes(f.name))));
+  const folders = [];
+  for (const file of files) {
+    const name = nameBytes(file.name);
+    for (let i = 1; i < name.length; ++i) {
+      if (name[i] !== slash) continue;
+      const folder = name.slice(0, i);
+      if (given.has(key(folder))) continue;
+      given.add(key(folder));
+      folders.push({ name: folder, folder: true });
+    }
+  }
+  return [...folders, ...files];
+}
 
 class Pelmoran {
   constructor(exports) {
@@ -31,8 +52,8 @@ class Pelmoran {
   run({ files = [], args = [], longNames = true, english = false }) {
     const x = this.exports;
     x.pelmoran_reset();
-    for (const file of files) {
-      const name = typeof file.name === "string" ? encoder.encode(file.name) : file.name;
+    for (const file of withFolders(files)) {
+      const name = nameBytes(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
       const room = x.pelmoran_room(name.length + bytes.length);
       if (room === 0) throw new Error(`no room for ${file.name}`);

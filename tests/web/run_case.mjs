@@ -60,13 +60,8 @@ if (reason) {
 const files = [];
 for (const dir of c.dirs) files.push({ name: nameBytes(dir.replace(/\/$/, "")), folder: true });
 const inputs = new Map();
+// The module makes every folder on the way to a file, as the POSIX runner does.
 for (const f of c.files) {
-  // Every folder on the way to a file is there, as the POSIX runner makes it.
-  const parts = f.name.split("/");
-  for (let i = 1; i < parts.length; ++i) {
-    const folder = parts.slice(0, i).join("/");
-    if (!files.some((e) => e.folder && nameOf(e.name) === folder)) files.push({ name: nameBytes(folder), folder: true });
-  }
   inputs.set(f.name, bytes(f.bytes));
   files.push({ name: nameBytes(f.name), bytes: bytes(f.bytes), readOnly: f.mode >= 0 && (f.mode & 0o222) === 0 });
 }
