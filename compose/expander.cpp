@@ -150,11 +150,14 @@ const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
 }
 
 // A value is appended whole in one step, so the flush threshold applies once.
-void AppendValue(IoState& io, CommandOutput& out, const ParamValue* value) {
-  if (value == nullptr) return;
-  CopyFromTo(value->text, out.buffer.bytes + out.buffer.count, value->len);
-  out.buffer.count = static_cast<uint16_t>(out.buffer.count + value->len);
+void AppendStep(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
+  CopyFromTo(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(n));
+  out.buffer.count = static_cast<uint16_t>(out.buffer.count + n);
   FlushWhenFull(io, out);
+}
+
+void AppendValue(IoState& io, CommandOutput& out, const ParamValue* value) {
+  if (value != nullptr) AppendStep(io, out, value->text, value->len);
 }
 
 // The marker name is cut to 30 bytes before its blanks are trimmed.
@@ -219,10 +222,17 @@ void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* v
   for (int i = 0; i < 8 && i < len; ++i) head[i] = marker[i];
   seen.head = Word(head);
   seen.headShift = static_cast<uint8_t>(len < 8 ? 64 - 8 * len : 0);
-  seen.value = value;
   seen.isValue = isValue;
-  seen.partStart = static_cast<uint8_t>(partStart);
-  seen.partLen = static_cast<uint8_t>(partLen);
+  seen.next = kNoSlot;
+  // A value marker with no value gives nothing, and copies no byte.
+  seen.gives = seen.text + partStart;
+  seen.givesLen = static_cast<uint8_t>(partLen);
+  seen.readable = static_cast<uint8_t>(kSeenLength - partStart);
+  if (isValue) {
+    seen.gives = value == nullptr ? seen.text : value->text;
+    seen.givesLen = value == nullptr ? 0 : value->len;
+    seen.readable = value == nullptr ? kSeenLength : ParamValue::kCapacity;
+  }
 }
 
 void Remember(SeenMarkers& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
@@ -255,12 +265,12 @@ inline bool Matches(const SeenMarker& seen, const uint8_t* b, int count, uint64_
 
 // The seen marker that the bytes at b begin with. Only where eight bytes of
 // the block are left is one looked for; nearer the end, the marker is parsed.
-inline __attribute__((always_inline)) const SeenMarker* FindSeen(const SeenMarkers& seen, const uint8_t* b, int count) {
+inline __attribute__((always_inline)) SeenMarker* FindSeen(SeenMarkers& seen, const uint8_t* b, int count) {
   if (count < 8) return nullptr;
   const uint64_t head = Word(b);
   const int home = Home(Key(b));
   for (int p = 0; p < kKeptProbes; ++p) {
-    const SeenMarker& kept = seen.kept[home + p];
+    SeenMarker& kept = seen.kept[home + p];
     if (Matches(kept, b, count, head)) return &kept;
   }
   return nullptr;
@@ -271,9 +281,9 @@ bool ExpandSeenMarker(IoState& io, CommandSource& src, CommandOutput& out) {
   if (seen == nullptr) return false;
   Consume(src, seen->len);
   if (seen->isValue)
-    AppendValue(io, out, seen->value);
+    AppendStep(io, out, seen->gives, seen->givesLen);
   else
-    AppendRun(io, out, seen->text + seen->partStart, seen->partLen);
+    AppendRun(io, out, seen->gives, seen->givesLen);
   return true;
 }
 
@@ -344,6 +354,9 @@ inline void CopyShort(const uint8_t* from, int n, int readable, uint8_t* to) {
 // output comes near its flush point. Whatever else comes (a new marker, the
 // last bytes of the block, an append that may reach the flush point) is left
 // to the steps above, with the buffers' counts brought up to date.
+//
+// A template repeats its markers in the same order, so the marker that came
+// after the last one the time before is looked at first.
 void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
   const uint8_t* const block = src.buffer.bytes;
   const uint8_t* p = block + src.buffer.pos;
@@ -351,6 +364,7 @@ void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
   uint8_t* const start = out.buffer.bytes;
   uint8_t* o = start + out.buffer.count;
   uint8_t* const full = start + kFlushThreshold;  // one byte more is due a flush
+  SeenMarker* last = nullptr;
   for (;;) {
     const int left = static_cast<int>(end - p), room = static_cast<int>(full - o);
     const int n = left < room ? left : room;
@@ -358,20 +372,20 @@ void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
     p += took;
     o += took;
     if (took == n) break;
-    const SeenMarker* seen = FindSeen(src.seen, p, left - took);
-    if (seen == nullptr) break;
-    // A value marker with no value gives nothing, and copies no byte.
-    const uint8_t* from = seen->text + seen->partStart;
-    int len = seen->isValue ? 0 : seen->partLen, readable = kSeenLength - seen->partStart;
-    if (seen->isValue && seen->value != nullptr) {
-      from = seen->value->text;
-      len = seen->value->len;
-      readable = ParamValue::kCapacity;
+    const int count = left - took;
+    SeenMarker* seen = nullptr;
+    if (last != nullptr && last->next != kNoSlot && count >= 8 && Matches(src.seen.kept[last->next], p, count, Word(p)))
+      seen = &src.seen.kept[last->next];
+    if (seen == nullptr) {
+      seen = FindSeen(src.seen, p, count);
+      if (seen == nullptr) break;
+      if (last != nullptr) last->next = static_cast<uint8_t>(seen - src.seen.kept);
     }
-    if (len > full - o) break;
-    CopyShort(from, len, readable, o);
-    o += len;
+    if (seen->givesLen > full - o) break;
+    CopyShort(seen->gives, seen->givesLen, seen->readable, o);
+    o += seen->givesLen;
     p += seen->len;
+    last = seen;
   }
   src.buffer.pos = static_cast<uint16_t>(p - block);
   src.buffer.count = static_cast<uint16_t>(end - p);

@@ -21,14 +21,20 @@ constexpr int kKeptMarkers = kKeptHomes + kKeptProbes - 1;
 constexpr int kSeenLength = 48;
 constexpr int kShortestMarker = 4;  // "(%%)"
 
+constexpr uint8_t kNoSlot = 0xFF;
+
+// What a marker gives is its value (one append step), or its chosen part
+// (a run of bytes in text), or nothing.
 struct SeenMarker {
   uint8_t len = 0;  // 0 for a free slot
   uint8_t text[kSeenLength];
-  uint8_t headShift = 0;               // shifts the bytes of a word past its end out of the word
+  uint8_t headShift = 0;          // shifts the bytes of a word past its end out of the word
   bool isValue = false;
-  uint8_t partStart = 0, partLen = 0;  // a conditional marker's chosen part, in text
-  uint64_t head = 0;                   // its first eight bytes, as they stand in memory, zero past its end
-  const ParamValue* value = nullptr;   // a value marker's value
+  uint8_t givesLen = 0;           // the bytes it gives
+  uint8_t readable = 0;           // the bytes that may be read from gives on, a word at a time
+  uint8_t next = kNoSlot;         // the slot of the marker that came next the last time
+  uint64_t head = 0;              // its first eight bytes, as they stand in memory, zero past its end
+  const uint8_t* gives = nullptr;
 };
 
 struct SeenMarkers {
