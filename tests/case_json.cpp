@@ -48,10 +48,16 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+// Built by appending: GCC 12 in Release takes the concatenation of a
+// temporary here for an overlapping copy that does not exist.
 std::string Strings(const std::vector<std::string>& list) {
   std::string out = "[";
-  for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + Quoted(list[i]);
-  return out + "]";
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ",";
+    out += Quoted(list[i]);
+  }
+  out += "]";
+  return out;
 }
 
 std::string Slurp(const std::filesystem::path& path) {

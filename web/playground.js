@@ -218,24 +218,33 @@ async function start() {
     sharedFiles(),
   ]);
   state.tool = tool;
-  state.examples = found;
-  $("example").replaceChildren(...found.map((e, i) => new Option(e.title, String(i))));
-  const site = found.findIndex((e) => e.title === (english ? "The site, in English" : "The site"));
-  $("example").value = String(site >= 0 ? site : 0);
+  $("examples").replaceChildren(
+    ...found.map((e) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = e.title;
+      button.addEventListener("click", () => {
+        loadExample(e);
+        check();
+        runScript();
+      });
+      const item = document.createElement("li");
+      item.append(button);
+      return item;
+    }));
   if (shared) {
     setFiles(shared.files.map(([name, bytes]) => ({ name, bytes: fromBase64url(bytes) })), shared.script);
     $("script").value = shared.script;
     $("mode").value = shared.mode;
     $("long-names").checked = shared.longNames;
   } else {
-    loadExample();
+    loadExample(found.find((e) => e.title === (english ? "The site, in English" : "The site")) ?? found[0]);
   }
   check();
   runScript();
 }
 
-function loadExample() {
-  const e = state.examples[Number($("example").value)];
+function loadExample(e) {
   if (!e) return;
   setFiles(e.files, e.script);
   $("script").value = e.script;
@@ -251,11 +260,6 @@ function nameAsked(question, old = "") {
   return name;
 }
 
-$("load").addEventListener("click", () => {
-  loadExample();
-  check();
-  runScript();
-});
 $("file").addEventListener("change", () => {
   state.current = $("file").value;
   showCurrent();

@@ -118,11 +118,19 @@ bool FolderThere(const char* name) {
 // The code for a name under which nothing stands.
 uint16_t Missing(const char* name) { return FolderThere(name) ? kHostFileNotFound : kHostPathNotFound; }
 
+// A file removed while it is open lives on for its handles, as on POSIX: its
+// entry is not taken again until they are closed.
+bool Opened(int entry) {
+  for (const Handle& h : Handles)
+    if (h.entry == entry) return true;
+  return false;
+}
+
 int NewEntry(const char* name) {
   const int n = NameLength(name);
   if (n == 0 || n >= kNameCapacity) return -1;
   for (int i = 0; i < kMaxEntries; ++i) {
-    if (Entries[i].used) continue;
+    if (Entries[i].used || Opened(i)) continue;
     Entry& e = Entries[i];
     e = Entry{};
     e.used = true;
@@ -159,12 +167,6 @@ Handle* Open(HostHandle h) {
   const int i = h - kFirstHandle;
   if (i < 0 || i >= kMaxHandles || Handles[i].entry < 0) return nullptr;
   return &Handles[i];
-}
-
-bool Opened(int entry) {
-  for (const Handle& h : Handles)
-    if (h.entry == entry) return true;
-  return false;
 }
 
 uint16_t OpenFile(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
@@ -351,7 +353,7 @@ uint16_t Delete(const char* name) {
   if (!LongNames) return kLfnMissing;
   const int i = Find(name);
   if (i < 0) return Missing(name);
-  if (Entries[i].folder || Entries[i].readOnly || Opened(i)) return kHostAccessDenied;
+  if (Entries[i].folder || Entries[i].readOnly) return kHostAccessDenied;
   Remove(i);
   return 0;
 }

@@ -69,6 +69,28 @@ try {
     "the site example's INDEX.HTM is shown");
   await page.screenshot({ path: join(artefacts, "1-site-example.png"), fullPage: true });
 
+  // Every example of the guides, and each bundled one, loads with one click
+  // and runs.
+  const { markdownExamples, textGuideExamples } = await import(join(webFolder, "guide_examples.js"));
+  const guide = (path) => readFileSync(join(webFolder, "guides", path), "latin1");
+  const titles = [
+    ...JSON.parse(readFileSync(join(webFolder, "examples.json"), "utf8")).map((e) => e.title),
+    ...textGuideExamples(guide("TROB.TXT")).map((e) => `TROB.TXT: ${e.title}`),
+    ...markdownExamples(guide("README.md")).map((e) => `README: ${e.title}`),
+    ...markdownExamples(guide("docs/guide.md")).map((e) => `guide: ${e.title}`),
+  ];
+  expect(titles.length > 3 + 5, `the guides give only ${titles.length - 3} examples`);
+  const offered = await page.$$eval("#examples button", (b) => b.map((x) => x.textContent));
+  expect(JSON.stringify(offered) === JSON.stringify(titles), `the examples offered: ${offered.join(", ")}`);
+  await page.click("details.examples summary");
+  for (let i = 0; i < offered.length; ++i) {
+    await page.$eval("#status", (e) => (e.textContent = ""));
+    await page.click(`#examples li:nth-child(${i + 1}) button`);
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+  }
+  await page.click("#examples li:nth-child(2) button");
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+
   // Every control has a name a screen reader says.
   const unnamed = await page.$$eval("button, select, textarea, input", (controls) =>
     controls.filter((c) => !(c.labels?.length || c.getAttribute("aria-label") || c.textContent.trim())).map((c) => c.id));
