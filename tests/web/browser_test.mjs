@@ -82,7 +82,7 @@ try {
   expect(titles.length > 3 + 5, `the guides give only ${titles.length - 3} examples`);
   const offered = await page.$$eval("#examples button", (b) => b.map((x) => x.textContent));
   expect(JSON.stringify(offered) === JSON.stringify(titles), `the examples offered: ${offered.join(", ")}`);
-  await page.click("details.examples summary");
+  expect(await page.$eval("details.examples", (d) => d.open), "the examples are in view");
   for (let i = 0; i < offered.length; ++i) {
     await page.$eval("#status", (e) => (e.textContent = ""));
     await page.click(`#examples li:nth-child(${i + 1}) button`);
