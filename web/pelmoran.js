@@ -8,7 +8,7 @@
 //
 // A file is {name, bytes (Uint8Array), folder, readOnly}; a folder has no
 // bytes. A name is a string, taken as UTF-8, or its bytes; names come back
-// as strings, with nameBytes beside them.
+// as strings, with nameBytes next to them.
 
 export async function loadPelmoran(source) {
   const given = await source;

@@ -1,4 +1,4 @@
-// The playground: files beside a script, the checker's findings on their
+// The playground: files next to a script, the checker's findings on their
 // lines as one types, and a run of the tool in this page, with what it wrote.
 import { loadPelmoran } from "./pelmoran.js";
 import { markdownExamples, textGuideExamples } from "./guide_examples.js";

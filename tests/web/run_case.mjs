@@ -1,7 +1,7 @@
 // Runs one end-to-end case against the web program under node, and compares
 // what it leaves with what the case expects, as the POSIX runner does: the
 // status, the console, every expected file, the absent ones, the inputs
-// unchanged and no file beside them. A case that needs what the module has
+// unchanged and no other file. A case that needs what the module has
 // not (a real disk, a device, standard input, another user, the fault host)
 // is skipped with the reason, exit status 77.
 //   node run_case.mjs CASE_JSON_TOOL SOURCE_DIR MODULE CASE_FILE
