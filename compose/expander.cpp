@@ -263,11 +263,14 @@ inline bool Matches(const SeenMarker& seen, const uint8_t* b, int count, uint64_
   return seen.len != 0 && seen.len <= count && ((head ^ seen.head) << seen.headShift) == 0 && RestMatches(seen, b);
 }
 
-// The seen marker that the bytes at b begin with. Only where eight bytes of
-// the block are left is one looked for; nearer the end, the marker is parsed.
-inline __attribute__((always_inline)) SeenMarker* FindSeen(SeenMarkers& seen, const uint8_t* b, int count) {
+// The seen marker that the bytes at b begin with, looked for first in the
+// slot given, if any. Only where eight bytes of the block are left is one
+// looked for; nearer the end, the marker is parsed.
+inline __attribute__((always_inline)) SeenMarker* FindSeen(SeenMarkers& seen, const uint8_t* b, int count,
+                                                           SeenMarker* first = nullptr) {
   if (count < 8) return nullptr;
   const uint64_t head = Word(b);
+  if (first != nullptr && Matches(*first, b, count, head)) return first;
   const int home = Home(Key(b));
   for (int p = 0; p < kKeptProbes; ++p) {
     SeenMarker& kept = seen.kept[home + p];
@@ -372,15 +375,10 @@ void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
     p += took;
     o += took;
     if (took == n) break;
-    const int count = left - took;
-    SeenMarker* seen = nullptr;
-    if (last != nullptr && last->next != kNoSlot && count >= 8 && Matches(src.seen.kept[last->next], p, count, Word(p)))
-      seen = &src.seen.kept[last->next];
-    if (seen == nullptr) {
-      seen = FindSeen(src.seen, p, count);
-      if (seen == nullptr) break;
-      if (last != nullptr) last->next = static_cast<uint8_t>(seen - src.seen.kept);
-    }
+    SeenMarker* const expected = last == nullptr || last->next == kNoSlot ? nullptr : &src.seen.kept[last->next];
+    SeenMarker* seen = FindSeen(src.seen, p, left - took, expected);
+    if (seen == nullptr) break;
+    if (last != nullptr && seen != expected) last->next = static_cast<uint8_t>(seen - src.seen.kept);
     if (seen->givesLen > full - o) break;
     CopyShort(seen->gives, seen->givesLen, seen->readable, o);
     o += seen->givesLen;
