@@ -118,6 +118,16 @@ bool FolderThere(const char* name) {
 // The code for a name under which nothing stands.
 uint16_t Missing(const char* name) { return FolderThere(name) ? kHostFileNotFound : kHostPathNotFound; }
 
+// What no run replaces or deletes: a folder, a read-only file. -1 is no entry.
+bool Fixed(int i) { return i >= 0 && (Entries[i].folder || Entries[i].readOnly); }
+
+// The entry takes the name, of n bytes, fewer than kNameCapacity.
+void SetName(Entry& e, const char* name, int n) {
+  __builtin_memcpy(e.name, name, static_cast<size_t>(n));
+  e.name[n] = 0;
+  e.nameLength = static_cast<uint16_t>(n);
+}
+
 // A file removed while it is open lives on for its handles, as on POSIX: its
 // entry is not taken again until they are closed.
 bool Opened(int entry) {
@@ -131,12 +141,9 @@ int NewEntry(const char* name) {
   if (n == 0 || n >= kNameCapacity) return -1;
   for (int i = 0; i < kMaxEntries; ++i) {
     if (Entries[i].used || Opened(i)) continue;
-    Entry& e = Entries[i];
-    e = Entry{};
-    e.used = true;
-    e.nameLength = static_cast<uint16_t>(n);
-    __builtin_memcpy(e.name, name, static_cast<size_t>(n));
-    e.name[n] = 0;
+    Entries[i] = Entry{};
+    Entries[i].used = true;
+    SetName(Entries[i], name, n);
     return i;
   }
   return -1;
@@ -193,7 +200,7 @@ uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenFile(name, 
 uint16_t MakeEmpty(const char* name, bool own, HostHandle* handle) {
   if (!FolderThere(name)) return kHostPathNotFound;
   int i = Find(name);
-  if (i >= 0 && (Entries[i].folder || Entries[i].readOnly)) return kHostAccessDenied;
+  if (Fixed(i)) return kHostAccessDenied;
   if (i < 0 && (i = NewEntry(name)) < 0) return kHostTooManyFiles;
   const HostHandle h = Attach(i);
   if (h < 0) return kHostTooManyFiles;
@@ -288,7 +295,7 @@ uint16_t LookUp(const char* name, HostEntry* entry) {
 
 uint16_t OwnBlocked(const char* name, bool* blocked) {
   const int i = Find(name);
-  *blocked = i >= 0 && (Entries[i].folder || Entries[i].readOnly);
+  *blocked = Fixed(i);
   return 0;
 }
 
@@ -353,29 +360,30 @@ uint16_t Delete(const char* name) {
   if (!LongNames) return kLfnMissing;
   const int i = Find(name);
   if (i < 0) return Missing(name);
-  if (Entries[i].folder || Entries[i].readOnly) return kHostAccessDenied;
+  if (Fixed(i)) return kHostAccessDenied;
   Remove(i);
   return 0;
 }
 
-// Only a file of the run's own moves, and only over nothing or a file that
-// may be replaced; it takes the old target's place, and its read-only mark.
+// The entry moves to the name, over nothing or a file that may be replaced,
+// which goes.
+uint16_t MoveEntry(int from, const char* newName) {
+  const int n = NameLength(newName);
+  if (n >= kNameCapacity || !FolderThere(newName)) return kHostPathNotFound;
+  const int to = Find(newName);
+  if (to == from) return 0;
+  if (Fixed(to)) return kHostAccessDenied;
+  if (to >= 0) Remove(to);
+  SetName(Entries[from], newName, n);
+  Entries[from].own = false;
+  return 0;
+}
+
 uint16_t Rename(const char* oldName, const char* newName) {
   if (!LongNames) return kLfnMissing;
   const int from = Find(oldName);
   if (from < 0) return Missing(oldName);
-  if (!FolderThere(newName)) return kHostPathNotFound;
-  const int to = Find(newName);
-  if (to == from) return 0;
-  if (to >= 0 && (Entries[to].folder || Entries[to].readOnly)) return kHostAccessDenied;
-  if (to >= 0) Remove(to);
-  Entry& e = Entries[from];
-  const int n = NameLength(newName);
-  if (n >= kNameCapacity) return kHostPathNotFound;
-  __builtin_memcpy(e.name, newName, static_cast<size_t>(n) + 1);
-  e.nameLength = static_cast<uint16_t>(n);
-  e.own = false;
-  return 0;
+  return MoveEntry(from, newName);
 }
 
 uint16_t SameBytes(HostHandle h, const char* name, bool* same) {
@@ -399,8 +407,7 @@ constexpr char kDraftName[] = ".pelmoran-draft";
 int DraftEntry = -1;
 
 uint16_t CreateDraft(const char* name, HostHandle* handle) {
-  const int i = Find(name);
-  if (i >= 0 && (Entries[i].folder || Entries[i].readOnly)) return kHostAccessDenied;
+  if (Fixed(Find(name))) return kHostAccessDenied;
   if (!FolderThere(name)) return kHostPathNotFound;
   if (Find(kDraftName) >= 0 || (DraftEntry = NewEntry(kDraftName)) < 0) return kHostTooManyFiles;
   const HostHandle h = Attach(DraftEntry);
@@ -417,17 +424,9 @@ uint16_t FinishDraft(HostHandle h, const char* name, bool keep) {
   const int draft = DraftEntry;
   DraftEntry = -1;
   if (draft < 0) return kHostBadHandle;
-  const int old = Find(name);
-  const int n = NameLength(name);
-  if (!keep || n >= kNameCapacity || (old >= 0 && (Entries[old].folder || Entries[old].readOnly))) {
-    Remove(draft);
-    return keep ? kHostAccessDenied : 0;
-  }
-  if (old >= 0) Remove(old);
-  Entry& e = Entries[draft];
-  __builtin_memcpy(e.name, name, static_cast<size_t>(n) + 1);
-  e.nameLength = static_cast<uint16_t>(n);
-  return 0;
+  const uint16_t code = keep ? MoveEntry(draft, name) : 0;
+  if (!keep || code != 0) Remove(draft);
+  return code;
 }
 
 HostLanguage Language() { return English ? HostLanguage::kEnglish : HostLanguage::kCzech; }
