@@ -119,7 +119,7 @@ void PauseBriefly() {
 // has nothing to look at. Whatever stands there, and any failure, takes the
 // walk.
 bool MadeNew(const char* name, int* fd) {
-  if (strchr(name, '/') != nullptr || strlen(name) > NAME_MAX) return false;
+  if (!PosixPlainName(name)) return false;
   *fd = PosixOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
   return *fd >= 0;
 }

@@ -82,6 +82,9 @@ struct PosixPlace {
   struct stat folderStat;
 };
 uint16_t PosixWalk(const char* name, PosixPlace* place);
+// A name of a file in the current directory itself: no slash, and no longer
+// than one name may be.
+bool PosixPlainName(const char* name);
 void PosixLeave(PosixPlace* place);
 
 // What the walk found that nothing of the tool may replace: anything but a

@@ -56,7 +56,7 @@ bool KernelsFolder(int folder) {
 // Most targets are a plain name in the current directory that is no link:
 // the folder is the current one, which needs no walk of its own.
 bool PlainName(const char* name, PosixPlace* place) {
-  if (strchr(name, '/') != nullptr || strlen(name) > NAME_MAX) return false;
+  if (!PosixPlainName(name)) return false;
   struct stat st;
   if (Sys.fstatat(AT_FDCWD, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return false;
@@ -102,6 +102,8 @@ uint16_t Enter(int* folder, const char* part, int follow) {
 }
 
 }  // namespace
+
+bool PosixPlainName(const char* name) { return strchr(name, '/') == nullptr && strlen(name) <= NAME_MAX; }
 
 uint16_t PosixWalk(const char* name, PosixPlace* place) {
   place->folder = -1;
