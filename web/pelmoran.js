@@ -82,11 +82,11 @@ class Pelmoran {
     const files = [];
     for (let i = 0; i < x.pelmoran_entries(); ++i) {
       if (!x.pelmoran_used(i)) continue;
-      const name = new TextDecoder().decode(this.#copy(x.pelmoran_name(i), x.pelmoran_name_length(i)));
+      const nameBytes = this.#copy(x.pelmoran_name(i), x.pelmoran_name_length(i));
       const folder = x.pelmoran_folder(i) === 1;
       files.push({
-        name,
-        nameBytes: this.#copy(x.pelmoran_name(i), x.pelmoran_name_length(i)),
+        name: new TextDecoder().decode(nameBytes),
+        nameBytes,
         folder,
         readOnly: x.pelmoran_read_only(i) === 1,
         bytes: folder ? new Uint8Array(0) : this.#copy(x.pelmoran_bytes(i), x.pelmoran_size(i)),

@@ -61,10 +61,6 @@ function drawGutter() {
   $("gutter").scrollTop = $("text").scrollTop;
 }
 
-function decode(bytes) {
-  return toText(bytes);
-}
-
 function run(args) {
   return state.tool.run({ files: state.files, args, longNames: $("long-names").checked, english });
 }
@@ -75,7 +71,7 @@ function check() {
   if (!script) return;
   const result = run(["--check", script]);
   state.findings = [];
-  for (const line of decode(result.console).split("\n")) {
+  for (const line of toText(result.console).split("\n")) {
     const m = /^(.+?):(\d+):(?:(\d+):)? (.+)$/.exec(line);
     if (m) state.findings.push({ file: m[1], line: Number(m[2]), column: Number(m[3] || 1), message: m[4], text: line });
   }
@@ -122,7 +118,7 @@ function runScript() {
   const started = performance.now();
   const args = [$("mode").value, script].filter(Boolean);
   const result = run(args);
-  $("console").textContent = decode(result.console);
+  $("console").textContent = toText(result.console);
   $("status").textContent = `pelmoran ${args.join(" ")}: exit status ${result.status}, ${Math.round(performance.now() - started)} ms`;
   const before = new Map(state.files.map((f) => [f.name, f.bytes]));
   const same = (a, b) => a && a.length === b.length && a.every((x, i) => x === b[i]);
@@ -142,7 +138,7 @@ function runScript() {
     const body = document.createElement("pre");
     body.tabIndex = 0;
     body.setAttribute("aria-label", f.name);
-    body.textContent = decode(f.bytes);
+    body.textContent = toText(f.bytes);
     box.append(title, body);
     return box;
   });
