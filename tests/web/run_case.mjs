@@ -16,6 +16,8 @@ const bytes = (base64) => new Uint8Array(Buffer.from(base64, "base64"));
 // The case's names are bytes; the module takes them as they are.
 const nameBytes = (name) => Uint8Array.from(name, (ch) => ch.charCodeAt(0));
 const nameOf = (b) => String.fromCharCode(...b);
+// A file without a write permission bit, which the module marks read-only.
+const readOnly = (f) => f.mode >= 0 && (f.mode & 0o222) === 0;
 
 // What the run's environment says of the language, as the POSIX program reads it.
 function english(env) {
@@ -39,7 +41,6 @@ function whyNot() {
   const settings = c.env.filter((e) => !/^(LC_ALL|LC_MESSAGES|LANG|LANGUAGE)=/.test(e));
   if (settings.length) return `needs the setting ${settings[0]}`;
   // The module keeps a read-only mark and no other permission or owner.
-  const readOnly = (f) => f.mode >= 0 && (f.mode & 0o222) === 0;
   const attributes = [...c.files, ...c.expected].find(
     (f) => f.uid >= 0 || (f.mode >= 0 && !readOnly(f) && f.mode !== 0o644));
   if (attributes) return `needs the permissions or owner of ${attributes.name}`;
@@ -63,7 +64,7 @@ const inputs = new Map();
 // The module makes every folder on the way to a file, as the POSIX runner does.
 for (const f of c.files) {
   inputs.set(f.name, bytes(f.bytes));
-  files.push({ name: nameBytes(f.name), bytes: bytes(f.bytes), readOnly: f.mode >= 0 && (f.mode & 0o222) === 0 });
+  files.push({ name: nameBytes(f.name), bytes: bytes(f.bytes), readOnly: readOnly(f) });
 }
 
 const tool = await loadPelmoran(readFileSync(modulePath));
@@ -87,7 +88,7 @@ for (const f of c.expected) {
   else compare(`file ${f.name}`, after.get(f.name), bytes(f.bytes));
   if (f.mode >= 0) {
     const entry = result.files.find((e) => nameOf(e.nameBytes) === f.name);
-    if (entry && entry.readOnly !== ((f.mode & 0o222) === 0)) failures.push(`${f.name} lost its read-only mark`);
+    if (entry && entry.readOnly !== readOnly(f)) failures.push(`${f.name} lost its read-only mark`);
   }
 }
 for (const name of c.absent) {
