@@ -528,6 +528,7 @@ TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
 // and VYSTUP.$$$ stays until the next command replaces it.
 TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
   const std::string other = "/dev/shm/pelmoran-sweep-" + std::to_string(getpid());
+  const RemovedAtEnd removed{other};
   struct stat here, there;
   if (stat("/dev/shm", &there) != 0 || stat(PELMORAN_BINARY_DIR, &here) != 0 || here.st_dev == there.st_dev)
     GTEST_SKIP() << "needs /dev/shm on a file system of its own";

@@ -206,6 +206,7 @@ TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
   const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "shared-work" / "killed";
   const std::string big(300000, 'n');
   const std::string otherDir = "/dev/shm/pelmoran-killed-" + std::to_string(getpid());
+  const RemovedAtEnd removed{otherDir};
   const std::string other = otherDir + "/OUT.TXT";
   struct stat here, there;
   const bool across = stat("/dev/shm", &there) == 0 && stat(PELMORAN_BINARY_DIR, &here) == 0 &&
@@ -633,16 +634,15 @@ TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
 // capability is not, since new content drops it as a write does.
 TEST(SharedDirectory, EveryAttributeOfALongListIsCarriedButNoCapability) {
   const std::string dir = "/dev/shm/pelmoran-attributes-" + std::to_string(getpid());
+  const RemovedAtEnd removed{dir};
   FreshDir(dir);
   const std::string out = dir + "/OUT.TXT";
   Spit(out, "old");
   constexpr int kAttributes = 300;  // some 9 KiB of names
   for (int i = 0; i < kAttributes; ++i) {
     const std::string name = "user.pelmoran_attribute_number_" + std::to_string(i);
-    if (setxattr(out.c_str(), name.c_str(), name.c_str(), name.size(), 0) != 0) {
-      RemoveDir(dir);
+    if (setxattr(out.c_str(), name.c_str(), name.c_str(), name.size(), 0) != 0)
       GTEST_SKIP() << "/dev/shm keeps no long list of extended attributes here";
-    }
   }
   const std::string capable = dir + "/CAP.TXT";
   Spit(capable, "old");
@@ -666,7 +666,6 @@ TEST(SharedDirectory, EveryAttributeOfALongListIsCarriedButNoCapability) {
     EXPECT_EQ(Slurp(capable), "new");
     EXPECT_LT(getxattr(capable.c_str(), "security.capability", value, sizeof value), 0) << "the capability stayed";
   }
-  if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
 }  // namespace

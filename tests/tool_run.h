@@ -79,3 +79,10 @@ std::map<std::string, std::string> SitePages(const std::string& dir);
 // Removes a directory whatever its permissions, and makes it anew.
 void FreshDir(const std::string& dir);
 void RemoveDir(const std::string& dir);
+
+// A folder outside the build tree (in /dev/shm, say), removed when the test
+// that made it ends, however it ends: nothing of it is left on the machine.
+struct RemovedAtEnd {
+  std::string dir;
+  ~RemovedAtEnd() { RemoveDir(dir); }
+};
