@@ -551,3 +551,10 @@ bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {
   return ParamFits(scriptWord) && ParamFits(fileWord) &&
          WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd);
 }
+
+DependencyPlace CheckDependencyPlace(int scriptWord, int fileWord) {
+  CheckState& c = Checked;
+  const PathStr script = ParamStr(scriptWord);
+  NewCheckState(c, script, "\n", HostLanguage::kCzech);
+  return PlaceDependencies(c.io, c.script, c.log, c.item, script, ParamStr(fileWord), c.longNameMode);
+}

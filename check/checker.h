@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "check/dependency_guard.h"
 #include "host/host.h"
 
 // The verdict of a check, as its exit status, and the number of findings.
@@ -30,3 +31,8 @@ int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language);
 // Writes the dependency file named by the word fileWord for the script named
 // by scriptWord, whole or not at all; false when it could not.
 bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd);
+
+// Where the dependency file named by the word fileWord would stand, against
+// the script named by scriptWord and every file it names: kNone when the
+// run may write it there.
+DependencyPlace CheckDependencyPlace(int scriptWord, int fileWord);

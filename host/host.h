@@ -36,6 +36,20 @@ enum class HostEntry : uint8_t {
   kPipe,         // a FIFO or a socket: an open of it may wait for a peer
 };
 
+// What a name reaches, as a run's own walk to a target finds it: the file
+// that stands there, or, where nothing does, the place in its folder where a
+// file made under it would stand. Two names reach one file exactly when
+// their identities agree, however each is spelt.
+struct HostIdentity {
+  bool exists = false;
+  HostEntry entry = HostEntry::kFile;  // what stands there
+  bool others = false;  // what no run replaces: another user's file in a shared folder, the kernel's own
+  uint64_t volume = 0;  // the file's volume and its number there; where nothing stands, its folder's
+  uint64_t file = 0;
+  uint8_t lastLength = 0;  // where nothing stands: the name's last part, as the folder will hold it
+  char last[255];
+};
+
 // The language of the texts outside a run (the options and the checker's
 // findings): the tool's own Czech, or English for a user whose language the
 // system names as another.
@@ -113,6 +127,10 @@ struct HostTable {
   // user's file or link in a shared folder, which no run writes. Null where
   // the system has no such rule.
   uint16_t (*othersTarget)(const char* name, bool* others);
+  // What the name reaches; kHostPathNotFound when its folder does not
+  // exist, kHostAccessDenied when the walk to it is refused. Null where the
+  // system cannot tell, and the names' spellings decide.
+  uint16_t (*identify)(const char* name, HostIdentity* identity);
   // An entry of the name's directory whose name differs from the name's last
   // part in letter case alone, as the name with that last part, zero-terminated
   // in at most capacity bytes; kHostFileNotFound when there is none, as always
@@ -121,8 +139,9 @@ struct HostTable {
   // Whether the user has the right: 0 when so, kHostAccessDenied when not,
   // another code when the system cannot tell. Null where only an open tells.
   uint16_t (*mayAccess)(const char* name, HostRight right);
-  // The command tail: the words after the program's name, each ended by a blank.
-  uint16_t (*commandTail)(char* buffer, uint16_t capacity, uint16_t* length);
+  // The command tail where the host keeps it: the words after the program's
+  // name, each ended by a blank; *cut when the host could not keep it whole.
+  uint16_t (*commandTail)(const char** text, uint32_t* length, bool* cut);
   // The current directory as drive letter, colon, backslash and path.
   uint16_t (*currentDir)(char* buffer, uint16_t capacity, uint16_t* length);
   // Keeps every other run of the tool away from the fixed names of the current

@@ -23,6 +23,14 @@ class OwnFileTable {
     return nullptr;
   }
 
+  // True when the run made the file of that identity; equal compares two.
+  template <typename Equal>
+  bool Made(const Identity& identity, Equal equal) const {
+    for (const Entry& entry : entries_)
+      if (entry.used && equal(entry.identity, identity)) return true;
+    return false;
+  }
+
   // The entry of that name, let go of until Keep; else a free one, or null
   // when the table is full or the name too long to keep.
   Entry* Take(const char* name) {

@@ -108,6 +108,26 @@ constexpr UserText kKeepInPlace = {
     " potrebuje dlouha jmena souboru; tento program zapisuje kazdy cil primo na jeho misto",
     " needs long file names; this program writes each target in its place"};
 
+// A dependency file the run may not write where its name leads.
+constexpr UserText kDepsFileBefore = {"soubor zavislosti ", "the dependency file "};
+constexpr UserText kDepsIsScript = {" je sam skript; zvolte jiny soubor", " is the script itself; name another file"};
+constexpr UserText kDepsIsLog = {" je protokol behu TROB.LOG; zvolte jiny soubor",
+                                 " is the run's log, TROB.LOG; name another file"};
+constexpr UserText kDepsIsTemp = {" je pomocny soubor behu VYSTUP.$$$; zvolte jiny soubor",
+                                  " is the run's temporary file, VYSTUP.$$$; name another file"};
+constexpr UserText kDepsIsTarget = {" je cil ", " is the target "};
+constexpr UserText kDepsIsSource = {" je zdroj ", " is the source "};
+constexpr UserText kDepsNamedAfter = {" ve skriptu; zvolte jiny soubor", " of the script; name another file"};
+constexpr UserText kDepsReadOnly = {" je jen pro cteni; zvolte jiny soubor", " is read-only; name another file"};
+constexpr UserText kDepsNotAFile = {" neni obycejny soubor; zvolte jiny soubor",
+                                    " is not a regular file; name another file"};
+constexpr UserText kDepsOthers = {" patri jinemu uzivateli ve sdilenem adresari; zvolte jiny soubor",
+                                  " belongs to another user in a shared folder; name another file"};
+constexpr UserText kDepsScriptBefore = {"--deps cte skript po behu znovu, ale ",
+                                        "--deps reads the script again after the run, but "};
+constexpr UserText kDepsScriptAfter = {" neni obycejny soubor; ulozte ho nejdriv do souboru",
+                                       " is not a regular file; save it to a file first"};
+
 enum class Option : uint8_t {
   kNone,
   kBatch,
@@ -316,6 +336,30 @@ int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
   return kStatusScriptUnread;
 }
 
+// A dependency file that would stand where the run may not write it is
+// refused before anything is written: one line, status 2.
+int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEnd) {
+  const DependencyPlace place = CheckDependencyPlace(line.scriptWord, line.depsWord);
+  const PathStr file = ParamStr(line.depsWord);
+  const UserText* after = nullptr;
+  switch (place.clash) {
+    case DependencyClash::kNone: return 0;
+    case DependencyClash::kScriptNotAFile:
+      return Refused(io, kDepsScriptBefore, ParamStr(line.scriptWord), kDepsScriptAfter, lineEnd);
+    case DependencyClash::kTarget:
+      return Refused(io, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter, lineEnd);
+    case DependencyClash::kSource:
+      return Refused(io, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter, lineEnd);
+    case DependencyClash::kScript: after = &kDepsIsScript; break;
+    case DependencyClash::kRunLog: after = &kDepsIsLog; break;
+    case DependencyClash::kTempOutput: after = &kDepsIsTemp; break;
+    case DependencyClash::kReadOnly: after = &kDepsReadOnly; break;
+    case DependencyClash::kNotAFile: after = &kDepsNotAFile; break;
+    case DependencyClash::kOthers: after = &kDepsOthers; break;
+  }
+  return Refused(io, kDepsFileBefore, file, *after, lineEnd);
+}
+
 }  // namespace
 
 int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
@@ -332,6 +376,9 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   if (line.refusal != Refusal::kNone) return Refused(io, line, lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered())
     return Refused(io, kOptionBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd);
+
+  if (line.depsWord != 0 && line.scriptWord <= ParamCount())
+    if (const int status = RefusedDependencies(io, line, lineEnd)) return status;
 
   if (line.mode == Option::kCheck) return CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
   if (line.mode == Option::kList) return ListTargets(line.scriptWord, lineEnd, UserLanguage());

@@ -12,6 +12,7 @@
 #include "support/lfn.h"
 #include "support/log.h"
 #include "support/process.h"
+#include "support/write_guard.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ constexpr char kNoLongNames3[] = "Jestli ne, vsechno je v poradku.";
 constexpr char kUsage1[] = "Ridici prikazy se programu predavaji v textovem souboru, ktery se uvede";
 constexpr char kUsage2[] = "jako parametr. Podrobny navod je v souboru TROB.TXT.";
 constexpr char kCannotOpenScript[] = "** Nepovedlo se otevrit skript ";
+constexpr char kScriptIsOwnBefore[] = "** Skript ";
+constexpr char kScriptIsOwnMiddle[] = " je soubor ";
+constexpr char kScriptIsOwnAfter[] = ", ktery beh sam zapisuje; prejmenujte ho.";
 constexpr char kProcessing[] = "Zpracovavam skript ";
 constexpr char kLogHeader[] = "Skript: ";
 constexpr char kScriptCloseFailed[] = "Nepovedlo se zavrit skript, ale asi o nic nejde.";
@@ -60,6 +64,17 @@ void OpenScript(RunState& run, int scriptWord, const PathStr& script) {
     TextOpenRead(run.io, run.script.file, script);
   else
     NoteIo(run.io, kIoNameRefused);
+}
+
+// The run writes its log and, in long-name mode, its temporary output under
+// fixed names; a script that one of them reaches would be lost to it. The
+// fixed name it is, or null.
+const char* OwnNameOfScript(const RunState& run, const PathStr& script) {
+  if (script.Empty()) return nullptr;
+  const Reached reached = Reach(script);
+  if (SameFile(reached, Reach(Str(kRunLogName)))) return kRunLogName;
+  if (run.longNameMode && SameFile(reached, Reach(Str(kTempOutputName)))) return kTempOutputName;
+  return nullptr;
 }
 
 void CreateRunLog(RunState& run, const PathStr& script) {
@@ -137,6 +152,16 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   OpenScript(run, scriptWord, script);
   if (IoResult(run.io) != 0) {
     ConWriteLn(run.io, Message(kCannotOpenScript, script, "."));
+    if (end == RunEnd::kInteractive) WaitForEnter(run.io);
+    return Status(end, kStatusScriptUnread);
+  }
+  if (const char* own = OwnNameOfScript(run, script)) {
+    TextClose(run.io, run.script.file);
+    IoResult(run.io);
+    PathStr line = Message(kScriptIsOwnBefore, script, kScriptIsOwnMiddle);
+    Append(line, own);
+    Append(line, kScriptIsOwnAfter);
+    ConWriteLn(run.io, line);
     if (end == RunEnd::kInteractive) WaitForEnter(run.io);
     return Status(end, kStatusScriptUnread);
   }

@@ -8,35 +8,24 @@ namespace {
 constexpr char kDirectoryBusy[] = "Adresar prave pouziva jiny beh programu; cekam, az skonci.";
 constexpr char kDirectoryUnguarded[] = "Adresar nejde zamknout; jiny beh v nem muze pracovat zaroven.";
 
-// Room for an option before the script's name, and one byte more than a name
-// can hold, so that a word too long to be a name is seen as such instead of
-// being cut to one.
-constexpr uint16_t kOptionRoom = 16;
-constexpr uint16_t kTailCapacity = kOptionRoom + PathStr::kCapacity + 1;
-
+// The tail as the host keeps it, read in place.
 struct Tail {
-  uint16_t len = 0;
-  bool full = false;  // the host filled the buffer: the tail may go on beyond it
-  uint8_t text[kTailCapacity];
+  const uint8_t* text = nullptr;
+  uint32_t len = 0;
+  bool full = false;  // the host could not keep it whole: its last word may go on beyond it
 };
-
-// A text the host writes into a buffer: no byte when it cannot tell.
-uint16_t FromHost(uint16_t (*call)(char*, uint16_t, uint16_t*), uint8_t* buffer, uint16_t capacity) {
-  uint16_t length = 0;
-  if (call(reinterpret_cast<char*>(buffer), capacity, &length) != 0) return 0;
-  return length > capacity ? capacity : length;
-}
 
 Tail CommandTail() {
   Tail tail;
-  tail.len = FromHost(Host.commandTail, tail.text, kTailCapacity);
-  tail.full = tail.len == kTailCapacity;
+  const char* text = nullptr;
+  if (Host.commandTail(&text, &tail.len, &tail.full) != 0) return Tail{};
+  tail.text = reinterpret_cast<const uint8_t*>(text);
   return tail;
 }
 
 // Finds the n-th word; false when the tail has fewer words.
-bool FindWord(const Tail& tail, int n, int& start, int& end) {
-  int i = 0;
+bool FindWord(const Tail& tail, int n, uint32_t& start, uint32_t& end) {
+  uint32_t i = 0;
   for (int word = 1;; ++word) {
     while (i < tail.len && tail.text[i] <= ' ') ++i;
     if (i == tail.len) return false;
@@ -51,7 +40,8 @@ bool FindWord(const Tail& tail, int n, int& start, int& end) {
 
 int ParamCount() {
   Tail tail = CommandTail();
-  int count = 0, start = 0, end = 0;
+  int count = 0;
+  uint32_t start = 0, end = 0;
   while (FindWord(tail, count + 1, start, end)) ++count;
   return count;
 }
@@ -59,18 +49,18 @@ int ParamCount() {
 PathStr ParamStr(int n) {
   Tail tail = CommandTail();
   PathStr word;
-  int start = 0, end = 0;
-  if (n >= 1 && FindWord(tail, n, start, end)) AssignBytes(word, tail.text + start, end - start);
+  uint32_t start = 0, end = 0;
+  if (n >= 1 && FindWord(tail, n, start, end)) AssignBytes(word, tail.text + start, static_cast<int>(end - start));
   return word;
 }
 
-// A word that runs to the end of a full buffer may be longer than what the
-// buffer holds of it, whatever stood before it (empty words, blanks).
+// A word that runs to the end of a tail the host cut may be longer than
+// what the tail holds of it.
 bool ParamFits(int n) {
   Tail tail = CommandTail();
-  int start = 0, end = 0;
+  uint32_t start = 0, end = 0;
   if (n < 1 || !FindWord(tail, n, start, end)) return false;
-  return end - start <= PathStr::kCapacity && !(tail.full && end == tail.len);
+  return end - start <= static_cast<uint32_t>(PathStr::kCapacity) && !(tail.full && end == tail.len);
 }
 
 // A run that must wait for another one says so at once, and one that cannot
@@ -87,8 +77,11 @@ void HoldCurrentDir(IoState& io) {
 
 void ReleaseCurrentDir() { Host.releaseDirectory(); }
 
+// No byte when the host cannot tell.
 PathStr CurrentDir() {
   PathStr text;
-  text.len = static_cast<uint8_t>(FromHost(Host.currentDir, text.text, PathStr::kCapacity));
+  uint16_t length = 0;
+  if (Host.currentDir(reinterpret_cast<char*>(text.text), PathStr::kCapacity, &length) == 0)
+    text.len = static_cast<uint8_t>(length > PathStr::kCapacity ? PathStr::kCapacity : length);
   return text;
 }

@@ -4,6 +4,7 @@
 // options refuse is refused as quickly; "--" ends the options.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -297,6 +298,90 @@ TEST_F(Options, KeepUnchangedIsRefusedWhereTargetsAreWrittenInPlace) {
     EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
     EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG"));
   }
+}
+
+// A dependency file is refused before anything is written wherever its name
+// leads to the script, a file the script names, a file the run writes
+// itself, or what no run replaces; a script that cannot be read again after
+// the run is refused too, before it is read at all.
+TEST_F(Options, ADependencyFileIsRefusedWhereverItsNameLeads) {
+  const std::string script = Crlf({"OUT.TXT = %x%, SRC.TXT"});
+  Spit(dir_ + "/S.TXT", script);
+  Spit(dir_ + "/SRC.TXT", "src");
+  Spit(dir_ + "/RO.D", "old");
+  chmod((dir_ + "/RO.D").c_str(), 0444);
+  fs::create_symlink("S.TXT", dir_ + "/LINK");
+  fs::create_symlink("NEW.TXT", dir_ + "/DANGLING");
+  fs::create_directory(dir_ + "/D");
+  ASSERT_EQ(mkfifo((dir_ + "/F").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/PIPE.TXT").c_str(), 0644), 0);
+  const std::string is = " of the script; name another file\n";
+  const struct {
+    std::string deps, scriptName, czech, english;
+  } rows[] = {
+      {"./S.TXT", "S.TXT", "je sam skript; zvolte jiny soubor", "is the script itself; name another file"},
+      {dir_ + "/S.TXT", "S.TXT", "je sam skript; zvolte jiny soubor", "is the script itself; name another file"},
+      {"LINK", "S.TXT", "je sam skript; zvolte jiny soubor", "is the script itself; name another file"},
+      {"S.TXT", "LINK", "je sam skript; zvolte jiny soubor", "is the script itself; name another file"},
+      {"./SRC.TXT", "S.TXT", "je zdroj SRC.TXT ve skriptu; zvolte jiny soubor",
+       "is the source SRC.TXT of the script; name another file"},
+      {"D/../OUT.TXT", "S.TXT", "je cil OUT.TXT ve skriptu; zvolte jiny soubor",
+       "is the target OUT.TXT of the script; name another file"},
+      {"TROB.LOG", "S.TXT", "je protokol behu TROB.LOG; zvolte jiny soubor",
+       "is the run's log, TROB.LOG; name another file"},
+      {"./VYSTUP.$$$", "S.TXT", "je pomocny soubor behu VYSTUP.$$$; zvolte jiny soubor",
+       "is the run's temporary file, VYSTUP.$$$; name another file"},
+      {"RO.D", "S.TXT", "je jen pro cteni; zvolte jiny soubor", "is read-only; name another file"},
+      {"D", "S.TXT", "neni obycejny soubor; zvolte jiny soubor", "is not a regular file; name another file"},
+      {"F", "S.TXT", "neni obycejny soubor; zvolte jiny soubor", "is not a regular file; name another file"},
+      {"/dev/null", "S.TXT", "neni obycejny soubor; zvolte jiny soubor", "is not a regular file; name another file"},
+  };
+  for (const auto& row : rows) {
+    for (const bool english : {false, true}) {
+      ToolCall call;
+      call.binary = std::string(PELMORAN_BINARY_DIR) + "/pelmoran";
+      call.args = {"--batch", "--deps", row.deps, row.scriptName};
+      call.env = english ? std::vector<std::string>{"LANG=en_US.UTF-8"} : std::vector<std::string>{};
+      call.dir = dir_;
+      call.timeoutSeconds = 20;
+      const ToolRun run = RunTool(call);
+      EXPECT_FALSE(run.timedOut) << row.deps;
+      EXPECT_EQ(run.status, 2) << row.deps;
+      EXPECT_EQ(run.console, english ? "pelmoran: the dependency file " + row.deps + " " + row.english + "\n"
+                                     : "pelmoran: soubor zavislosti " + row.deps + " " + row.czech + "\n");
+      EXPECT_EQ(Slurp(dir_ + "/S.TXT"), script) << row.deps;
+      EXPECT_EQ(Slurp(dir_ + "/SRC.TXT"), "src") << row.deps;
+      EXPECT_EQ(Slurp(dir_ + "/RO.D"), "old") << row.deps;
+      EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT")) << row.deps;
+      EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG")) << row.deps;
+      EXPECT_TRUE(fs::is_fifo(dir_ + "/F"));
+    }
+  }
+  // A script on a pipe would give its bytes to the run and none to the
+  // dependency file: refused before anything reads it.
+  ToolRun piped = Run("pelmoran", {"--batch", "--deps", "S.D", "PIPE.TXT"}, {"LANG=en_US.UTF-8"});
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.console,
+            "pelmoran: --deps reads the script again after the run, but PIPE.TXT is not a regular file; save it to a "
+            "file first\n");
+  EXPECT_FALSE(fs::exists(dir_ + "/S.D"));
+  // A name that reaches no file the run knows is written, through a
+  // dangling link too.
+  ToolRun fine = Run("pelmoran", {"--batch", "--deps", "DANGLING", "S.TXT"});
+  EXPECT_EQ(fine.status, 0) << fine.console;
+  EXPECT_EQ(Slurp(dir_ + "/NEW.TXT"), "OUT.TXT: S.TXT SRC.TXT\nSRC.TXT:\n");
+}
+
+// Options take none of the script name's room: the longest name runs with
+// every option beside it.
+TEST_F(Options, OptionsLeaveTheScriptNameItsRoom) {
+  const std::string name = std::string(251, 's') + ".TXT";
+  Spit(dir_ + "/" + name, Crlf({"OUT.TXT = %ran%"}));
+  const std::string deps = std::string(200, 'd') + ".D";
+  ToolRun run = Run("pelmoran", {"--batch", "--keep-unchanged", "--deps", deps, "--", name});
+  EXPECT_EQ(run.status, 0) << run.console;
+  EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
+  EXPECT_EQ(Slurp(dir_ + "/" + deps), "OUT.TXT: " + name + "\n");
 }
 
 // After "--" every word is a name: the script's, then words that are ignored.

@@ -123,11 +123,11 @@ uint16_t LookUp(const char* name, HostEntry* entry) {
 // DOS names do not tell letter case.
 uint16_t OtherCase(const char*, char*, uint16_t) { return kHostFileNotFound; }
 
-uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
-  uint16_t n = __psp_tail[0];
-  if (n > capacity) n = capacity;
-  for (uint16_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(__psp_tail[1 + i]);
-  *length = n;
+// The tail stands in the program segment prefix, its length first.
+uint16_t CommandTail(const char** text, uint32_t* length, bool* cut) {
+  *text = reinterpret_cast<const char*>(__psp_tail + 1);
+  *length = __psp_tail[0];
+  *cut = false;
   return 0;
 }
 
@@ -239,6 +239,7 @@ HostTable Host = {
     .lookUp = LookUp,
     .ownBlocked = nullptr,  // the DOS program has no checker
     .othersTarget = nullptr,
+    .identify = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = CommandTail,

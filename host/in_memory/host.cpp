@@ -151,8 +151,11 @@ uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* lengt
   return 0;
 }
 
-uint16_t Tail(char* buffer, uint16_t capacity, uint16_t* length) {
-  return Text(CommandWords.c_str(), buffer, capacity, length);
+uint16_t Tail(const char** text, uint32_t* length, bool* cut) {
+  *text = CommandWords.data();
+  *length = static_cast<uint32_t>(CommandWords.size());
+  *cut = false;
+  return 0;
 }
 uint16_t Dir(char* buffer, uint16_t capacity, uint16_t* length) { return Text("C:\\", buffer, capacity, length); }
 
@@ -211,6 +214,7 @@ const HostTable MemoryHost = {
     .lookUp = LookUp,
     .ownBlocked = nullptr,
     .othersTarget = nullptr,
+    .identify = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = Tail,

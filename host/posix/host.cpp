@@ -22,8 +22,6 @@
 
 namespace {
 
-int gArgc = 0;
-char** gArgv = nullptr;
 mode_t gNewFileMode = 0644;  // what a new file gets: 0666 under the umask
 
 // A file of the run's own, by its device and inode; names are whole bytes.
@@ -127,7 +125,7 @@ bool MadeNew(const char* name, int* fd) {
 // Opens the target where the walk through the kernel found it.
 uint16_t OpenTarget(const char* name, PosixPlace* place, int* fd) {
   if (uint16_t code = PosixWalk(name, place)) return code;
-  if ((place->exists && PosixReadOnly(place->st)) || PosixOthersFile(place)) {
+  if ((place->exists && (PosixReadOnly(place->st) || PosixRunsOwn(place->st))) || PosixOthersFile(place)) {
     PosixLeave(place);
     return kHostAccessDenied;
   }
@@ -347,23 +345,30 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   return 0;
 }
 
-// Copies as much of a text as fits and says how much that was.
-uint16_t CopyText(const char* text, char* buffer, uint16_t capacity) {
-  uint16_t n = 0;
-  while (n < capacity && text[n] != 0) {
-    buffer[n] = text[n];
-    ++n;
-  }
-  return n;
+// The words, joined at start-up; a command line longer than any a user
+// types is cut, and said to be.
+char Tail[64 * 1024];
+uint32_t TailLength = 0;
+bool TailCut = false;
+
+void Put(char c) {
+  if (TailLength == sizeof Tail)
+    TailCut = true;
+  else
+    Tail[TailLength++] = c;
 }
 
-uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
-  uint16_t n = 0;
-  for (int i = 1; i < gArgc && n < capacity; ++i) {
-    if (i > 1) buffer[n++] = ' ';
-    n = static_cast<uint16_t>(n + CopyText(gArgv[i], buffer + n, static_cast<uint16_t>(capacity - n)));
+void JoinWords(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) Put(' ');
+    for (const char* c = argv[i]; *c != 0; ++c) Put(*c);
   }
-  *length = n;
+}
+
+uint16_t CommandTail(const char** text, uint32_t* length, bool* cut) {
+  *text = Tail;
+  *length = TailLength;
+  *cut = TailCut;
   return 0;
 }
 
@@ -454,6 +459,12 @@ bool PosixOwnFile(const char* name, const struct stat& st) {
          st.st_ino == own->identity.inode;
 }
 
+bool PosixRunsOwn(const struct stat& st) {
+  return OwnFiles.Made({st.st_dev, st.st_ino}, [](const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode;
+  });
+}
+
 mode_t PosixNewFileMode() { return gNewFileMode; }
 
 namespace {
@@ -522,6 +533,7 @@ HostTable Host = {
     .lookUp = PosixLookUp,
     .ownBlocked = PosixOwnBlocked,
     .othersTarget = PosixOthersTarget,
+    .identify = PosixIdentify,
     .otherCase = PosixOtherCase,
     .mayAccess = PosixMayAccess,
     .commandTail = CommandTail,
@@ -544,8 +556,7 @@ HostTable Host = {
 };
 
 void PosixHostStart(int argc, char** argv) {
-  gArgc = argc;
-  gArgv = argv;
+  JoinWords(argc, argv);
   const mode_t mask = umask(0);
   umask(mask);
   gNewFileMode = 0666 & ~mask;

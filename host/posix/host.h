@@ -27,6 +27,10 @@ const char* PosixGuideFolder(const char* guideFromBin, const char* configured);
 // run made under it with createOwn.
 bool PosixOwnFile(const char* name, const struct stat& st);
 
+// True when the file is one that createOwn made in this run (the log, the
+// temporary output): no target, whatever name leads to it.
+bool PosixRunsOwn(const struct stat& st);
+
 // The status of the file that createOwn made last under this descriptor, as
 // it was made; false once the descriptor is closed, or for another one.
 bool PosixLastOwnFile(int fd, struct stat* st);
@@ -88,8 +92,8 @@ bool PosixPlainName(const char* name);
 void PosixLeave(PosixPlace* place);
 
 // What the walk found that nothing of the tool may replace: anything but a
-// regular file that is not read-only, another user's file in a shared
-// folder, or one of the kernel's own links.
+// regular file that is not read-only, a file of the run's own, another
+// user's file in a shared folder, or one of the kernel's own links.
 bool PosixUntouchable(PosixPlace* place);
 
 // A name beside a target that nothing else holds, ".pelmoran-" and six
@@ -115,6 +119,12 @@ bool PosixOthersFile(PosixPlace* place);
 // Drafts (draft.cpp).
 uint16_t PosixCreateDraft(const char* name, HostHandle* handle);
 uint16_t PosixFinishDraft(HostHandle handle, const char* name, bool keep);
+
+// What stands there, as the checker and the guard name it.
+HostEntry PosixEntryOf(const struct stat& st);
+
+// What a name reaches (identity.cpp).
+uint16_t PosixIdentify(const char* name, HostIdentity* identity);
 
 // The checker's questions about names and rights (look_up.cpp).
 uint16_t PosixLookUp(const char* name, HostEntry* entry);

@@ -82,20 +82,19 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 }  // namespace
 
+HostEntry PosixEntryOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return HostEntry::kDirectory;
+  if (S_ISCHR(st.st_mode)) return HostEntry::kDevice;
+  if (S_ISBLK(st.st_mode)) return HostEntry::kBlockDevice;
+  if (!S_ISREG(st.st_mode)) return HostEntry::kPipe;
+  return PosixReadOnly(st) ? HostEntry::kReadOnlyFile : HostEntry::kFile;
+}
+
 // A symbolic link is what it leads to, as every open of the host takes it.
 uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   struct stat st;
   if (Sys.stat(name, &st) == 0) {
-    if (S_ISDIR(st.st_mode))
-      *entry = HostEntry::kDirectory;
-    else if (S_ISCHR(st.st_mode))
-      *entry = HostEntry::kDevice;
-    else if (S_ISBLK(st.st_mode))
-      *entry = HostEntry::kBlockDevice;
-    else if (!S_ISREG(st.st_mode))
-      *entry = HostEntry::kPipe;
-    else
-      *entry = PosixReadOnly(st) ? HostEntry::kReadOnlyFile : HostEntry::kFile;
+    *entry = PosixEntryOf(st);
     return 0;
   }
   // A folder on the way that may not be searched hides what stands there.

@@ -248,8 +248,8 @@ int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]) {
 }
 
 bool PosixUntouchable(PosixPlace* place) {
-  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st))) || PosixOthersFile(place) ||
-         place->kernelsLink;
+  return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st) || PosixRunsOwn(place->st))) ||
+         PosixOthersFile(place) || place->kernelsLink;
 }
 
 bool PosixShared(const struct stat& folder) {

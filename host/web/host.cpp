@@ -44,6 +44,7 @@ uint8_t ReadArea[32 * 1024];
 uint8_t GatherArea[64 * 1024];
 char CommandWords[1024];
 uint16_t CommandLength = 0;
+bool CommandCut = false;  // the page gave more words than CommandWords holds
 bool LongNames = false;
 bool English = false;
 
@@ -318,10 +319,10 @@ uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
   return kHostFileNotFound;
 }
 
-uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
-  const uint16_t n = CommandLength < capacity ? CommandLength : capacity;
-  __builtin_memcpy(buffer, CommandWords, n);
-  *length = n;
+uint16_t CommandTail(const char** text, uint32_t* length, bool* cut) {
+  *text = CommandWords;
+  *length = CommandLength;
+  *cut = CommandCut;
   return 0;
 }
 
@@ -458,6 +459,7 @@ HostTable Host = {
     .lookUp = LookUp,
     .ownBlocked = OwnBlocked,
     .othersTarget = nullptr,
+    .identify = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = CommandTail,
@@ -481,6 +483,7 @@ HostTable Host = {
 
 void WebHostStart(const char* words, uint16_t length, bool longNames, bool english) {
   CommandLength = length < sizeof CommandWords ? length : sizeof CommandWords;
+  CommandCut = length > sizeof CommandWords;
   __builtin_memcpy(CommandWords, words, CommandLength);
   LongNames = longNames;
   English = english;

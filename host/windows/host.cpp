@@ -230,7 +230,7 @@ uint16_t OtherCase(const char*, char*, uint16_t) { return kHostFileNotFound; }
 
 // The text of the command line after the program's name, which stands first,
 // in quotes when it holds a blank.
-uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
+uint16_t CommandTail(const char** text, uint32_t* length, bool* cut) {
   const char* line = GetCommandLineA();
   if (*line == '"') {
     ++line;
@@ -239,12 +239,11 @@ uint16_t CommandTail(char* buffer, uint16_t capacity, uint16_t* length) {
   } else {
     while (*line != 0 && *line != ' ' && *line != '\t') ++line;
   }
-  uint16_t n = 0;
-  while (n < capacity && line[n] != 0) {
-    buffer[n] = line[n];
-    ++n;
-  }
+  uint32_t n = 0;
+  while (line[n] != 0) ++n;
+  *text = line;
   *length = n;
+  *cut = false;
   return 0;
 }
 
@@ -484,6 +483,7 @@ HostTable Host = {
     .lookUp = LookUp,
     .ownBlocked = OwnBlocked,
     .othersTarget = nullptr,
+    .identify = nullptr,
     .otherCase = OtherCase,
     .mayAccess = nullptr,  // rights are known only to an open
     .commandTail = CommandTail,

@@ -1,0 +1,69 @@
+#include "check/dependency_guard.h"
+
+#include "check/script_walk.h"
+#include "compose/output.h"
+#include "support/file_names.h"
+#include "support/text_file.h"
+#include "support/write_guard.h"
+
+namespace {
+
+struct Looking {
+  const Reached& file;
+  DependencyPlace& place;
+};
+
+// The first name of the script that reaches the file is the one told.
+void Compare(Looking& l, const PathStr& name, DependencyClash clash) {
+  if (l.place.clash != DependencyClash::kNone || name.Empty()) return;
+  if (!SameFile(Reach(name), l.file)) return;
+  l.place.clash = clash;
+  l.place.with = name;
+}
+
+void Target(void* context, const PathStr& name) {
+  Compare(*static_cast<Looking*>(context), name, DependencyClash::kTarget);
+}
+
+void Source(void* context, const PathStr& name) {
+  Compare(*static_cast<Looking*>(context), name, DependencyClash::kSource);
+}
+
+bool RegularFile(const PathStr& name) {
+  HostEntry entry = HostEntry::kFile;
+  return !name.Empty() && LookUpName(name, entry) == 0 &&
+         (entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile);
+}
+
+}  // namespace
+
+DependencyPlace PlaceDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item,
+                                  const PathStr& scriptName, const PathStr& fileName, bool longNameMode) {
+  DependencyPlace place;
+  const Reached file = Reach(fileName);
+  switch (RefusalOf(file)) {
+    case WriteRefusal::kReadOnly: place.clash = DependencyClash::kReadOnly; return place;
+    case WriteRefusal::kNotAFile: place.clash = DependencyClash::kNotAFile; return place;
+    case WriteRefusal::kOthers: place.clash = DependencyClash::kOthers; return place;
+    case WriteRefusal::kNone: break;
+  }
+  if (SameFile(file, Reach(Str(kRunLogName)))) {
+    place.clash = DependencyClash::kRunLog;
+  } else if (longNameMode && SameFile(file, Reach(Str(kTempOutputName)))) {
+    place.clash = DependencyClash::kTempOutput;
+  } else if (SameFile(file, Reach(scriptName))) {
+    place.clash = DependencyClash::kScript;
+  } else if (!RegularFile(scriptName)) {
+    // Looked at before anything reads it: a pipe gives its bytes once.
+    place.clash = DependencyClash::kScriptNotAFile;
+  }
+  if (place.clash != DependencyClash::kNone) return place;
+  NewScriptReader(script);
+  TextOpenRead(io, script.file, scriptName);
+  if (IoResult(io) != 0) return place;
+  Looking looking = {file, place};
+  WalkScript(io, script, log, item, {&looking, Target, Source});
+  TextClose(io, script.file);
+  IoResult(io);
+  return place;
+}

@@ -1,0 +1,36 @@
+// What a name reaches: the walk a target takes, ended where it found the
+// file, or the folder and last part where it found none. The run's guard
+// compares these, so that no spelling (a link, "./", a path from the root,
+// a second hard link) lets a run write over a file it did not mean.
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "host/host.h"
+#include "host/posix/host.h"
+#include "host/posix/syscalls.h"
+
+uint16_t PosixIdentify(const char* name, HostIdentity* identity) {
+  *identity = HostIdentity{};
+  PosixPlace place;
+  if (uint16_t code = PosixWalk(name, &place)) return code;
+  identity->others = PosixOthersFile(&place) || place.kernelsLink;
+  uint16_t code = 0;
+  if (place.exists) {
+    identity->exists = true;
+    identity->entry = PosixEntryOf(place.st);
+    identity->volume = place.st.st_dev;
+    identity->file = place.st.st_ino;
+  } else if (const struct stat* folder = PosixFolderStat(&place)) {
+    identity->volume = folder->st_dev;
+    identity->file = folder->st_ino;
+    const size_t n = strlen(place.last);
+    identity->lastLength = static_cast<uint8_t>(n);
+    memcpy(identity->last, place.last, n);
+  } else {
+    code = PosixCode(errno);
+  }
+  PosixLeave(&place);
+  return code;
+}
