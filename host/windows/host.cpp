@@ -225,6 +225,50 @@ uint16_t LookUp(const char* name, HostEntry* entry) {
   return 0;
 }
 
+// What an open of the name reaches, through any link the system follows;
+// where nothing stands, its folder and its last part in capitals, since
+// names do not tell letter case.
+uint16_t Identify(const char* name, HostIdentity* identity) {
+  *identity = HostIdentity{};
+  HANDLE h = CreateFileA(name, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL known = GetFileInformationByHandle(h, &info);
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    identity->exists = true;
+    if (type != FILE_TYPE_DISK) {
+      identity->entry = type == FILE_TYPE_PIPE ? HostEntry::kPipe : HostEntry::kDevice;
+      return 0;
+    }
+    if (!known) return LastCode();
+    identity->entry = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0  ? HostEntry::kDirectory
+                      : (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? HostEntry::kReadOnlyFile
+                                                                               : HostEntry::kFile;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->file = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return 0;
+  }
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return LastCode();
+  char full[MAX_PATH];
+  char* part = nullptr;
+  const DWORD n = GetFullPathNameA(name, MAX_PATH, full, &part);
+  if (n == 0 || n >= MAX_PATH || part == nullptr) return kHostPathNotFound;
+  int length = 0;
+  for (; part[length] != 0 && length < static_cast<int>(sizeof identity->last); ++length) {
+    const char c = part[length];
+    identity->last[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  identity->lastLength = static_cast<uint8_t>(length);
+  *part = 0;
+  HostIdentity folder;
+  if (uint16_t code = Identify(full, &folder)) return code;
+  identity->volume = folder.volume;
+  identity->file = folder.file;
+  return 0;
+}
+
 // Windows names do not tell letter case.
 uint16_t OtherCase(const char*, char*, uint16_t) { return kHostFileNotFound; }
 
@@ -483,7 +527,7 @@ HostTable Host = {
     .lookUp = LookUp,
     .ownBlocked = OwnBlocked,
     .othersTarget = nullptr,
-    .identify = nullptr,
+    .identify = Identify,
     .otherCase = OtherCase,
     .mayAccess = nullptr,  // rights are known only to an open
     .commandTail = CommandTail,
