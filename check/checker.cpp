@@ -123,6 +123,16 @@ constexpr UserText kTargetOthers = {
     " is another user's file or link in a shared directory; the run will leave it alone"};
 constexpr UserText kTargetFolderNamed = {" konci lomitkem, ktere oznacuje adresar; zapsat nepujde",
                                         " ends with /, which names a directory; the run cannot write it"};
+constexpr UserText kTargetReadOnlyVolume = {" je na souborovem systemu jen pro cteni; otevrit ho pro zapis nepujde",
+                                            " is on a read-only file system; the run cannot open it for writing"};
+constexpr UserText kTargetReadOnlyVolumeLongNames = {
+    " je na souborovem systemu jen pro cteni; vystup VYSTUP.$$$ na nej prejmenovat nepujde",
+    " is on a read-only file system; the run cannot rename its output VYSTUP.$$$ to it"};
+constexpr UserText kTargetMarked = {" je nemenny nebo jen pro pripisovani; otevrit ho pro zapis nepujde",
+                                    " is immutable or append-only; the run cannot open it for writing"};
+constexpr UserText kTargetMarkedLongNames = {
+    " je nemenny nebo jen pro pripisovani; vystup VYSTUP.$$$ na nej prejmenovat nepujde",
+    " is immutable or append-only; the run cannot rename its output VYSTUP.$$$ to it"};
 constexpr UserText kNoDirBefore = {"adresar pro soubor ", "the directory of the file "};
 constexpr UserText kNoDirAfter = {" neexistuje", " does not exist; the run cannot create the file"};
 constexpr UserText kOtherCaseBefore = {"soubor ", "the file "};
@@ -188,6 +198,7 @@ struct CheckState {
   Spot at = 0;               // where the target or the item in hand begins
   PathStr commandTarget;     // the target of the command being checked
   bool tempBlocked = false;  // VYSTUP.$$$ cannot be made: told at the first command
+  bool noTempOutput = false;  // long-name mode makes no output at all: told at line 1 or the first command
   EarlierTargets targets;
   TemplateCheck templates;
   Dependencies deps;
@@ -209,6 +220,7 @@ void NewCheckState(CheckState& c, const PathStr& scriptName, const char* lineEnd
   c.at = 0;
   c.commandTarget.len = 0;
   c.tempBlocked = false;
+  c.noTempOutput = false;
   ForgetTargets(c.targets);
   ForgetTemplates(c.templates);
 }
@@ -251,10 +263,25 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
 // every command in long-name mode; what stands under their names and cannot
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames(CheckState& c) {
-  if (RightDenied(Str("."), HostRight::kCreateIn))
-    Finding(c.findings, 1, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
+  const bool closed = RightDenied(Str("."), HostRight::kCreateIn);
+  if (closed) Finding(c.findings, 1, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
   if (OwnNameBlocked(Str(kRunLogName))) Finding(c.findings, 1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
   c.tempBlocked = c.longNameMode && OwnNameBlocked(Str(kTempOutputName));
+  c.noTempOutput = c.longNameMode && (closed || c.tempBlocked);
+}
+
+// What the system refuses whatever the user's rights, where the run gets as
+// far as putting its output in the target's place (in long-name mode, only
+// once VYSTUP.$$$ is made): a read-only file system, and a file marked never
+// to change or only to grow, which neither an open that empties it nor a
+// rename over it may touch.
+const UserText* WriteRefused(const CheckState& c, const PathStr& target, bool exists) {
+  if (c.noTempOutput) return nullptr;
+  if (RightDenied(target, HostRight::kWriteVolume))
+    return c.longNameMode ? &kTargetReadOnlyVolumeLongNames : &kTargetReadOnlyVolume;
+  if (exists && RightDenied(target, HostRight::kReplace))
+    return c.longNameMode ? &kTargetMarkedLongNames : &kTargetMarked;
+  return nullptr;
 }
 
 void CheckTarget(CheckState& c, const PathStr& target) {
@@ -286,7 +313,9 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     Finding(c.findings, c.at, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {
     PathStr other;
-    if (!EarlierTarget(c.targets, target) && OtherCaseName(target, other))
+    if (const UserText* refused = WriteRefused(c, target, false))
+      Finding(c.findings, c.at, kTargetBefore, target, *refused);
+    else if (!EarlierTarget(c.targets, target) && OtherCaseName(target, other))
       Finding(c.findings, c.at, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
@@ -297,6 +326,7 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     if (entry == HostEntry::kBlockDevice) what = &kTargetBlockDevice;
     if (entry == HostEntry::kPipe) what = c.longNameMode ? &kTargetSpecial : &kTargetPipe;
     if (entry == HostEntry::kDevice) what = c.longNameMode ? &kTargetSpecial : &kTargetDevice;
+    if (entry == HostEntry::kFile) what = WriteRefused(c, target, true);
     if (what != nullptr) Finding(c.findings, c.at, kTargetBefore, target, *what);
   }
 }

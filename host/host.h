@@ -59,6 +59,14 @@ enum class HostLanguage : uint8_t { kCzech, kEnglish };
 enum class HostRight : uint8_t {
   kRead,      // to read the file under the name
   kCreateIn,  // to make new files in the folder under the name
+  // To write on the file system that holds the file under the name, or its
+  // folder where nothing stands there: no user has it on a read-only one.
+  kWriteVolume,
+  // To write over or replace the file under the name, as the system's own
+  // marks on the file allow whatever the user's permissions: none has it to a
+  // file marked immutable or append-only. The permission bits are no part of
+  // it, since a replace by rename needs none of them on the file.
+  kReplace,
 };
 
 // Names are zero-terminated.

@@ -1,5 +1,11 @@
 // The script checker, through the real program: one trap per script, with the
 // exact lines it prints, its exit status, and the folder left as it was.
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -670,6 +676,251 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
   }
   fs::remove(dir_ + "/FIFO");
   EXPECT_TRUE(fs::is_empty(dir_));
+  if (!HasFailure()) RemoveDir(dir_);
+}
+
+// A tmpfs of the test's own, mounted on a folder of the test's, given its
+// files and then made read-only; unmounted however the test ends, so that
+// no mount outlives it. error is the mount's errno when it was refused.
+struct ReadOnlyMount {
+  ReadOnlyMount(const std::string& at, const Files& files) : dir(at) {
+    fs::create_directories(dir);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+      error = errno;
+      return;
+    }
+    mounted = true;
+    for (const auto& [name, bytes] : files) Spit(dir + "/" + name, bytes);
+    if (mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
+      error = errno;
+  }
+  ~ReadOnlyMount() {
+    if (mounted && umount(dir.c_str()) != 0) umount2(dir.c_str(), MNT_DETACH);
+  }
+  std::string dir;
+  bool mounted = false;
+  int error = 0;
+};
+
+// Marks on a file of the test's own (immutable, append-only), which even
+// root cannot remove or empty; taken off again however the test ends, so
+// that no such file outlives it. error is the errno of a refused mark.
+struct MarkedFile {
+  MarkedFile(const std::string& at, int marks) : path(at) {
+    error = Change(marks, 0);
+    marked = error == 0;
+  }
+  ~MarkedFile() {
+    if (marked) Change(0, FS_IMMUTABLE_FL | FS_APPEND_FL);
+  }
+  // The file is opened without following a link, as every clean-up is.
+  int Change(int add, int remove) const {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int flags = 0;
+    int failed = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? 0 : errno;
+    flags = (flags | add) & ~remove;
+    if (failed == 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) failed = errno;
+    close(fd);
+    return failed;
+  }
+  std::string path;
+  bool marked = false;
+  int error = 0;
+};
+
+// A run of the script S.TXT in the folder, to see that it does what the
+// check said; its log is left in the folder.
+ToolRun RunBatch(const std::string& dir, const std::string& binary) {
+  ToolCall call;
+  call.binary = std::string(PELMORAN_BINARY_DIR) + "/" + binary;
+  call.args = {"--batch", "S.TXT"};
+  call.dir = dir;
+  call.tag = ".batch";
+  return RunTool(call);
+}
+
+// A target on a read-only file system, an old file there and a new one: the
+// open fails in normal mode, and in long-name mode the rename of VYSTUP.$$$;
+// a target elsewhere is written as ever.
+TEST_F(Check, ATargetOnAReadOnlyFileSystem) {
+  FreshDir(dir_);
+  const RemovedAtEnd removed{dir_};  // once the file system is gone
+  {
+    const ReadOnlyMount ro(dir_ + "/RO", {{"OLD.TXT", "old"}});
+    if (!ro.mounted)
+      GTEST_SKIP() << "mount(2) of a tmpfs was refused (" << strerror(ro.error)
+                   << "): a read-only file system needs CAP_SYS_ADMIN to make";
+    ASSERT_EQ(ro.error, 0) << "the tmpfs could not be made read-only";
+    Spit(dir_ + "/S.TXT", Crlf({"RO/OLD.TXT = %new%", "A.TXT = %a%", "  \"RO/NEW.TXT\" = %new%"}));
+    const struct {
+      const char* binary;
+      Said console;
+      std::string log;
+      std::string temp;  // what stays in VYSTUP.$$$; empty for none
+    } rows[] = {
+        {"pelmoran-nolfn",
+         {Col(1, 1, "cilovy soubor RO/OLD.TXT je na souborovem systemu jen pro cteni; otevrit ho pro zapis nepujde") +
+              Col(3, 4,
+                  "cilovy soubor RO/NEW.TXT je na souborovem systemu jen pro cteni; otevrit ho pro zapis nepujde"),
+          Col(1, 1, "the target RO/OLD.TXT is on a read-only file system; the run cannot open it for writing") +
+              Col(3, 4, "the target RO/NEW.TXT is on a read-only file system; the run cannot open it for writing")},
+         Crlf({"Skript: S.TXT", "", "RO/OLD.TXT = %new%",
+               "** Nelze otevrit vystupni soubor RO/OLD.TXT, preskakuji prikaz.", "A.TXT = %a%",
+               " Soubor A.TXT je hotovy.", "", "\"RO/NEW.TXT\" = %new%",
+               "** Nelze otevrit vystupni soubor RO/NEW.TXT, preskakuji prikaz.", "", "Dokonceno, ale s chybami."}),
+         ""},
+        {"pelmoran",
+         {Col(1, 1,
+              "cilovy soubor RO/OLD.TXT je na souborovem systemu jen pro cteni; vystup VYSTUP.$$$ na nej "
+              "prejmenovat nepujde") +
+              Col(3, 4,
+                  "cilovy soubor RO/NEW.TXT je na souborovem systemu jen pro cteni; vystup VYSTUP.$$$ na nej "
+                  "prejmenovat nepujde"),
+          Col(1, 1,
+              "the target RO/OLD.TXT is on a read-only file system; the run cannot rename its output VYSTUP.$$$ "
+              "to it") +
+              Col(3, 4,
+                  "the target RO/NEW.TXT is on a read-only file system; the run cannot rename its output VYSTUP.$$$ "
+                  "to it")},
+         Crlf({"Skript: S.TXT", "", "RO/OLD.TXT = %new%",
+               "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na RO/OLD.TXT.", " Soubor RO/OLD.TXT je hotovy.",
+               "", "A.TXT = %a%", " Soubor A.TXT je hotovy.", "", "\"RO/NEW.TXT\" = %new%",
+               "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na RO/NEW.TXT.", " Soubor RO/NEW.TXT je hotovy.",
+               "", "", "Dokonceno, ale s chybami."}),
+         "new"},
+    };
+    for (const auto& row : rows) {
+      for (const char* left : {"A.TXT", "TROB.LOG", "VYSTUP.$$$"}) fs::remove(dir_ + "/" + left);
+      for (const bool english : {false, true}) {
+        ToolRun check = RunCheck(row.binary, {"--check", "S.TXT"}, english);
+        EXPECT_EQ(check.console, english ? row.console.english : row.console.czech) << row.binary;
+        EXPECT_EQ(check.status, 1) << row.binary;
+      }
+      ToolRun run = RunBatch(dir_, row.binary);
+      EXPECT_EQ(run.status, 1) << row.binary;
+      EXPECT_EQ(Slurp(dir_ + "/TROB.LOG"), row.log) << row.binary;
+      EXPECT_EQ(fs::exists(dir_ + "/VYSTUP.$$$") ? Slurp(dir_ + "/VYSTUP.$$$") : "", row.temp) << row.binary;
+      EXPECT_EQ(Slurp(dir_ + "/RO/OLD.TXT"), "old") << row.binary;
+      EXPECT_FALSE(fs::exists(dir_ + "/RO/NEW.TXT")) << row.binary;
+      EXPECT_EQ(Slurp(dir_ + "/A.TXT"), "a") << row.binary;
+    }
+  }
+}
+
+// Targets marked immutable and append-only, which no user may empty or
+// replace: the open fails in normal mode, and in long-name mode the rename
+// of VYSTUP.$$$ over them; both stay as they were.
+TEST_F(Check, ImmutableAndAppendOnlyTargets) {
+  FreshDir(dir_);
+  const RemovedAtEnd removed{dir_};  // once the marks are off
+  Spit(dir_ + "/LOCKED.TXT", "old");
+  Spit(dir_ + "/GROWS.TXT", "old");
+  Spit(dir_ + "/S.TXT", Crlf({"LOCKED.TXT = %new%", "A.TXT = %a%", "GROWS.TXT = %new%"}));
+  const MarkedFile locked(dir_ + "/LOCKED.TXT", FS_IMMUTABLE_FL);
+  const MarkedFile grows(dir_ + "/GROWS.TXT", FS_APPEND_FL);
+  if (!locked.marked || !grows.marked)
+    GTEST_SKIP() << "the file system refused to mark a file (" << strerror(locked.marked ? grows.error : locked.error)
+                 << "): marks need CAP_LINUX_IMMUTABLE and a file system that keeps them";
+  const struct {
+    const char* binary;
+    Said console;
+    std::string log;
+  } rows[] = {
+      {"pelmoran-nolfn",
+       {Col(1, 1, "cilovy soubor LOCKED.TXT je nemenny nebo jen pro pripisovani; otevrit ho pro zapis nepujde") +
+            Col(3, 1, "cilovy soubor GROWS.TXT je nemenny nebo jen pro pripisovani; otevrit ho pro zapis nepujde"),
+        Col(1, 1, "the target LOCKED.TXT is immutable or append-only; the run cannot open it for writing") +
+            Col(3, 1, "the target GROWS.TXT is immutable or append-only; the run cannot open it for writing")},
+       Crlf({"Skript: S.TXT", "", "LOCKED.TXT = %new%",
+             "** Nelze otevrit vystupni soubor LOCKED.TXT, preskakuji prikaz.", "A.TXT = %a%",
+             " Soubor A.TXT je hotovy.", "", "GROWS.TXT = %new%",
+             "** Nelze otevrit vystupni soubor GROWS.TXT, preskakuji prikaz.", "", "Dokonceno, ale s chybami."})},
+      {"pelmoran",
+       {Col(1, 1,
+            "cilovy soubor LOCKED.TXT je nemenny nebo jen pro pripisovani; vystup VYSTUP.$$$ na nej prejmenovat "
+            "nepujde") +
+            Col(3, 1,
+                "cilovy soubor GROWS.TXT je nemenny nebo jen pro pripisovani; vystup VYSTUP.$$$ na nej prejmenovat "
+                "nepujde"),
+        Col(1, 1,
+            "the target LOCKED.TXT is immutable or append-only; the run cannot rename its output VYSTUP.$$$ to it") +
+            Col(3, 1,
+                "the target GROWS.TXT is immutable or append-only; the run cannot rename its output VYSTUP.$$$ to it")},
+       Crlf({"Skript: S.TXT", "", "LOCKED.TXT = %new%",
+             "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na LOCKED.TXT.", " Soubor LOCKED.TXT je hotovy.",
+             "", "A.TXT = %a%", " Soubor A.TXT je hotovy.", "", "GROWS.TXT = %new%",
+             "** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na GROWS.TXT.", " Soubor GROWS.TXT je hotovy.", "",
+             "", "Dokonceno, ale s chybami."})},
+  };
+  for (const auto& row : rows) {
+    for (const char* left : {"A.TXT", "TROB.LOG", "VYSTUP.$$$"}) fs::remove(dir_ + "/" + left);
+    for (const bool english : {false, true}) {
+      ToolRun check = RunCheck(row.binary, {"--check", "S.TXT"}, english);
+      EXPECT_EQ(check.console, english ? row.console.english : row.console.czech) << row.binary;
+      EXPECT_EQ(check.status, 1) << row.binary;
+    }
+    ToolRun run = RunBatch(dir_, row.binary);
+    EXPECT_EQ(run.status, 1) << row.binary;
+    EXPECT_EQ(Slurp(dir_ + "/TROB.LOG"), row.log) << row.binary;
+    EXPECT_EQ(Slurp(dir_ + "/LOCKED.TXT"), "old") << row.binary;
+    EXPECT_EQ(Slurp(dir_ + "/GROWS.TXT"), "old") << row.binary;
+    EXPECT_EQ(Slurp(dir_ + "/A.TXT"), "a") << row.binary;
+  }
+}
+
+// The same findings without a mount or a mark: the fault host's looks answer
+// a read-only file system or an immutable file, or fail, which tells nothing.
+// Where long-name mode can make no VYSTUP.$$$, the finding about that is the
+// only one.
+TEST_F(Check, WhatTheSystemRefusesAsTheLooksAnswerIt) {
+  const std::string oldReadOnly = "cilovy soubor OLD.TXT je na souborovem systemu jen pro cteni; ";
+  const std::string newReadOnly = "cilovy soubor NEW.TXT je na souborovem systemu jen pro cteni; ";
+  const std::string rename = "vystup VYSTUP.$$$ na nej prejmenovat nepujde";
+  const std::string open = "otevrit ho pro zapis nepujde";
+  const std::string closed =
+      "v aktualnim adresari nejde vytvaret soubory; beh nepovede protokol TROB.LOG a nezapise zadny vystup, protoze "
+      "kazdy vznika nejdriv tam jako VYSTUP.$$$";
+  const struct {
+    const char* title;
+    bool longNames;
+    std::string plan;
+    std::string console;
+    bool readOnlyFile = false;  // OLD.TXT without write permission
+    bool tempFifo = false;      // a FIFO under VYSTUP.$$$
+  } rows[] = {
+      {"an old file on a read-only file system", true, "sys.statfs OLD.TXT 1+ readonly",
+       Col(1, 1, oldReadOnly + rename)},
+      {"a new file in a folder on one", false, "sys.statfs . 1+ readonly", Col(2, 1, newReadOnly + open)},
+      {"an immutable file", true, "sys.statx OLD.TXT 1+ immutable",
+       Col(1, 1, "cilovy soubor OLD.TXT je nemenny nebo jen pro pripisovani; " + rename)},
+      {"a look at the file system that fails", true, "sys.statfs OLD.TXT 1+ error; sys.statfs NEW.TXT 1+ error", ""},
+      {"a look at the marks that fails", false, "sys.statx * 1+ error", ""},
+      {"a read-only file is that alone", false, "sys.statfs OLD.TXT 1+ readonly",
+       Col(1, 1, "cilovy soubor OLD.TXT je jen pro cteni; prepsat nepujde"), true},
+      {"no temporary output in a read-only current folder", true,
+       "sys.faccessat . 1+ readonly; sys.statfs . 1+ readonly", Line(1, closed)},
+      {"outputs are opened where they stand in normal mode", false,
+       "sys.faccessat . 1+ readonly; sys.statfs . 1+ readonly",
+       Line(1, "v aktualnim adresari nejde vytvaret soubory; beh nepovede protokol TROB.LOG") +
+           Col(2, 1, newReadOnly + open)},
+      {"no temporary output over a FIFO", true, "sys.statfs OLD.TXT 1+ readonly",
+       Line(1, "soubor VYSTUP.$$$ program nemuze vzit za svuj; zadny prikaz nic nezapise"), false, true},
+  };
+  for (const auto& row : rows) {
+    FreshDir(dir_);
+    Spit(dir_ + "/OLD.TXT", "old");
+    if (row.readOnlyFile) chmod((dir_ + "/OLD.TXT").c_str(), 0444);
+    if (row.tempFifo) mkfifo((dir_ + "/VYSTUP.$$$").c_str(), 0644);
+    Spit(dir_ + "/S.TXT", Crlf({"OLD.TXT = %new%", "NEW.TXT = %new%"}));
+    env_ = {"PELMORAN_FAULT=" + row.plan};
+    if (!row.longNames) env_.push_back("PELMORAN_NOLFN=1");
+    ToolRun check = RunCheck("pelmoran-fault", {"--check", "S.TXT"});
+    EXPECT_EQ(check.console, row.console) << row.title;
+    EXPECT_EQ(check.status, row.console.empty() ? 0 : 1) << row.title;
+    EXPECT_EQ(check.errors, "") << row.title;
+  }
+  env_ = {};
   if (!HasFailure()) RemoveDir(dir_);
 }
 

@@ -11,7 +11,7 @@
 //         (rounded up, so that a short read never reads as the end)
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
-// sys.read, sys.pread, sys.write, sys.close, sys.stat, sys.lstat, sys.fstat,
+// sys.read, sys.pread, sys.write, sys.close, sys.stat, sys.lstat, sys.faccessat, sys.fstat, sys.statx,
 // sys.unlink, sys.linkat, sys.dup, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
 // sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
 // sys.getcwd or
@@ -20,7 +20,9 @@
 // the name), how error (EIO), eintr (EINTR before the call is made) or
 // partial (a read, a write or a kernel copy of half its bytes), declined
 // (EXDEV, as sys.copy_file_range answers between two file systems) or absent
-// (ENOENT: a look that finds nothing, as before another user makes the file). "any"
+// (ENOENT: a look that finds nothing, as before another user makes the file),
+// readonly (EROFS; sys.statfs answers a read-only file system instead) or
+// immutable (EPERM; sys.statx answers a file marked immutable instead). "any"
 // matches the host table's ops alone; PELMORAN_TRACE_SYS=1 traces the system
 // calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
@@ -36,6 +38,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <map>
@@ -61,6 +64,8 @@ struct Plan {
   bool partial = false;
   bool declined = false;  // EXDEV
   bool absent = false;    // ENOENT
+  bool readOnly = false;  // EROFS, or a read-only file system
+  bool immutable = false;  // EPERM, or a file marked immutable
   long seen = 0;
 };
 
@@ -74,7 +79,7 @@ bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
-enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent };
+enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent, kReadOnly, kImmutable };
 
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
@@ -100,10 +105,12 @@ Fault Ask(const char* op, const std::string& name) {
     if (plan.name != "*" && plan.name != name) continue;
     ++plan.seen;
     if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n)) {
-      fault = plan.absent     ? Fault::kAbsent
-              : plan.declined ? Fault::kDeclined
-              : plan.interrupted ? Fault::kInterrupted
-              : plan.partial   ? Fault::kPartial
+      fault = plan.absent          ? Fault::kAbsent
+              : plan.readOnly      ? Fault::kReadOnly
+              : plan.immutable     ? Fault::kImmutable
+              : plan.declined      ? Fault::kDeclined
+              : plan.interrupted   ? Fault::kInterrupted
+              : plan.partial       ? Fault::kPartial
               : plan.shortTransfer ? Fault::kShort
                                    : Fault::kError;
     }
@@ -252,6 +259,8 @@ bool Fails(Fault fault) {
   if (fault == Fault::kError) return errno = EIO, true;
   if (fault == Fault::kDeclined) return errno = EXDEV, true;
   if (fault == Fault::kAbsent) return errno = ENOENT, true;
+  if (fault == Fault::kReadOnly) return errno = EROFS, true;
+  if (fault == Fault::kImmutable) return errno = EPERM, true;
   return false;
 }
 
@@ -329,6 +338,9 @@ int SysStat(const char* name, struct stat* st) { return Refused("sys.stat", name
 int SysLstat(const char* name, struct stat* st) {
   return Refused("sys.lstat", name) ? -1 : RealSys.lstat(name, st);
 }
+int SysFaccessat(int folder, const char* name, int mode, int flags) {
+  return Refused("sys.faccessat", AtName(folder, name)) ? -1 : RealSys.faccessat(folder, name, mode, flags);
+}
 int SysFstat(int fd, struct stat* st) { return Refused("sys.fstat", SysName(fd)) ? -1 : RealSys.fstat(fd, st); }
 int SysUnlink(const char* name) { return Refused("sys.unlink", name) ? -1 : RealSys.unlink(name); }
 int SysFchmod(int fd, mode_t mode) { return Refused("sys.fchmod", SysName(fd)) ? -1 : RealSys.fchmod(fd, mode); }
@@ -352,8 +364,25 @@ int SysFlock(int fd, int how) { return Refused("sys.flock", SysName(fd)) ? -1 : 
 int SysFtruncate(int fd, off_t length) {
   return Refused("sys.ftruncate", SysName(fd)) ? -1 : RealSys.ftruncate(fd, length);
 }
+// A look at a name that answers what a real one would on a read-only file
+// system or for an immutable file, where the fault asks for it.
 int SysStatfs(const char* name, struct statfs* fs) {
-  return Refused("sys.statfs", name) ? -1 : RealSys.statfs(name, fs);
+  if (InTrace) return RealSys.statfs(name, fs);
+  const Fault fault = Ask("sys.statfs", name);
+  if (fault != Fault::kReadOnly && Fails(fault)) return -1;
+  const int done = RealSys.statfs(name, fs);
+  if (done == 0 && fault == Fault::kReadOnly) fs->f_flags |= ST_RDONLY;
+  return done;
+}
+int SysStatx(int folder, const char* name, int flags, unsigned mask, struct statx* st) {
+  const Fault fault = Ask("sys.statx", AtName(folder, name));
+  if (fault != Fault::kImmutable && Fails(fault)) return -1;
+  const int done = RealSys.statx(folder, name, flags, mask, st);
+  if (done == 0 && fault == Fault::kImmutable) {
+    st->stx_attributes |= STATX_ATTR_IMMUTABLE;
+    st->stx_attributes_mask |= STATX_ATTR_IMMUTABLE;
+  }
+  return done;
 }
 char* SysGetcwd(char* buffer, size_t n) { return Refused("sys.getcwd", ".") ? nullptr : RealSys.getcwd(buffer, n); }
 ssize_t SysCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t n, unsigned flags) {
@@ -389,8 +418,9 @@ void InstallSyscalls() {
       .close = SysClose,
       .stat = SysStat,
       .lstat = SysLstat,
-      .faccessat = RealSys.faccessat,
+      .faccessat = SysFaccessat,
       .fstat = SysFstat,
+      .statx = SysStatx,
       .unlink = SysUnlink,
       .linkat = SysLinkat,
       .dup = SysDup,
@@ -425,6 +455,8 @@ void ReadPlans(const char* text) {
     plan.partial = how == "partial";
     plan.declined = how == "declined";
     plan.absent = how == "absent";
+    plan.readOnly = how == "readonly";
+    plan.immutable = how == "immutable";
     Plans.push_back(plan);
   }
 }

@@ -9,6 +9,8 @@
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "host/fnv.h"
@@ -51,6 +53,8 @@ struct Folder {
   bool clean = false;     // the walk to it met nothing it refuses, and it is no shared folder
   bool read = false;      // its entries' names are in the set of names
   bool unlisted = false;  // the set was too full for them, or the folder could not be read
+  bool volumeKnown = false;  // its file system was asked whether it takes writes
+  bool readOnlyVolume = false;
 };
 constexpr uint32_t kFolderSlots = 4096;
 constexpr uint32_t kFolderLimit = kFolderSlots / 4 * 3;
@@ -111,9 +115,45 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   return folder.present ? kHostFileNotFound : kHostPathNotFound;
 }
 
+namespace {
+
+// Asked of the file system's own flags: faccessat tells a read-only mount
+// only to a user the permission bits let write. A name that stands for
+// nothing is asked of its folder, once for the folder.
+uint16_t WritableVolume(const char* name) {
+  struct statfs fs;
+  if (Sys.statfs(name, &fs) == 0) return (fs.f_flags & ST_RDONLY) != 0 ? kHostAccessDenied : 0;
+  if (errno != ENOENT) return PosixCode(errno);
+  char dir[PATH_MAX];
+  size_t n = 0;
+  if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
+  uint32_t id = 0;
+  Folder& folder = FolderOf(n == 0 ? "." : dir, &id);
+  if (!folder.volumeKnown) {
+    if (Sys.statfs(n == 0 ? "." : dir, &fs) != 0) return PosixCode(errno);
+    folder.volumeKnown = true;
+    folder.readOnlyVolume = (fs.f_flags & ST_RDONLY) != 0;
+  }
+  return folder.readOnlyVolume ? kHostAccessDenied : 0;
+}
+
+// An immutable file refuses every write, an append-only one any but at its
+// end: both refuse to be emptied or replaced, for root too. A file system
+// that keeps no such marks says so in the mask.
+uint16_t ReplaceableFile(const char* name) {
+  struct statx sx;
+  if (Sys.statx(AT_FDCWD, name, 0, STATX_TYPE, &sx) != 0) return PosixCode(errno);
+  constexpr uint64_t kMarks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+  return (sx.stx_attributes & sx.stx_attributes_mask & kMarks) != 0 ? kHostAccessDenied : 0;
+}
+
+}  // namespace
+
 // Asked of the effective user, as an open would be: root may read anything,
 // but no user may make a file on a read-only file system.
 uint16_t PosixMayAccess(const char* name, HostRight right) {
+  if (right == HostRight::kWriteVolume) return WritableVolume(name);
+  if (right == HostRight::kReplace) return ReplaceableFile(name);
   const int mode = right == HostRight::kRead ? R_OK : W_OK | X_OK;
   if (Sys.faccessat(AT_FDCWD, name, mode, AT_EACCESS) == 0) return 0;
   return errno == EROFS ? kHostAccessDenied : PosixCode(errno);

@@ -38,6 +38,7 @@ PosixSyscalls Sys = {
     .lstat = ::lstat,
     .faccessat = ::faccessat,
     .fstat = ::fstat,
+    .statx = ::statx,
     .unlink = ::unlink,
     .linkat = ::linkat,
     .dup = ::dup,

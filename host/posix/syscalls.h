@@ -24,6 +24,9 @@ struct PosixSyscalls {
   int (*lstat)(const char* name, struct stat* st);
   int (*faccessat)(int folder, const char* name, int mode, int flags);
   int (*fstat)(int fd, struct stat* st);
+  // What stat tells and more: the marks a file system keeps on a file
+  // (immutable, append-only), without opening it.
+  int (*statx)(int folder, const char* name, int flags, unsigned mask, struct statx* st);
   int (*unlink)(const char* name);
   int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
   int (*dup)(int fd);
