@@ -4,7 +4,7 @@
 // read-only one: a device, a directory, a FIFO or a socket is left alone. A
 // rename replaces its target in one step, so the old target stays until the
 // new file is in place. An output is compared with its target only where the
-// rename would replace it.
+// rename would replace it, through the walk that the move then takes.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -251,13 +251,16 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   return 0;
 }
 
-// The target an open output of the run's own was made ready for before its
-// close, where the walk found it, and the output as its descriptor told:
-// the rename that follows takes them from here and opens nothing again.
+// The target an open output of the run's own is compared with and made ready
+// for before its close, where one walk found it, and the output as its
+// descriptor told: the rename that follows takes them from here and opens
+// nothing again.
 struct PreparedMove {
-  bool ready = false;
+  bool walked = false;  // place holds the walk to target
+  bool ready = false;   // and the output is ready to replace what it found
   char target[PATH_MAX];
   PosixPlace place;
+  int compared = -1;  // the output the walk was made for, by the compare
   struct stat own;
   int output = -1;  // the output, open past its close, to be moved and given the old target's mode
   int old = -1;     // the old target, held for its attributes
@@ -265,12 +268,25 @@ struct PreparedMove {
 PreparedMove Prepared;
 
 void ForgetPreparedMove() {
-  if (!Prepared.ready) return;
-  Prepared.ready = false;
-  PosixLeave(&Prepared.place);
-  LetGoOfOldTarget(&Prepared.old);
-  if (Prepared.output >= 0) Sys.close(Prepared.output);
-  Prepared.output = -1;
+  if (Prepared.walked) PosixLeave(&Prepared.place);
+  if (Prepared.ready) {
+    LetGoOfOldTarget(&Prepared.old);
+    if (Prepared.output >= 0) Sys.close(Prepared.output);
+    Prepared.output = -1;
+  }
+  Prepared.walked = Prepared.ready = false;
+  Prepared.compared = -1;
+}
+
+// A walk of its own to the target, in place of whatever was held.
+uint16_t WalkTo(const char* target) {
+  ForgetPreparedMove();
+  const size_t n = strlen(target);
+  if (n >= sizeof Prepared.target) return kHostPathNotFound;
+  if (uint16_t code = PosixWalk(target, &Prepared.place)) return code;
+  memcpy(Prepared.target, target, n + 1);
+  Prepared.walked = true;
+  return 0;
 }
 
 // The output under the old name takes over from the old target; where the
@@ -320,53 +336,50 @@ uint16_t SameBlocks(int output, int target, off_t size, bool* same) {
   return 0;
 }
 
-// The target where the walk found it, if the rename would replace it: a
-// regular file, read through a descriptor of the very file found there.
-uint16_t CompareAt(int output, PosixPlace* place, bool* same) {
-  if (!place->exists || PosixUntouchable(place)) return 0;
+}  // namespace
+
+// Only a target that the rename would replace is compared, where the walk
+// found it and through a descriptor of the file found there: a FIFO, a
+// device, another user's file or link in a shared folder is never opened, so
+// that the run neither waits on it nor learns what it holds, and the rename
+// then refuses it as it would without the compare. The walk stays for the
+// move where the bytes differ.
+uint16_t PosixSameBytes(HostHandle handle, const char* target, bool* same) {
+  *same = false;
+  if (uint16_t code = WalkTo(target)) return code;
+  Prepared.compared = handle;
+  PosixPlace& place = Prepared.place;
+  if (!place.exists || PosixUntouchable(&place)) return 0;
   struct stat out, st;
-  if (Sys.fstat(output, &out) != 0) return PosixCode(errno);
-  if (out.st_size != place->st.st_size) return 0;
-  const int fd = Sys.openat(place->folder, place->last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (Sys.fstat(handle, &out) != 0) return PosixCode(errno);
+  if (out.st_size != place.st.st_size) return 0;
+  const int fd = Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return PosixCode(errno);
   uint16_t code = 0;
   if (Sys.fstat(fd, &st) != 0)
     code = PosixCode(errno);
-  else if (S_ISREG(st.st_mode) && st.st_dev == place->st.st_dev && st.st_ino == place->st.st_ino &&
+  else if (S_ISREG(st.st_mode) && st.st_dev == place.st.st_dev && st.st_ino == place.st.st_ino &&
            st.st_size == out.st_size)
-    code = SameBlocks(output, fd, out.st_size, same);
+    code = SameBlocks(handle, fd, out.st_size, same);
   Sys.close(fd);
+  if (*same) ForgetPreparedMove();
   return code;
 }
 
-}  // namespace
-
-// Only a target that the rename would replace is compared, where the walk
-// found it: a FIFO, a device, another user's file or link in a shared folder
-// is never opened, so that the run neither waits on it nor learns what it
-// holds, and the rename then refuses it as it would without the compare.
-uint16_t PosixSameBytes(HostHandle handle, const char* target, bool* same) {
-  *same = false;
-  PosixPlace place;
-  if (uint16_t code = PosixWalk(target, &place)) return code;
-  const uint16_t code = CompareAt(handle, &place, same);
-  PosixLeave(&place);
-  return code;
-}
-
+// The walk of the compare just before, for this output and target, is taken
+// as it is.
 uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target) {
-  ForgetPreparedMove();
-  const size_t n = strlen(target);
-  if (n >= sizeof Prepared.target) return kHostPathNotFound;
+  const bool walked = Prepared.walked && !Prepared.ready && Prepared.compared == handle &&
+                      strcmp(target, Prepared.target) == 0;
+  if (!walked)
+    if (uint16_t code = WalkTo(target)) return code;
   PosixPlace& place = Prepared.place;
-  if (uint16_t code = PosixWalk(target, &place)) return code;
   if (PosixUntouchable(&place) || (!PosixLastOwnFile(handle, &Prepared.own) && Sys.fstat(handle, &Prepared.own) != 0) ||
       (Prepared.output = Sys.dup(handle)) < 0) {
-    PosixLeave(&place);
+    ForgetPreparedMove();
     return kHostAccessDenied;
   }
   Prepared.old = HoldOldTarget(place);
-  memcpy(Prepared.target, target, n + 1);
   Prepared.ready = true;
   return 0;
 }
