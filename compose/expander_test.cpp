@@ -207,6 +207,26 @@ TEST_F(Expander, ManyRememberedMarkersGiveEachItsOwnValue) {
   EXPECT_EQ(Expand(tpl, {"brief"}, values).output, expected);
 }
 
+// Remembered markers whose first eight bytes agree, each met twice: the rest
+// of each is compared too, its last word and any word between.
+TEST_F(Expander, RememberedMarkersAlikeInTheirFirstWordStayApart) {
+  struct Row {
+    std::string line, want;
+  } rows[] = {
+      {"(%title_aa%)-(%title_bb%)", "A-B"},                           // apart in the last word
+      {"(%title_aa_of_the_page%)-(%title_bb_of_the_page%)", "C-D"},   // apart in a word before the last
+      {"(%flag_one_aa:yes%%no%)-(%flag_one_bb:yes%%no%)", "yes-no"},  // the same in parts of conditionals
+  };
+  for (const Row& r : rows) {
+    const std::string tpl = r.line + "\r\n" + r.line + "\r\n";
+    EXPECT_EQ(Expand(tpl, {"flag_one_aa"},
+                     {{"title_aa", "A"}, {"title_bb", "B"}, {"title_aa_of_the_page", "C"}, {"title_bb_of_the_page", "D"}})
+                  .output,
+              r.want + "\r\n" + r.want + "\r\n")
+        << r.line;
+  }
+}
+
 TEST_F(Expander, AMarkerCutOffInsideItsNameIsReported) {
   for (const std::string tpl : {"text(%who%", "text(%", "text(%wh"}) {
     Result got = Expand(tpl);

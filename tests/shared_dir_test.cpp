@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -389,6 +390,74 @@ TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
     if (::testing::Test::HasFailure()) return;
   }
   RemoveDir(base);
+}
+
+// --keep-unchanged compares only what the run would replace: another user's
+// FIFO in a shared folder is never opened, so that root's run does not wait
+// for a writer, and another user's link there to a file that only root may
+// read, with the very bytes the run writes, is refused as it is without the
+// option, so that the run's answer tells nothing of what that file holds.
+TEST(SharedDirectory, KeepUnchangedComparesNothingTheRunWouldNotReplace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a FIFO and a link to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string base = PELMORAN_BINARY_DIR "/shared-work/keep-unchanged";
+  const std::string shared = base + "/shared";
+  struct Row {
+    const char* what;
+    std::string line;
+    std::function<void()> plant;
+  } rows[] = {
+      {"another user's FIFO", "FIFO = %piped%",
+       [&] {
+         ASSERT_EQ(mkfifo((shared + "/FIFO").c_str(), 0666), 0);
+         ASSERT_EQ(chown((shared + "/FIFO").c_str(), kOther, kOther), 0);
+       }},
+      {"another user's link to root's secret", "LINK.TXT = %secret%",
+       [&] {
+         Spit(base + "/secret.txt", "secret");
+         chmod((base + "/secret.txt").c_str(), 0600);
+         fs::create_symlink("../secret.txt", shared + "/LINK.TXT");
+         ASSERT_EQ(lchown((shared + "/LINK.TXT").c_str(), kOther, kOther), 0);
+       }},
+  };
+  for (const Row& row : rows) {
+    ToolRun runs[2];
+    std::string logs[2];
+    for (const bool keep : {false, true}) {
+      FreshDir(base);
+      fs::create_directories(shared);
+      chmod(shared.c_str(), 01777);
+      row.plant();
+      if (::testing::Test::HasFatalFailure()) return;
+      Spit(shared + "/S.TXT", Crlf({row.line, "NEXT.TXT = %next%"}));
+      std::vector<std::string> args = {"--batch", "S.TXT"};
+      if (keep) args.insert(args.begin(), "--keep-unchanged");
+      ToolCall call = CallIn(shared, kTool, args);
+      call.timeoutSeconds = 10;
+      runs[keep] = RunTool(call);
+      if (runs[keep].timedOut) break;
+      logs[keep] = Slurp(shared + "/TROB.LOG");
+      EXPECT_EQ(Slurp(shared + "/NEXT.TXT"), "next") << row.what;
+      EXPECT_FALSE(fs::exists(shared + "/VYSTUP.$$$")) << row.what;
+      if (fs::exists(base + "/secret.txt")) {
+        EXPECT_EQ(Slurp(base + "/secret.txt"), "secret") << row.what;
+        EXPECT_TRUE(fs::is_symlink(shared + "/LINK.TXT")) << row.what;
+      } else {
+        EXPECT_TRUE(fs::is_fifo(shared + "/FIFO")) << row.what;
+      }
+    }
+    if (runs[0].timedOut || runs[1].timedOut) {
+      ADD_FAILURE() << row.what << ": the run hangs " << (runs[0].timedOut ? "without" : "with") << " --keep-unchanged";
+      continue;
+    }
+    EXPECT_EQ(runs[0].status, 1) << row.what;
+    EXPECT_EQ(runs[1].status, runs[0].status) << row.what;
+    EXPECT_EQ(runs[1].console, runs[0].console) << row.what;
+    EXPECT_EQ(logs[1], logs[0]) << row.what;
+    EXPECT_NE(logs[1].find("** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na "), std::string::npos)
+        << row.what << "\n" << logs[1];
+  }
+  if (!::testing::Test::HasFailure()) RemoveDir(base);
 }
 
 // In a shared folder the kernel's rule lets a link be followed when it

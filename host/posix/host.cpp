@@ -217,44 +217,6 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   return 0;
 }
 
-// The output is read from its start with pread, which leaves its position
-// as the writes left it, and the target through its name as a run takes it.
-uint8_t OutputBlock[32768];
-uint8_t TargetBlock[sizeof OutputBlock];
-
-uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
-  *same = false;
-  struct stat out, st;
-  if (Sys.fstat(handle, &out) != 0) return PosixCode(errno);
-  const int fd = PosixOpen(name, O_RDONLY, 0);
-  if (fd < 0) return errno == ENOENT ? 0 : PosixCode(errno);
-  uint16_t code = 0;
-  if (Sys.fstat(fd, &st) != 0) {
-    code = PosixCode(errno);
-  } else if (S_ISREG(st.st_mode) && st.st_size == out.st_size) {
-    off_t at = 0;
-    bool alike = true;
-    while (alike && at < out.st_size) {
-      const ssize_t n = Sys.pread(handle, OutputBlock, sizeof OutputBlock, at);
-      if (n <= 0) {
-        code = n < 0 ? PosixCode(errno) : kHostFailed;
-        break;
-      }
-      size_t got = 0;
-      while (got < static_cast<size_t>(n)) {
-        const ssize_t r = Sys.read(fd, TargetBlock + got, static_cast<size_t>(n) - got);
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-      }
-      alike = got == static_cast<size_t>(n) && memcmp(OutputBlock, TargetBlock, got) == 0;
-      at += n;
-    }
-    *same = code == 0 && alike;
-  }
-  Sys.close(fd);
-  return code;
-}
-
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   *got = 0;
   for (;;) {
@@ -545,7 +507,7 @@ HostTable Host = {
     .lfnDelete = PosixLfnDelete,
     .lfnRename = PosixLfnRename,
     .lfnPrepareMove = PosixLfnPrepareMove,
-    .sameBytes = SameBytes,
+    .sameBytes = PosixSameBytes,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = Milliseconds,

@@ -67,6 +67,9 @@ uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity
 uint16_t PosixLfnDelete(const char* name);
 uint16_t PosixLfnRename(const char* oldName, const char* newName);
 uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target);
+// The compare of an output with the target it would replace (lfn.cpp): where
+// nothing is renamed over a target, nothing is compared.
+uint16_t PosixSameBytes(HostHandle handle, const char* target, bool* same);
 
 // Where a target's name leads, walked through the kernel (walk.cpp): the
 // folder its last part stands in, held open, that part, and what stands

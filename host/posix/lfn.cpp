@@ -3,7 +3,8 @@
 // name itself. Deletes and renames act on regular files only, and never on a
 // read-only one: a device, a directory, a FIFO or a socket is left alone. A
 // rename replaces its target in one step, so the old target stays until the
-// new file is in place.
+// new file is in place. An output is compared with its target only where the
+// rename would replace it, through the walk that the move then takes.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -250,13 +251,16 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   return 0;
 }
 
-// The target an open output of the run's own was made ready for before its
-// close, where the walk found it, and the output as its descriptor told:
-// the rename that follows takes them from here and opens nothing again.
+// The target an open output of the run's own is compared with and made ready
+// for before its close, where one walk found it, and the output as its
+// descriptor told: the rename that follows takes them from here and opens
+// nothing again.
 struct PreparedMove {
-  bool ready = false;
+  bool walked = false;  // place holds the walk to target
+  bool ready = false;   // and the output is ready to replace what it found
   char target[PATH_MAX];
   PosixPlace place;
+  int compared = -1;  // the output the walk was made for, by the compare
   struct stat own;
   int output = -1;  // the output, open past its close, to be moved and given the old target's mode
   int old = -1;     // the old target, held for its attributes
@@ -264,12 +268,25 @@ struct PreparedMove {
 PreparedMove Prepared;
 
 void ForgetPreparedMove() {
-  if (!Prepared.ready) return;
-  Prepared.ready = false;
-  PosixLeave(&Prepared.place);
-  LetGoOfOldTarget(&Prepared.old);
-  if (Prepared.output >= 0) Sys.close(Prepared.output);
-  Prepared.output = -1;
+  if (Prepared.walked) PosixLeave(&Prepared.place);
+  if (Prepared.ready) {
+    LetGoOfOldTarget(&Prepared.old);
+    if (Prepared.output >= 0) Sys.close(Prepared.output);
+    Prepared.output = -1;
+  }
+  Prepared.walked = Prepared.ready = false;
+  Prepared.compared = -1;
+}
+
+// A walk of its own to the target, in place of whatever was held.
+uint16_t WalkTo(const char* target) {
+  ForgetPreparedMove();
+  const size_t n = strlen(target);
+  if (n >= sizeof Prepared.target) return kHostPathNotFound;
+  if (uint16_t code = PosixWalk(target, &Prepared.place)) return code;
+  memcpy(Prepared.target, target, n + 1);
+  Prepared.walked = true;
+  return 0;
 }
 
 // The output under the old name takes over from the old target; where the
@@ -285,21 +302,84 @@ uint16_t MovePrepared(const char* oldName) {
   return 0;
 }
 
+// Both files are read from their start, each block at its own offset, with
+// pread, which leaves the output's position as its writes left it.
+uint8_t OutputBlock[32768];
+uint8_t TargetBlock[sizeof OutputBlock];
+
+// Up to n bytes from the offset on, fewer only at the file's end; -1 when a
+// read fails.
+ssize_t ReadAt(int fd, uint8_t* block, size_t n, off_t at) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = Sys.pread(fd, block + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+uint16_t SameBlocks(int output, int target, off_t size, bool* same) {
+  for (off_t at = 0; at < size; at += static_cast<off_t>(sizeof OutputBlock)) {
+    const size_t n = size - at < static_cast<off_t>(sizeof OutputBlock) ? static_cast<size_t>(size - at)
+                                                                        : sizeof OutputBlock;
+    const ssize_t a = ReadAt(output, OutputBlock, n, at);
+    if (a < 0) return PosixCode(errno);
+    const ssize_t b = ReadAt(target, TargetBlock, n, at);
+    if (b < 0) return PosixCode(errno);
+    if (static_cast<size_t>(a) != n || static_cast<size_t>(b) != n || memcmp(OutputBlock, TargetBlock, n) != 0)
+      return 0;
+  }
+  *same = true;
+  return 0;
+}
+
 }  // namespace
 
-uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target) {
-  ForgetPreparedMove();
-  const size_t n = strlen(target);
-  if (n >= sizeof Prepared.target) return kHostPathNotFound;
+// Only a target that the rename would replace is compared, where the walk
+// found it and through a descriptor of the file found there: a FIFO, a
+// device, another user's file or link in a shared folder is never opened, so
+// that the run neither waits on it nor learns what it holds, and the rename
+// then refuses it as it would without the compare. The walk stays for the
+// move where the bytes differ.
+uint16_t PosixSameBytes(HostHandle handle, const char* target, bool* same) {
+  *same = false;
+  if (uint16_t code = WalkTo(target)) return code;
+  Prepared.compared = handle;
   PosixPlace& place = Prepared.place;
-  if (uint16_t code = PosixWalk(target, &place)) return code;
+  if (!place.exists || PosixUntouchable(&place)) return 0;
+  struct stat out, st;
+  if (Sys.fstat(handle, &out) != 0) return PosixCode(errno);
+  if (out.st_size != place.st.st_size) return 0;
+  const int fd = Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return PosixCode(errno);
+  uint16_t code = 0;
+  if (Sys.fstat(fd, &st) != 0)
+    code = PosixCode(errno);
+  else if (S_ISREG(st.st_mode) && st.st_dev == place.st.st_dev && st.st_ino == place.st.st_ino &&
+           st.st_size == out.st_size)
+    code = SameBlocks(handle, fd, out.st_size, same);
+  Sys.close(fd);
+  if (*same) ForgetPreparedMove();
+  return code;
+}
+
+// The walk of the compare just before, for this output and target, is taken
+// as it is.
+uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target) {
+  const bool walked = Prepared.walked && !Prepared.ready && Prepared.compared == handle &&
+                      strcmp(target, Prepared.target) == 0;
+  if (!walked)
+    if (uint16_t code = WalkTo(target)) return code;
+  PosixPlace& place = Prepared.place;
   if (PosixUntouchable(&place) || (!PosixLastOwnFile(handle, &Prepared.own) && Sys.fstat(handle, &Prepared.own) != 0) ||
       (Prepared.output = Sys.dup(handle)) < 0) {
-    PosixLeave(&place);
+    ForgetPreparedMove();
     return kHostAccessDenied;
   }
   Prepared.old = HoldOldTarget(place);
-  memcpy(Prepared.target, target, n + 1);
   Prepared.ready = true;
   return 0;
 }

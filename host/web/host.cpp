@@ -387,12 +387,14 @@ uint16_t Rename(const char* oldName, const char* newName) {
   return MoveEntry(from, newName);
 }
 
+// Only a file that the rename would replace is compared: what is fixed is
+// refused by the rename as it is without the compare.
 uint16_t SameBytes(HostHandle h, const char* name, bool* same) {
   *same = false;
   Handle* handle = Open(h);
   if (handle == nullptr) return kHostBadHandle;
   const int i = Find(name);
-  if (i < 0 || Entries[i].folder) return 0;
+  if (i < 0 || Fixed(i)) return 0;
   const Entry& a = Entries[handle->entry];
   const Entry& b = Entries[i];
   if (a.size != b.size) return 0;
