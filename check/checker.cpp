@@ -17,6 +17,7 @@
 #include "support/log.h"
 #include "support/process.h"
 #include "support/text_file.h"
+#include "support/write_guard.h"
 
 namespace {
 
@@ -194,6 +195,9 @@ struct CheckState {
   SourceItem item;
   TextFile rawScript;
   PathStr scriptName;
+  // What the script's name and the run's fixed names reach, for the targets
+  // that would write over them.
+  Reached scriptFile, runLog, tempOutput;
   uint32_t itemLine = 0;     // the line the script line buffer came from
   Spot at = 0;               // where the target or the item in hand begins
   PathStr commandTarget;     // the target of the command being checked
@@ -216,6 +220,9 @@ void NewCheckState(CheckState& c, const PathStr& scriptName, const char* lineEnd
   NewSourceItem(c.item);
   TextReset(c.rawScript);
   c.scriptName = scriptName;
+  c.scriptFile = Reach(scriptName);
+  c.runLog = Reach(Str(kRunLogName));
+  c.tempOutput = Reach(Str(kTempOutputName));
   c.itemLine = 0;
   c.at = 0;
   c.commandTarget.len = 0;
@@ -284,6 +291,14 @@ const UserText* WriteRefused(const CheckState& c, const PathStr& target, bool ex
   return nullptr;
 }
 
+// What stands under a target, as its walk already found it where it could.
+uint16_t WhatStands(const Reached& target, HostEntry& entry) {
+  if (!target.known) return LookUpName(target.name, entry);
+  if (!target.identity.exists) return kHostFileNotFound;
+  entry = target.identity.entry;
+  return 0;
+}
+
 void CheckTarget(CheckState& c, const PathStr& target) {
   if (c.tempBlocked) {
     c.tempBlocked = false;
@@ -295,9 +310,10 @@ void CheckTarget(CheckState& c, const PathStr& target) {
   }
   if (HasControlByte(target)) Finding(c.findings, c.at, kControlBefore, target, kControlAfter);
   if (ForeignSeparator(target)) Finding(c.findings, c.at, kTargetBefore, target, kTargetBackslash);
-  if (SameText(target, c.scriptName)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsScript);
-  if (SameText(target, kRunLogName)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsLog);
-  if (c.longNameMode && SameText(target, kTempOutputName))
+  const Reached reached = Reach(target);
+  if (SameFile(reached, c.scriptFile)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsScript);
+  if (SameFile(reached, c.runLog)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsLog);
+  if (c.longNameMode && SameFile(reached, c.tempOutput))
     Finding(c.findings, c.at, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
     Finding(c.findings, c.at, kTargetBefore, target, kTargetFolderNamed);
@@ -308,7 +324,7 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     return;
   }
   HostEntry entry = HostEntry::kFile;
-  const uint16_t code = LookUpName(target, entry);
+  const uint16_t code = WhatStands(reached, entry);
   if (code == kHostPathNotFound) {
     Finding(c.findings, c.at, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {

@@ -78,11 +78,11 @@ class Check : public ::testing::Test {
       for (const auto& [name, bytes] : kCommon) Spit(dir_ + "/" + name, bytes);
       for (const std::string& d : row.dirs) fs::create_directories(dir_ + "/" + d);
       for (const auto& [name, bytes] : row.files) Spit(dir_ + "/" + name, bytes);
+      Spit(dir_ + "/" + row.scriptName, row.script);
       for (const std::string& name : row.readOnly) chmod((dir_ + "/" + name).c_str(), 0444);
       for (const auto& [name, path] : row.symlinks) fs::create_symlink(path, dir_ + "/" + name);
       for (const auto& [name, file] : row.hardLinks) fs::create_hard_link(dir_ + "/" + file, dir_ + "/" + name);
       for (const std::string& name : row.fifos) mkfifo((dir_ + "/" + name).c_str(), 0644);
-      Spit(dir_ + "/" + row.scriptName, row.script);
       const auto before = FilesIn(dir_);
       for (const bool english : {false, true}) {
         if (english && row.console.english.empty()) continue;
@@ -283,6 +283,28 @@ TEST_F(Check, TargetsAndSources) {
       {"target named like the temporary output", Crlf({"VYSTUP.$$$ = %a%"}),
        Col(1, 1, "cilovy soubor VYSTUP.$$$ je pomocny soubor behu")},
       {"the temporary output's name is free in normal mode", Crlf({"VYSTUP.$$$ = %a%"}), "", 0, "pelmoran-nolfn"},
+      // What a target reaches decides, not its spelling.
+      {"the script by another spelling", Crlf({"./S.TXT = %a%"}),
+       Col(1, 1, "cilovy soubor ./S.TXT je sam skript; prepise se")},
+      {"the script through a second name",
+       Crlf({"SAME.TXT = %a%"}),
+       Col(1, 1, "cilovy soubor SAME.TXT je sam skript; prepise se"),
+       1,
+       "pelmoran",
+       {},
+       {},
+       {},
+       {},
+       {{"SAME.TXT", "S.TXT"}}},
+      {"the log through a link and a folder",
+       Crlf({"L.TXT = %a%", "SUB/../TROB.LOG = %b%"}),
+       Col(1, 1, "cilovy soubor L.TXT je protokol behu") + Col(2, 1, "cilovy soubor SUB/../TROB.LOG je protokol behu"),
+       1,
+       "pelmoran",
+       {},
+       {"SUB"},
+       {},
+       {{"L.TXT", "TROB.LOG"}}},
       {"target in another letter case", Crlf({"body.txt = %a%"}),
        Col(1, 1, "soubor body.txt neexistuje, je tu ale BODY.TXT; vznikne dalsi soubor")},
       {"empty target, long names", Crlf({"= %a%"}),
