@@ -11,30 +11,41 @@ struct Writing {
   bool clash;  // the file is named in the script: it would take the place of a target or a source
 };
 
+// The escaped name goes out through a buffer that is written whenever it
+// is full, so no name, however many of its bytes grow, runs past it.
+struct Escaped {
+  IoState& io;
+  TextFile& file;
+  PathStr out;
+};
+
+void Put(Escaped& e, uint8_t c) {
+  if (e.out.len == PathStr::kCapacity) {
+    TextWrite(e.io, e.file, e.out);
+    e.out.len = 0;
+  }
+  e.out.text[e.out.len++] = c;
+}
+
 // A name as make and ninja read it: a space, a tab and "#" after a
 // backslash, each backslash before them doubled, "$" as "$$", and a colon
 // after a backslash except in a drive name ("C:"), where both take it as it
 // stands.
 void PutName(IoState& io, TextFile& f, const PathStr& name) {
-  PathStr out;
+  Escaped e = {io, f, {}};
   int backslashes = 0;
   for (int i = 0; i < name.len; ++i) {
-    if (out.len > PathStr::kCapacity - 8) {
-      TextWrite(io, f, out);
-      out.len = 0;
-    }
     const uint8_t c = name.text[i];
     const bool drive = c == ':' && i == 1 && ((name.text[0] | 0x20) >= 'a' && (name.text[0] | 0x20) <= 'z');
     if (c == ' ' || c == '\t' || c == '#' || (c == ':' && !drive)) {
-      for (int k = 0; k < backslashes; ++k) out.text[out.len++] = '\\';
-      out.text[out.len++] = '\\';
+      for (int k = 0; k <= backslashes; ++k) Put(e, '\\');
     } else if (c == '$') {
-      out.text[out.len++] = '$';
+      Put(e, '$');
     }
-    out.text[out.len++] = c;
+    Put(e, c);
     backslashes = c == '\\' ? backslashes + 1 : 0;
   }
-  TextWrite(io, f, out);
+  TextWrite(io, f, e.out);
 }
 
 void EndRule(Writing& w) {
