@@ -595,7 +595,8 @@ bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {
   CheckState& c = Checked;
   NewCheckState(c, ParamStr(scriptWord), lineEnd, HostLanguage::kCzech);
   return ParamFits(scriptWord) && ParamFits(fileWord) &&
-         WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd);
+         WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd,
+                           UserLanguage());
 }
 
 DependencyPlace CheckDependencyPlace(int scriptWord, int fileWord) {

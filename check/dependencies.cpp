@@ -1,40 +1,155 @@
 #include "check/dependencies.h"
 
 #include "check/script_walk.h"
+#include "host/host.h"
+#include "support/console.h"
+#include "support/language.h"
 
 namespace {
+
+// A name left out, on standard error: "pelmoran: NAME ... FILE; ...".
+constexpr char kNotePrefix[] = "pelmoran: ";
+constexpr UserText kLeftOutMiddle = {" nelze zapsat do souboru zavislosti ",
+                                     " cannot be written in the dependency file "};
+constexpr UserText kLeftOutAfter = {"; vynechavam ho", "; it is left out"};
+
+// The targets GNU make gives a meaning of its own (".PHONY: S.TXT" would make
+// the script phony, ".SUFFIXES:" would empty the suffixes, ".WAIT" is a mark
+// among prerequisites), and its default suffixes, from which ".c" and ".c.o"
+// are suffix rules, not files.
+constexpr const char* kMakeSpecialTargets[] = {
+    ".PHONY",     ".SUFFIXES", ".DEFAULT",         ".PRECIOUS", ".INTERMEDIATE",        ".NOTINTERMEDIATE",
+    ".SECONDARY", ".SECONDEXPANSION", ".DELETE_ON_ERROR", ".IGNORE", ".LOW_RESOLUTION_TIME", ".SILENT",
+    ".EXPORT_ALL_VARIABLES", ".NOTPARALLEL", ".ONESHELL", ".POSIX", ".WAIT"};
+constexpr const char* kMakeSuffixes[] = {".out", ".a",    ".ln",  ".o",       ".c",    ".cc",      ".C",
+                                         ".cpp", ".p",    ".f",   ".F",       ".m",    ".r",       ".y",
+                                         ".l",   ".ym",   ".yl",  ".s",       ".S",    ".mod",     ".sym",
+                                         ".def", ".h",    ".info", ".dvi",    ".tex",  ".texinfo", ".texi",
+                                         ".txinfo", ".w", ".ch",  ".web",     ".sh",   ".elc",     ".el"};
 
 struct Writing {
   IoState& io;
   Dependencies& deps;
   const PathStr& fileName;
-  bool clash;  // the file is named in the script: it would take the place of a target or a source
+  HostLanguage language;
+  bool drives;          // a name may begin with a drive ("C:"), whose colon make and ninja take as it stands
+  bool scriptWritable;  // the script's name, which every rule names
+  bool clash;           // the file is named in the script: it would take the place of a target or a source
 };
 
-// A name as make and ninja read it: a space, a tab and "#" after a
-// backslash, each backslash before them doubled, "$" as "$$", and a colon
-// after a backslash except in a drive name ("C:"), where both take it as it
-// stands.
-void PutName(IoState& io, TextFile& f, const PathStr& name) {
+bool SameBytes(const uint8_t* bytes, int n, const char* text) {
+  for (int i = 0; i < n; ++i)
+    if (text[i] == 0 || bytes[i] != static_cast<uint8_t>(text[i])) return false;
+  return text[n] == 0;
+}
+
+bool OneOf(const uint8_t* bytes, int n, const char* const* texts, int count) {
+  for (int i = 0; i < count; ++i)
+    if (SameBytes(bytes, n, texts[i])) return true;
+  return false;
+}
+
+constexpr int kSpecialCount = sizeof kMakeSpecialTargets / sizeof kMakeSpecialTargets[0];
+constexpr int kSuffixCount = sizeof kMakeSuffixes / sizeof kMakeSuffixes[0];
+
+bool Suffix(const uint8_t* bytes, int n) { return OneOf(bytes, n, kMakeSuffixes, kSuffixCount); }
+
+// A name make reads as something other than a file: a special target, a
+// suffix or a pair of suffixes.
+bool MakeOwnName(const PathStr& name) {
+  if (!BeginsWith(name, '.')) return false;
+  if (OneOf(name.text, name.len, kMakeSpecialTargets, kSpecialCount) || Suffix(name.text, name.len)) return true;
+  for (int i = 1; i < name.len; ++i)
+    if (name.text[i] == '.' && Suffix(name.text, i) && Suffix(name.text + i, name.len - i)) return true;
+  return false;
+}
+
+// A byte no escape carries: a control byte; one that ends a name for
+// ninja, which has no escape for it; "=", which turns make's rule line into
+// an assignment; "%", which make takes for a pattern in a target unless a
+// backslash stands before it, a backslash ninja keeps.
+bool Uncarried(uint8_t c) {
+  return c < 32 || c == 127 || c == '"' || c == '&' || c == '\'' || c == '*' || c == ';' || c == '<' || c == '>' ||
+         c == '?' || c == '^' || c == '`' || c == '|' || c == '=' || c == '%';
+}
+
+// True when the name, escaped by PutName, reads back as itself for GNU make
+// and for ninja, as a target and as a prerequisite alike. Besides the bytes
+// above: after a backslash, make wants "#", ":" and "$" escaped once more
+// and ninja takes them as they stand; a backslash, colon or space at the
+// end of a name is read as an escape, a separator or dropped; make expands
+// a leading "~" to a home folder, looks for a library for "-lNAME" and a
+// file that matches a "[...]" pattern, and takes "A(M)" and "(M)" for a
+// member of an archive.
+bool Writable(const PathStr& name) {
+  if (name.Empty()) return false;
+  int bracket = -1;  // where the first "[" is
+  for (int i = 0; i < name.len; ++i) {
+    const uint8_t c = name.text[i];
+    if (Uncarried(c)) return false;
+    if (i > 0 && name.text[i - 1] == '\\' && (c == '#' || c == ':' || c == '$')) return false;
+    if (c == '[' && bracket < 0) bracket = i;
+    if (c == ']' && bracket >= 0) return false;
+  }
+  const uint8_t last = name.text[name.len - 1];
+  if (last == '\\' || last == ':' || last == ' ') return false;
+  if (name.text[0] == '~' || (name.len > 1 && name.text[0] == '-' && name.text[1] == 'l')) return false;
+  if (last == ')' && HasByte(name, '(')) return false;
+  return !MakeOwnName(name);
+}
+
+// The escaped name goes out through a buffer that is written whenever it
+// is full, so no name, however many of its bytes grow, runs past it.
+struct Escaped {
+  IoState& io;
+  TextFile& file;
   PathStr out;
+};
+
+void Put(Escaped& e, uint8_t c) {
+  if (e.out.len == PathStr::kCapacity) {
+    TextWrite(e.io, e.file, e.out);
+    e.out.len = 0;
+  }
+  e.out.text[e.out.len++] = c;
+}
+
+// A name as make and ninja read it: a backslash before a space, and each
+// backslash just before the space doubled; a backslash before "#" and ":",
+// but not before the colon of a drive; "$" as "$$". A name with a backslash
+// just before "#", ":" or "$" is never written.
+void PutName(Writing& w, const PathStr& name) {
+  Escaped e = {w.io, w.deps.file, {}};
   int backslashes = 0;
   for (int i = 0; i < name.len; ++i) {
-    if (out.len > PathStr::kCapacity - 8) {
-      TextWrite(io, f, out);
-      out.len = 0;
-    }
     const uint8_t c = name.text[i];
-    const bool drive = c == ':' && i == 1 && ((name.text[0] | 0x20) >= 'a' && (name.text[0] | 0x20) <= 'z');
-    if (c == ' ' || c == '\t' || c == '#' || (c == ':' && !drive)) {
-      for (int k = 0; k < backslashes; ++k) out.text[out.len++] = '\\';
-      out.text[out.len++] = '\\';
+    const bool drive = w.drives && c == ':' && i == 1 && (name.text[0] | 0x20) >= 'a' && (name.text[0] | 0x20) <= 'z';
+    if (c == ' ') {
+      for (int k = 0; k <= backslashes; ++k) Put(e, '\\');
+    } else if ((c == '#' || c == ':') && !drive) {
+      Put(e, '\\');
     } else if (c == '$') {
-      out.text[out.len++] = '$';
+      Put(e, '$');
     }
-    out.text[out.len++] = c;
+    Put(e, c);
     backslashes = c == '\\' ? backslashes + 1 : 0;
   }
-  TextWrite(io, f, out);
+  TextWrite(w.io, w.deps.file, e.out);
+}
+
+// Whether the name goes in the file: a name of no file (the console, a
+// device) is passed over, and one make or ninja would misread is left out.
+bool Written(const PathStr& name) { return Writable(name) && TrackedFile(name); }
+
+// One note for each name left out, however often the script names it.
+void NoteLeftOut(Writing& w, const PathStr& name) {
+  if (name.Empty() || Writable(name) || !w.deps.leftOut.Add(name)) return;
+  ErrWrite(w.io, kNotePrefix);
+  ErrWriteName(w.io, name);
+  ErrWrite(w.io, kLeftOutMiddle.In(w.language));
+  ErrWriteName(w.io, w.fileName);
+  ErrWrite(w.io, kLeftOutAfter.In(w.language));
+  ErrWrite(w.io, w.deps.lineEnd);
 }
 
 void EndRule(Writing& w) {
@@ -47,28 +162,34 @@ void RuleFor(void* context, const PathStr& target) {
   Writing& w = *static_cast<Writing*>(context);
   if (SameText(target, w.fileName)) w.clash = true;
   EndRule(w);
-  if (!TrackedFile(target)) return;
-  PutName(w.io, w.deps.file, target);
-  TextWrite(w.io, w.deps.file, Str(": "));
-  PutName(w.io, w.deps.file, w.deps.script);
+  if (!Written(target)) return;
+  PutName(w, target);
+  TextWrite(w.io, w.deps.file, Str(":"));
+  if (w.scriptWritable) {
+    TextWrite(w.io, w.deps.file, Str(" "));
+    PutName(w, w.deps.script);
+  }
   w.deps.inRule = true;
 }
 
 void Prerequisite(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
   if (SameText(name, w.fileName)) w.clash = true;
-  if (!w.deps.inRule || !TrackedFile(name)) return;
+  if (!w.deps.inRule || !Written(name)) return;
   TextWrite(w.io, w.deps.file, Str(" "));
-  PutName(w.io, w.deps.file, name);
+  PutName(w, name);
 }
 
-void NoRule(void*, const PathStr&) {}
+// The second reading tells each name left out, once, where the script
+// names it; it runs only when the first one was whole.
+void NoteTarget(void* context, const PathStr& target) { NoteLeftOut(*static_cast<Writing*>(context), target); }
 
 void EmptyRule(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
+  NoteLeftOut(w, name);
   // Each source is looked at once, the first time it is met.
-  if (SameText(name, w.deps.script) || !w.deps.given.Add(name) || !TrackedFile(name)) return;
-  PutName(w.io, w.deps.file, name);
+  if (SameText(name, w.deps.script) || !w.deps.given.Add(name) || !Written(name)) return;
+  PutName(w, name);
   TextWrite(w.io, w.deps.file, Str(":"));
   TextWrite(w.io, w.deps.file, Str(w.deps.lineEnd));
 }
@@ -89,7 +210,8 @@ bool Walk(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, cons
 }  // namespace
 
 bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
-                       const PathStr& scriptName, const PathStr& fileName, const char* lineEnd) {
+                       const PathStr& scriptName, const PathStr& fileName, const char* lineEnd,
+                       HostLanguage language) {
   // A file the script reads or writes, the script itself among them, is no
   // place for the dependencies: it would be lost.
   if (SameText(fileName, scriptName)) return false;
@@ -97,13 +219,15 @@ bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceIte
   deps.script = scriptName;
   deps.inRule = false;
   deps.given.Clear();
+  deps.leftOut.Clear();
   TextCreateDraft(io, deps.file, fileName);
   if (IoResult(io) != 0) return false;
-  Writing w = {io, deps, fileName, false};
+  Writing w = {io, deps, fileName, language, Host.directorySeparator == '\\', Writable(scriptName), false};
   bool whole = Walk(io, script, log, item, scriptName, {&w, RuleFor, Prerequisite});
   EndRule(w);
   whole = whole && !w.clash;
-  whole = whole && Walk(io, script, log, item, scriptName, {&w, NoRule, EmptyRule});
+  if (whole) NoteLeftOut(w, scriptName);
+  whole = whole && Walk(io, script, log, item, scriptName, {&w, NoteTarget, EmptyRule});
   // A write that failed is waiting in the status; the draft then goes.
   TextFinishDraft(io, deps.file, fileName, whole && !IoPending(io));
   return IoResult(io) == 0 && whole;

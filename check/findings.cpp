@@ -33,24 +33,8 @@ void PutNumber(Findings& f, uint32_t n) {
   Put(f, digits);
 }
 
-// Control bytes would break the line; they are shown as ^@ to ^_ and ^?.
-void PutName(Findings& f, const PathStr& name) {
-  PathStr shown;
-  for (int i = 0; i < name.len; ++i) {
-    const uint8_t c = name.text[i];
-    if (shown.len >= PathStr::kCapacity - 1) {
-      Put(f, shown);
-      shown.len = 0;
-    }
-    if (c < 32 || c == 127) {
-      shown.text[shown.len++] = '^';
-      shown.text[shown.len++] = c == 127 ? '?' : static_cast<uint8_t>(c + 64);
-    } else {
-      shown.text[shown.len++] = c;
-    }
-  }
-  Put(f, shown);
-}
+// Control bytes would break the line.
+void PutName(Findings& f, const PathStr& name) { ConWriteName(f.console, name); }
 
 void Place(Findings& f, const PathStr& file, Spot where) {
   PutName(f, file);

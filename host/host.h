@@ -192,6 +192,9 @@ struct HostTable {
   void (*exit)(int status);
   HostHandle standardInput;
   HostHandle standardOutput;
+  // Where a note outside the run's own texts goes; the console itself
+  // where the system has no other.
+  HostHandle standardError;
 };
 
 extern HostTable Host;

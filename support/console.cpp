@@ -11,7 +11,7 @@ constexpr uint16_t kMostHeldDots = 256;
 
 // The text goes out in one write, so the console shows it before anything
 // else reaches standard output.
-void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) {
+void Emit(IoState& io, HostHandle to, const uint8_t* text, int n, bool lineEnd) {
   ConWriteHeld(io);
   if (IoPending(io)) return;  // a waiting failure stops every text transfer
   uint8_t line[PathStr::kCapacity + 2];
@@ -21,8 +21,29 @@ void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) {
     line[n++] = '\n';
   }
   uint16_t done = 0;
-  if (n > 0) Host.write(Host.standardOutput, line, static_cast<uint16_t>(n), &done);
+  if (n > 0) Host.write(to, line, static_cast<uint16_t>(n), &done);
   if (Host.milliseconds != nullptr) io.lastWrite = Host.milliseconds();
+}
+
+void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) { Emit(io, Host.standardOutput, text, n, lineEnd); }
+
+// Each control byte takes two places, so the shown form goes out in pieces.
+void EmitName(IoState& io, HostHandle to, const PathStr& name) {
+  PathStr shown;
+  for (int i = 0; i < name.len; ++i) {
+    const uint8_t c = name.text[i];
+    if (shown.len >= PathStr::kCapacity - 1) {
+      Emit(io, to, shown.text, shown.len, false);
+      shown.len = 0;
+    }
+    if (c < 32 || c == 127) {
+      shown.text[shown.len++] = '^';
+      shown.text[shown.len++] = c == 127 ? '?' : static_cast<uint8_t>(c + 64);
+    } else {
+      shown.text[shown.len++] = c;
+    }
+  }
+  Emit(io, to, shown.text, shown.len, false);
 }
 
 }  // namespace
@@ -52,6 +73,13 @@ void ConWrite(IoState& io, const char* text) { ConWrite(io, Str(text)); }
 void ConWriteLn(IoState& io, const PathStr& text) { Emit(io, text.text, text.len, true); }
 void ConWriteLn(IoState& io, const char* text) { ConWriteLn(io, Str(text)); }
 void ConWriteLn(IoState& io) { Emit(io, nullptr, 0, true); }
+void ConWriteName(IoState& io, const PathStr& name) { EmitName(io, Host.standardOutput, name); }
+
+void ErrWrite(IoState& io, const char* text) {
+  const PathStr s = Str(text);
+  Emit(io, Host.standardError, s.text, s.len, false);
+}
+void ErrWriteName(IoState& io, const PathStr& name) { EmitName(io, Host.standardError, name); }
 
 void ConReadLine(IoState& io) {
   if (IoPending(io)) return;

@@ -1,6 +1,7 @@
 // The console: standard output for every text, standard input for the one
-// prompt. Console writes are never queried, so a console that cannot take a
-// write loses that text and leaves no failure waiting.
+// prompt, standard error for a note outside the run's own texts. Console
+// writes are never queried, so a console that cannot take a write loses that
+// text and leaves no failure waiting.
 #pragma once
 
 #include "support/io_status.h"
@@ -11,6 +12,13 @@ void ConWrite(IoState& io, const char* text);
 void ConWriteLn(IoState& io, const PathStr& text);  // the text and CR LF
 void ConWriteLn(IoState& io, const char* text);
 void ConWriteLn(IoState& io);
+// A name on one line: its control bytes shown as ^@ to ^_ and ^?.
+void ConWriteName(IoState& io, const PathStr& name);
+
+// The same on standard error; the held dots go out first, so that on a
+// terminal the note stands where it was written.
+void ErrWrite(IoState& io, const char* text);
+void ErrWriteName(IoState& io, const PathStr& name);
 
 // A progress dot. Where the host has a clock, a dot that comes soon after
 // the console's last write is held, and the held dots go out together: with

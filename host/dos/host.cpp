@@ -259,4 +259,5 @@ HostTable Host = {
     .exit = Exit,
     .standardInput = 0,
     .standardOutput = 1,
+    .standardError = 2,
 };

@@ -234,6 +234,7 @@ const HostTable MemoryHost = {
     .exit = Exit,
     .standardInput = kStdin,
     .standardOutput = kStdout,
+    .standardError = kStdout,  // dropped as well
 };
 
 std::map<std::string, std::string>& MemoryFiles() { return Files; }

@@ -515,6 +515,7 @@ HostTable Host = {
     .exit = Exit,
     .standardInput = STDIN_FILENO,
     .standardOutput = STDOUT_FILENO,
+    .standardError = STDERR_FILENO,
 };
 
 void PosixHostStart(int argc, char** argv) {

@@ -481,6 +481,7 @@ HostTable Host = {
     .exit = Exit,
     .standardInput = kStandardInput,
     .standardOutput = kStandardOutput,
+    .standardError = kStandardOutput,  // the page shows one console
 };
 
 void WebHostStart(const char* words, uint16_t length, bool longNames, bool english) {

@@ -557,9 +557,11 @@ HostTable Host = {
     .exit = Exit,
     .standardInput = -1,
     .standardOutput = -1,
+    .standardError = -1,
 };
 
 void WindowsHostStart() {
   Host.standardInput = FromHandle(GetStdHandle(STD_INPUT_HANDLE));
   Host.standardOutput = FromHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+  Host.standardError = FromHandle(GetStdHandle(STD_ERROR_HANDLE));
 }
