@@ -589,6 +589,13 @@ TEST(SharedDirectory, AReplacedTargetKeepsItsAttributesAndANewOneItsFoldersGroup
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// The access ACL of a file, as the kernel keeps it, or "none".
+std::string AccessAcl(const std::string& path) {
+  char value[256];
+  const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+  return n < 0 ? std::string("none") : std::string(value, static_cast<size_t>(n));
+}
+
 // A new target gets what a file made in its own folder gets: that folder's
 // default ACL, or none, and nothing of the run's folder's, whose default ACL
 // the output was made under.
@@ -612,11 +619,6 @@ TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
   Spit(dir + "/S.TXT", Crlf({"HERE.TXT = %h%", "B/NEW.TXT = %b%", "C/NEW.TXT = %c%"}));
   const ToolRun run = RunTool(CallIn(dir, kTool, {"--batch", "S.TXT"}));
   EXPECT_EQ(run.status, 0) << run.console;
-  auto acl = [](const std::string& path) {
-    char value[256];
-    const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
-    return n < 0 ? std::string("none") : std::string(value, static_cast<size_t>(n));
-  };
   for (const auto& [made, written] : {std::pair<std::string, std::string>{"MADE.TXT", "HERE.TXT"},
                                       {"B/MADE.TXT", "B/NEW.TXT"},
                                       {"C/MADE.TXT", "C/NEW.TXT"}}) {
@@ -624,9 +626,71 @@ TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
     ASSERT_EQ(stat((dir + "/" + made).c_str(), &a), 0);
     ASSERT_EQ(stat((dir + "/" + written).c_str(), &b), 0);
     EXPECT_EQ(b.st_mode & 07777, a.st_mode & 07777) << written;
-    EXPECT_EQ(acl(dir + "/" + written), acl(dir + "/" + made)) << written;
+    EXPECT_EQ(AccessAcl(dir + "/" + written), AccessAcl(dir + "/" + made)) << written;
   }
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
+// A new dependency file gets what a file the user makes in its folder gets:
+// 0666 under the umask, or that folder's default ACL, and nothing of the run
+// folder's; an old one keeps its mode, its owner and its ACL.
+TEST(SharedDirectory, ADependencyFileGetsTheModeOfANewFileOrKeepsItsOwn) {
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/deps-mode";
+  {
+    const std::string kind = "the draft";
+    FreshDir(dir);
+    fs::create_directories(dir + "/B");
+    fs::create_directories(dir + "/C");
+    const bool acls = system(("setfacl -d -m u:64124:rwx " + dir + " 2>/dev/null").c_str()) == 0 &&
+                      system(("setfacl -d -m u:64125:r-x " + dir + "/B 2>/dev/null").c_str()) == 0;
+    Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
+    auto run = [&](const std::string& deps, mode_t mask) {
+      ToolCall call = CallIn(dir, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "--deps", deps, "S.TXT"});
+      call.fileMask = mask;
+      const ToolRun done = RunTool(call);
+      EXPECT_EQ(done.status, 0) << deps << ", " << kind << "\n" << done.console;
+      EXPECT_EQ(Slurp(dir + "/" + deps), "A.TXT: S.TXT\n") << deps << ", " << kind;
+    };
+    for (const mode_t mask : {022, 077}) {
+      for (const std::string folder : {"", "B/", "C/"}) {
+        const std::string what = "umask 0" + std::to_string(mask >> 3) + std::to_string(mask & 7) + " in '" + folder +
+                                 "', " + kind;
+        const mode_t before = umask(mask);
+        const int fd = open((dir + "/" + folder + "MADE").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        umask(before);
+        ASSERT_GE(fd, 0) << what;
+        run(folder + "NEW.D", mask);
+        close(fd);
+        struct stat made, written;
+        ASSERT_EQ(stat((dir + "/" + folder + "MADE").c_str(), &made), 0) << what;
+        ASSERT_EQ(stat((dir + "/" + folder + "NEW.D").c_str(), &written), 0) << what;
+        EXPECT_EQ(written.st_mode & 07777, made.st_mode & 07777) << what;
+        EXPECT_EQ(AccessAcl(dir + "/" + folder + "NEW.D"), AccessAcl(dir + "/" + folder + "MADE")) << what;
+        fs::remove(dir + "/" + folder + "MADE");
+        fs::remove(dir + "/" + folder + "NEW.D");
+      }
+    }
+    const std::string old = dir + "/C/OLD.D";
+    Spit(old, "old\n");
+    chmod(old.c_str(), 0604);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(old.c_str(), 64123, 64123), 0);
+    }
+    if (acls) {
+      ASSERT_EQ(system(("setfacl -m u:64124:rw " + old).c_str()), 0);
+    }
+    struct stat before, after;
+    ASSERT_EQ(stat(old.c_str(), &before), 0);
+    const std::string aclBefore = AccessAcl(old);
+    run("C/OLD.D", 077);
+    ASSERT_EQ(stat(old.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << kind;
+    EXPECT_EQ(after.st_uid, before.st_uid) << kind;
+    EXPECT_EQ(after.st_gid, before.st_gid) << kind;
+    EXPECT_EQ(AccessAcl(old), aclBefore) << kind;
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(dir);
 }
 
 // On a file system that keeps long lists of attributes (tmpfs), every one of

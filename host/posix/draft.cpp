@@ -15,6 +15,7 @@ namespace {
 struct Draft {
   bool open = false;
   int fd = -1;
+  int old = -1;  // the old file, held for its attributes
   PosixPlace place;
   char name[kPosixBesideName];
 };
@@ -35,19 +36,26 @@ uint16_t PosixCreateDraft(const char* name, HostHandle* handle) {
     PosixLeave(&Current.place);
     return code;
   }
+  Current.old = PosixHoldOldTarget(Current.place);
   Current.open = true;
   *handle = Current.fd;
   return 0;
 }
 
+// The draft takes what the named file had, or what a new file there gets,
+// before it takes that file's place.
 uint16_t PosixFinishDraft(HostHandle handle, const char*, bool keep) {
   if (!Current.open || handle != Current.fd) return kHostBadHandle;
   Current.open = false;
   const int folder = Current.place.folder;
-  if (keep) Sys.fchmod(Current.fd, Current.place.exists ? Current.place.st.st_mode & 0777 : PosixNewFileMode());
-  uint16_t code = Sys.close(Current.fd) == 0 ? 0 : PosixCode(errno);
+  uint16_t code = 0;
+  struct stat own;
+  if (keep && Sys.fstat(Current.fd, &own) != 0) code = PosixCode(errno);
+  if (keep && code == 0) PosixCarryOldTarget(Current.fd, own, &Current.place, Current.old);
+  if (Sys.close(Current.fd) != 0 && code == 0) code = PosixCode(errno);
   if (keep && code == 0 && Sys.renameat(folder, Current.name, folder, Current.place.last) != 0) code = PosixCode(errno);
   if (!keep || code != 0) Sys.unlinkat(folder, Current.name, 0);
+  PosixLetGoOfOldTarget(&Current.old);
   PosixLeave(&Current.place);
   return code;
 }
