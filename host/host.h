@@ -88,9 +88,10 @@ struct HostTable {
   // is refused. One draft at a time. Null where no file can replace another
   // in one step.
   uint16_t (*createDraft)(const char* name, HostHandle* handle);
-  // Closes the draft; with keep, it replaces the named file and takes that
-  // file's permissions, else (or where that fails) it is removed and the
-  // named file stays as it was.
+  // Closes the draft; with keep, it takes that file's permissions (or those
+  // of a file made anew there) and its place, only while the name holds
+  // what it held when the draft was made: nothing, or that same file. Else
+  // (or where that fails) it is removed and the named file stays as it was.
   uint16_t (*finishDraft)(HostHandle handle, const char* name, bool keep);
   // Copies up to n bytes from one open file to another, each from where it
   // stands; *copied is the number that reached the second whole. Fewer than n

@@ -439,6 +439,61 @@ TEST(SharedDirectory, AFileMadeAfterTheWalkIsLeftAlone) {
   if (!::testing::Test::HasFailure()) RemoveDir(shared);
 }
 
+// Another user's file that comes to stand under the dependency file's name
+// while the draft is written (made so here by the fault host, just before
+// the draft is finished) is never replaced: in a shared folder where the
+// walk found the name free, in a folder that others may write where it found
+// an old file of the runner's, and where that old file has become hers, as
+// a new file of hers that took the removed one's number would be. The run
+// reports that the dependency file was not written; no draft is left.
+TEST(SharedDirectory, ADependencyFileNeverReplacesAFileMadeAfterTheWalk) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/deps-race";
+  struct Row {
+    const char* what;
+    mode_t folder;
+    bool old;
+    std::string act;  // what the fault host does just before the draft is finished
+  };
+  const std::string given = "chown:S.D:" + std::to_string(kOther);
+  for (const Row& row : {Row{"a free name in a shared folder", 01777, false, "move:THEIRS:S.D"},
+                         Row{"an old file in a folder that others may write", 0777, true, "move:THEIRS:S.D"},
+                         Row{"an old file that became hers", 0777, true, given}}) {
+    {
+      const std::string what = row.what;
+      FreshDir(dir);
+      chmod(dir.c_str(), row.folder);
+      Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
+      const bool moved = row.act.rfind("move:", 0) == 0;
+      const std::string theirs = moved ? "theirs\n" : "old\n";
+      if (row.old) Spit(dir + "/S.D", "old\n");
+      if (moved) {
+        Spit(dir + "/THEIRS", theirs);
+        ASSERT_EQ(chown((dir + "/THEIRS").c_str(), kOther, kOther), 0);
+      }
+      ToolCall call = CallIn(dir, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "--deps", "S.D", "S.TXT"});
+      call.env = {"PELMORAN_FAULT=finishDraft S.D 1 " + row.act};
+      const ToolRun run = RunTool(call);
+      EXPECT_EQ(run.status, 1) << what << "\n" << run.console;
+      EXPECT_EQ(run.errors, "") << what;
+      EXPECT_FALSE(fs::exists(dir + "/THEIRS")) << "their file was not moved in, " << what;
+      EXPECT_EQ(Slurp(dir + "/S.D"), theirs) << what;
+      struct stat st;
+      EXPECT_TRUE(stat((dir + "/S.D").c_str(), &st) == 0 && st.st_uid == kOther) << what;
+      EXPECT_EQ(Slurp(dir + "/A.TXT"), "a") << what;
+      const std::string log = Slurp(dir + "/TROB.LOG");
+      EXPECT_NE(log.find("** Nepovedlo se zapsat soubor zavislosti S.D; zustal, jak byl."), std::string::npos)
+          << what << "\n" << log;
+      for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".pelmoran-"), std::string::npos)
+            << entry.path() << " left behind, " << what;
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  RemoveDir(dir);
+}
+
 // A target that another program holds (a reader's shared lock) is waited
 // for, as the run's folder is, and the console says so at once.
 TEST(SharedDirectory, AHeldTargetIsWaitedForAndSaid) {

@@ -1,8 +1,10 @@
 // Drafts: a file written under a name of its own beside the file it is to
 // replace, found as a target is (through links, never over another user's
-// file in a shared folder), then renamed over that file in one step.
+// file in a shared folder), and put in that file's place in one step once it
+// is whole, only while the name still holds what the walk found there.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +16,55 @@ namespace {
 
 struct Draft {
   bool open = false;
+  bool named = false;  // the draft stands under name in the place's folder
   int fd = -1;
   int old = -1;  // the old file, held for its attributes
   PosixPlace place;
   char name[kPosixBesideName];
 };
 Draft Current;
+
+// The draft goes to a name that held nothing at the walk only while it
+// holds nothing still: a rename that refuses to replace, or, on a file
+// system without one, a link, which refuses as well, after which the draft's
+// own name goes.
+int MoveToFreeName(int folder, const char* to) {
+  if (Sys.renameat2(folder, Current.name, folder, to, RENAME_NOREPLACE) == 0) {
+    Current.named = false;
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  return Sys.linkat(folder, Current.name, folder, to, 0);
+}
+
+// The file the walk found is replaced only while the name still holds it:
+// the same file, of the same owner (a number a removed file gave up may go
+// to the next one made). The check comes just before the rename. In a
+// shared folder only the file's owner and the folder's owner may remove or
+// replace that file, and the walk let through no file there but the
+// runner's and the folder owner's, so nobody else can change the name in
+// between. In a folder that others may write without the sticky bit, anyone
+// who may write it may replace any entry at any moment, and a file of hers
+// put there between the check and the rename is replaced: that step is the
+// window left. An exchange of the two names, a check and an exchange back
+// would close it, but would leave the draft under her name for a moment,
+// and for good if she moved her file away in between.
+bool StillTheFound(int folder, const char* name, const struct stat& found) {
+  struct stat now;
+  return Sys.fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == found.st_dev &&
+         now.st_ino == found.st_ino && now.st_uid == found.st_uid;
+}
+
+// The whole draft takes the named file's place.
+uint16_t PutInPlace() {
+  PosixPlace& place = Current.place;
+  const int folder = place.folder;
+  if (!place.exists) return MoveToFreeName(folder, place.last) == 0 ? 0 : PosixCode(errno);
+  if (!StillTheFound(folder, place.last, place.st)) return kHostAccessDenied;
+  if (Sys.renameat(folder, Current.name, folder, place.last) != 0) return PosixCode(errno);
+  Current.named = false;
+  return 0;
+}
 
 }  // namespace
 
@@ -36,6 +81,7 @@ uint16_t PosixCreateDraft(const char* name, HostHandle* handle) {
     PosixLeave(&Current.place);
     return code;
   }
+  Current.named = true;
   Current.old = PosixHoldOldTarget(Current.place);
   Current.open = true;
   *handle = Current.fd;
@@ -43,18 +89,19 @@ uint16_t PosixCreateDraft(const char* name, HostHandle* handle) {
 }
 
 // The draft takes what the named file had, or what a new file there gets,
-// before it takes that file's place.
+// before it takes that file's place. Its close comes before that, as it
+// tells what a delayed write met.
 uint16_t PosixFinishDraft(HostHandle handle, const char*, bool keep) {
   if (!Current.open || handle != Current.fd) return kHostBadHandle;
   Current.open = false;
-  const int folder = Current.place.folder;
   uint16_t code = 0;
   struct stat own;
   if (keep && Sys.fstat(Current.fd, &own) != 0) code = PosixCode(errno);
   if (keep && code == 0) PosixCarryOldTarget(Current.fd, own, &Current.place, Current.old);
   if (Sys.close(Current.fd) != 0 && code == 0) code = PosixCode(errno);
-  if (keep && code == 0 && Sys.renameat(folder, Current.name, folder, Current.place.last) != 0) code = PosixCode(errno);
-  if (!keep || code != 0) Sys.unlinkat(folder, Current.name, 0);
+  if (keep && code == 0) code = PutInPlace();
+  if (Current.named) Sys.unlinkat(Current.place.folder, Current.name, 0);
+  Current.named = false;
   PosixLetGoOfOldTarget(&Current.old);
   PosixLeave(&Current.place);
   return code;
