@@ -20,12 +20,14 @@
 // sys.getcwd or
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
 // under; for a name in a folder the host holds open, the folder's path and
-// the name), how error (EIO), eintr (EINTR before the call is made), partial
-// (a read, a write or a kernel copy of half its bytes), declined (EXDEV, as
-// sys.copy_file_range answers between two file systems), absent (ENOENT: a
-// look that finds nothing, as before another user makes the file), or a
-// move or chown as above. "any" matches the host table's ops alone;
-// PELMORAN_TRACE_SYS=1 traces the system calls too.
+// the name; an unnamed file is "(unnamed)" in its folder), how error
+// (EIO), eintr (EINTR before the call is made), partial (a read, a write or
+// a kernel copy of half its bytes), declined (EXDEV, as sys.copy_file_range
+// answers between two file systems), absent (ENOENT: a look that finds
+// nothing, as before another user makes the file), unsupported (EOPNOTSUPP,
+// as a file system without unnamed files answers), or a move or chown as
+// above. "any" matches the host table's ops alone; PELMORAN_TRACE_SYS=1
+// traces the system calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with one of
 // its prefixes, separated by commas.
@@ -64,6 +66,7 @@ struct Plan {
   bool partial = false;
   bool declined = false;  // EXDEV
   bool absent = false;    // ENOENT
+  bool unsupported = false;  // EOPNOTSUPP
   std::string act, actOn, actWith;  // move or chown, its file and its new name or owner
   long seen = 0;
 };
@@ -78,7 +81,7 @@ bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
-enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent };
+enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent, kUnsupported };
 
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
@@ -111,7 +114,8 @@ Fault Ask(const char* op, const std::string& name) {
         perror(plan.actOn.c_str());
       continue;
     }
-    fault = plan.absent          ? Fault::kAbsent
+    fault = plan.unsupported     ? Fault::kUnsupported
+            : plan.absent        ? Fault::kAbsent
             : plan.declined      ? Fault::kDeclined
             : plan.interrupted   ? Fault::kInterrupted
             : plan.partial       ? Fault::kPartial
@@ -272,6 +276,7 @@ bool Fails(Fault fault) {
   if (fault == Fault::kError) return errno = EIO, true;
   if (fault == Fault::kDeclined) return errno = EXDEV, true;
   if (fault == Fault::kAbsent) return errno = ENOENT, true;
+  if (fault == Fault::kUnsupported) return errno = EOPNOTSUPP, true;
   return false;
 }
 
@@ -300,7 +305,7 @@ std::string AtName(int folder, const char* name) {
 }
 
 int SysOpenat(int folder, const char* name, int flags, mode_t mode) {
-  const std::string path = AtName(folder, name);
+  const std::string path = AtName(folder, (flags & O_TMPFILE) == O_TMPFILE ? "(unnamed)" : name);
   if (Refused("sys.openat", path) != 0) return -1;
   int fd = RealSys.openat(folder, name, flags, mode);
   if (fd >= 0) SysNames[fd] = path;
@@ -449,6 +454,7 @@ void ReadPlans(const char* text) {
     plan.partial = how == "partial";
     plan.declined = how == "declined";
     plan.absent = how == "absent";
+    plan.unsupported = how == "unsupported";
     if (how.rfind("move:", 0) == 0 || how.rfind("chown:", 0) == 0) {
       const size_t first = how.find(':'), second = how.find(':', first + 1);
       plan.act = how.substr(0, first);

@@ -473,16 +473,19 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
 }
 
 // Every system call of a run from the walk to the dependency file on fails
-// in turn (EIO), with an old dependency file in place and with none: the
-// file is then the new one whole, or, with the error told, the old one whole
-// (or still none); no draft is left beside it.
+// in turn (EIO), with an old dependency file in place and with none, written
+// as an unnamed file and, where the file system has none, under a name of
+// its own: the file is then the new one whole, or, with the error told, the
+// old one whole (or still none); no draft is left beside it.
 TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
   const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / "deps";
   const std::string old = "OLD.TXT: S.TXT\n";
+  const std::string named = "sys.openat (unnamed) 1+ unsupported";
   int runs = 0;
   for (const bool oldThere : {true, false}) {
-    {
-      const std::string row = oldThere ? "an old file" : "no old file";
+    for (const std::string& drafts : {std::string(), named}) {
+      const std::string row = std::string(oldThere ? "an old file" : "no old file") +
+                              (drafts.empty() ? ", an unnamed draft" : ", a named draft");
       auto layOut = [&] {
         FreshDir(work);
         Spit(work + "/S.TXT", Crlf({"A.TXT = %a%, B.TXT", "C.TXT = B.TXT"}));
@@ -492,7 +495,8 @@ TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
       auto planned = [&](const std::string& plan) {
         ToolCall call = SysCall(work, false);
         call.args = {"--batch", "--deps", "S.D", "S.TXT"};
-        if (!plan.empty()) call.env.push_back("PELMORAN_FAULT=" + plan);
+        const std::string plans = drafts.empty() || plan.empty() ? drafts + plan : drafts + ";" + plan;
+        if (!plans.empty()) call.env.push_back("PELMORAN_FAULT=" + plans);
         return call;
       };
       layOut();
@@ -500,10 +504,16 @@ TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
       const auto ops = TraceSys(planned(""), work + ".trace", base);
       const std::string fresh = Slurp(work + "/S.D");
       ASSERT_EQ(fresh, "A.TXT: S.TXT B.TXT\nC.TXT: S.TXT B.TXT\nB.TXT:\n") << row;
+      bool unnamed = false, beside = false;
       size_t first = ops.size();
-      for (size_t i = 0; i < ops.size() && first == ops.size(); ++i)
-        if (ops[i].second == "S.D") first = i;
+      for (size_t i = 0; i < ops.size(); ++i) {
+        if (first == ops.size() && ops[i].second == "S.D") first = i;
+        unnamed = unnamed || (ops[i].first == "sys.openat" && ops[i].second == "(unnamed)");
+        beside = beside || ops[i].second.find(".pelmoran-") != std::string::npos;
+      }
       ASSERT_LT(first, ops.size()) << "the walk to the dependency file is not in the trace, " << row;
+      ASSERT_TRUE(unnamed) << "no unnamed draft was asked for, " << row;
+      ASSERT_EQ(beside, oldThere || !drafts.empty()) << "a name beside the dependency file, " << row;
       for (size_t i = first; i < ops.size(); ++i) {
         const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
         const std::string what = plan + " (" + ops[i].second + "), " + row;

@@ -175,9 +175,11 @@ bool StraceWorks() {
   return system("strace -o /dev/null -e trace=none true >/dev/null 2>&1") == 0;
 }
 
-ToolCall Straced(const std::string& dir, const std::vector<std::string>& options) {
+ToolCall Straced(const std::string& dir, const std::vector<std::string>& options,
+                 const std::vector<std::string>& args = {"S.TXT"}) {
   ToolCall call = CallIn(dir, "strace", options);
-  call.args.insert(call.args.end(), {"--", kTool, "S.TXT"});
+  call.args.insert(call.args.end(), {"--", kTool});
+  call.args.insert(call.args.end(), args.begin(), args.end());
   call.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
   return call;
 }
@@ -259,6 +261,60 @@ TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
   }
   RemoveDir(dir);
   RemoveDir(otherDir);
+}
+
+// The number of the first write, among all writes of the run, whose bytes
+// begin with the text, from a trace of write; 0 when the trace has none.
+long WriteOf(const std::string& trace, const std::string& text) {
+  std::stringstream in(trace);
+  long writes = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("write(", 0) != 0) continue;
+    ++writes;
+    const size_t bytes = line.find(", \"");
+    if (bytes != std::string::npos && line.compare(bytes + 3, text.size(), text) == 0) return writes;
+  }
+  return 0;
+}
+
+// A run killed while it writes the dependency file leaves no draft next to
+// it, and the old file (or none) as it was.
+TEST(SharedDirectory, AKilledRunLeavesNoDraftOfTheDependencyFile) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace a program here";
+  const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "shared-work" / "killed-deps";
+  const std::vector<std::string> args = {"--batch", "--deps", "S.D", "S.TXT"};
+  for (const bool old : {false, true}) {
+    const std::string what = old ? "with an old dependency file" : "with none";
+    auto layOut = [&] {
+      FreshDir(dir);
+      Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
+      if (old) Spit(dir + "/S.D", "old\n");
+    };
+    layOut();
+    const std::string trace = dir + ".trace";
+    const ToolRun dry = RunTool(Straced(dir, {"-o", trace, "-e", "trace=openat,write", "-e", "signal=none"}, args));
+    ASSERT_EQ(dry.status, 0) << what;
+    const std::string traced = Slurp(trace);
+    fs::remove(trace);
+    if (traced.find("O_TMPFILE, 0600) = -1") != std::string::npos) {
+      RemoveDir(dir);
+      GTEST_SKIP() << "the build folder's file system has no unnamed files";
+    }
+    const long n = WriteOf(traced, "A.TXT: S.TXT");
+    ASSERT_GT(n, 0) << "the dependency file's write is not in the trace, " << what;
+    layOut();
+    const ToolRun killed = RunTool(
+        Straced(dir, {"-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:signal=KILL:when=" + std::to_string(n)},
+                args));
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << what;
+    EXPECT_EQ(Slurp(dir + "/A.TXT"), "a") << "the run was not killed at the dependency file, " << what;
+    EXPECT_TRUE(old ? Slurp(dir + "/S.D") == "old\n" : !fs::exists(dir + "/S.D")) << "the old file changed, " << what;
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_EQ(entry.path().filename().string().find(".pelmoran-"), std::string::npos)
+          << entry.path() << " left behind, " << what;
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(dir);
 }
 
 // A loop device over a scratch file of the test's own, so that a fault can
@@ -460,8 +516,8 @@ TEST(SharedDirectory, ADependencyFileNeverReplacesAFileMadeAfterTheWalk) {
   for (const Row& row : {Row{"a free name in a shared folder", 01777, false, "move:THEIRS:S.D"},
                          Row{"an old file in a folder that others may write", 0777, true, "move:THEIRS:S.D"},
                          Row{"an old file that became hers", 0777, true, given}}) {
-    {
-      const std::string what = row.what;
+    for (const std::string& drafts : {std::string(), std::string("sys.openat (unnamed) 1+ unsupported;")}) {
+      const std::string what = std::string(row.what) + (drafts.empty() ? ", an unnamed draft" : ", a named draft");
       FreshDir(dir);
       chmod(dir.c_str(), row.folder);
       Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
@@ -473,7 +529,7 @@ TEST(SharedDirectory, ADependencyFileNeverReplacesAFileMadeAfterTheWalk) {
         ASSERT_EQ(chown((dir + "/THEIRS").c_str(), kOther, kOther), 0);
       }
       ToolCall call = CallIn(dir, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "--deps", "S.D", "S.TXT"});
-      call.env = {"PELMORAN_FAULT=finishDraft S.D 1 " + row.act};
+      call.env = {"PELMORAN_FAULT=" + drafts + "finishDraft S.D 1 " + row.act};
       const ToolRun run = RunTool(call);
       EXPECT_EQ(run.status, 1) << what << "\n" << run.console;
       EXPECT_EQ(run.errors, "") << what;
@@ -688,11 +744,13 @@ TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
 
 // A new dependency file gets what a file the user makes in its folder gets:
 // 0666 under the umask, or that folder's default ACL, and nothing of the run
-// folder's; an old one keeps its mode, its owner and its ACL.
+// folder's; an old one keeps its mode, its owner and its ACL. Each with the
+// unnamed draft and with a named one, where the file system has no unnamed
+// files.
 TEST(SharedDirectory, ADependencyFileGetsTheModeOfANewFileOrKeepsItsOwn) {
   const std::string dir = PELMORAN_BINARY_DIR "/shared-work/deps-mode";
-  {
-    const std::string kind = "the draft";
+  for (const std::string& drafts : {std::string(), std::string("sys.openat (unnamed) 1+ unsupported")}) {
+    const std::string kind = drafts.empty() ? "an unnamed draft" : "a named draft";
     FreshDir(dir);
     fs::create_directories(dir + "/B");
     fs::create_directories(dir + "/C");
@@ -702,6 +760,7 @@ TEST(SharedDirectory, ADependencyFileGetsTheModeOfANewFileOrKeepsItsOwn) {
     auto run = [&](const std::string& deps, mode_t mask) {
       ToolCall call = CallIn(dir, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "--deps", deps, "S.TXT"});
       call.fileMask = mask;
+      if (!drafts.empty()) call.env = {"PELMORAN_FAULT=" + drafts};
       const ToolRun done = RunTool(call);
       EXPECT_EQ(done.status, 0) << deps << ", " << kind << "\n" << done.console;
       EXPECT_EQ(Slurp(dir + "/" + deps), "A.TXT: S.TXT\n") << deps << ", " << kind;
