@@ -29,10 +29,12 @@ void Source(void* context, const PathStr& name) {
   Compare(*static_cast<Looking*>(context), name, DependencyClash::kSource);
 }
 
-bool RegularFile(const PathStr& name) {
+// Standard input, or what a look finds is no regular file. A look that
+// fails refuses nothing: the run's own open tells what is wrong.
+bool NotAFile(const PathStr& name) {
   HostEntry entry = HostEntry::kFile;
-  return !name.Empty() && LookUpName(name, entry) == 0 &&
-         (entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile);
+  return name.Empty() ||
+         (LookUpName(name, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile);
 }
 
 }  // namespace
@@ -53,7 +55,7 @@ DependencyPlace PlaceDependencies(IoState& io, ScriptReader& script, RunLog& log
     place.clash = DependencyClash::kTempOutput;
   } else if (SameFile(file, Reach(scriptName))) {
     place.clash = DependencyClash::kScript;
-  } else if (!RegularFile(scriptName)) {
+  } else if (NotAFile(scriptName)) {
     // Looked at before anything reads it: a pipe gives its bytes once.
     place.clash = DependencyClash::kScriptNotAFile;
   }

@@ -103,16 +103,19 @@ struct HostTable {
   uint16_t (*close)(HostHandle handle);
   // Deletes a file that createOwn made, only while the name still holds it.
   uint16_t (*removeOwn)(const char* name);
-  // A draft: a new file of the tool's own beside the named one, under a name
-  // no other file has, to be written and then put in the named file's place
-  // in one step by finishDraft. A name under which stands what no run
-  // replaces (a directory, a device, another user's file in a shared folder)
-  // is refused. One draft at a time. Null where no file can replace another
-  // in one step.
+  // A draft: a new file of the tool's own beside the named one, without a
+  // name where the system allows it (so that a run that ends before the
+  // draft is whole leaves nothing), else under a name no other file has, to
+  // be written and then put in the named file's place in one step by
+  // finishDraft. A name under which stands what no run replaces (a
+  // directory, a device, another user's file in a shared folder) is
+  // refused. One draft at a time. Null where no file can replace another in
+  // one step.
   uint16_t (*createDraft)(const char* name, HostHandle* handle);
-  // Closes the draft; with keep, it replaces the named file and takes that
-  // file's permissions, else (or where that fails) it is removed and the
-  // named file stays as it was.
+  // Closes the draft; with keep, it takes that file's permissions (or those
+  // of a file made anew there) and its place, only while the name holds
+  // what it held when the draft was made: nothing, or that same file. Else
+  // (or where that fails) it is removed and the named file stays as it was.
   uint16_t (*finishDraft)(HostHandle handle, const char* name, bool keep);
   // Copies up to n bytes from one open file to another, each from where it
   // stands; *copied is the number that reached the second whole. Fewer than n

@@ -1,30 +1,35 @@
 // pelmoran-fault: the tool over a host table whose calls can be made to fail.
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
 //   op    open, openRead, create, createOwn, read, write, writeGathered, copy, close,
-//         removeOwn, size, holdDirectory, releaseDirectory, lfnVolumeInfo,
-//         lfnShortName, lfnDelete, lfnRename, lfnPrepareMove or any
+//         removeOwn, createDraft, finishDraft, size, holdDirectory, releaseDirectory,
+//         lfnVolumeInfo, lfnShortName, lfnDelete, lfnRename, lfnPrepareMove or any
 //   name  a file name (for lfnRename the new one, for lfnPrepareMove the target,
 //         for copy the source), or *
 //         for every one
 //   n     the n-th matching call fails; with a trailing + every later one too
 //   how   error, or short for a read or write that moves half of its bytes
-//         (rounded up, so that a short read never reads as the end)
+//         (rounded up, so that a short read never reads as the end), or what
+//         another program does just before the call goes ahead, which then
+//         fails nothing: move:FROM:TO renames FROM to TO, chown:NAME:ID gives
+//         NAME to that user and group
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
-// sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.unlinkat,
+// sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.renameat2, sys.unlinkat,
 // sys.read, sys.pread, sys.write, sys.close, sys.stat, sys.lstat, sys.faccessat, sys.fstat, sys.statx,
 // sys.unlink, sys.linkat, sys.dup, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
 // sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
 // sys.getcwd or
 // sys.copy_file_range, name a path (for a descriptor the path it was opened
 // under; for a name in a folder the host holds open, the folder's path and
-// the name), how error (EIO), eintr (EINTR before the call is made) or
-// partial (a read, a write or a kernel copy of half its bytes), declined
-// (EXDEV, as sys.copy_file_range answers between two file systems) or absent
-// (ENOENT: a look that finds nothing, as before another user makes the file),
-// readonly (EROFS; sys.statfs answers a read-only file system instead) or
-// immutable (EPERM; sys.statx answers a file marked immutable instead). "any"
-// matches the host table's ops alone; PELMORAN_TRACE_SYS=1 traces the system
-// calls too.
+// the name; an unnamed file is "(unnamed)" in its folder), how error
+// (EIO), eintr (EINTR before the call is made), partial (a read, a write or
+// a kernel copy of half its bytes), declined (EXDEV, as sys.copy_file_range
+// answers between two file systems), absent (ENOENT: a look that finds
+// nothing, as before another user makes the file), unsupported (EOPNOTSUPP,
+// as a file system without unnamed files answers), readonly (EROFS;
+// sys.statfs answers a read-only file system instead), immutable (EPERM;
+// sys.statx answers a file marked immutable instead), or a move or chown as
+// above. "any" matches the host table's ops alone; PELMORAN_TRACE_SYS=1
+// traces the system calls too.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with one of
 // its prefixes, separated by commas.
@@ -66,6 +71,8 @@ struct Plan {
   bool absent = false;    // ENOENT
   bool readOnly = false;  // EROFS, or a read-only file system
   bool immutable = false;  // EPERM, or a file marked immutable
+  bool unsupported = false;  // EOPNOTSUPP
+  std::string act, actOn, actWith;  // move or chown, its file and its new name or owner
   long seen = 0;
 };
 
@@ -79,7 +86,8 @@ bool ScriptedVolume = false;
 uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
-enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent, kReadOnly, kImmutable };
+enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent, kReadOnly, kImmutable,
+                   kUnsupported };
 
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
@@ -104,16 +112,23 @@ Fault Ask(const char* op, const std::string& name) {
     if (plan.op == "any" ? sys : plan.op != op) continue;
     if (plan.name != "*" && plan.name != name) continue;
     ++plan.seen;
-    if (plan.seen == plan.n || (plan.onwards && plan.seen > plan.n)) {
-      fault = plan.absent          ? Fault::kAbsent
-              : plan.readOnly      ? Fault::kReadOnly
-              : plan.immutable     ? Fault::kImmutable
-              : plan.declined      ? Fault::kDeclined
-              : plan.interrupted   ? Fault::kInterrupted
-              : plan.partial       ? Fault::kPartial
-              : plan.shortTransfer ? Fault::kShort
-                                   : Fault::kError;
+    if (plan.seen != plan.n && !(plan.onwards && plan.seen > plan.n)) continue;
+    if (!plan.act.empty()) {
+      const uid_t id = static_cast<uid_t>(strtoul(plan.actWith.c_str(), nullptr, 10));
+      if (plan.act == "move" ? rename(plan.actOn.c_str(), plan.actWith.c_str()) != 0
+                             : chown(plan.actOn.c_str(), id, id) != 0)
+        perror(plan.actOn.c_str());
+      continue;
     }
+    fault = plan.unsupported     ? Fault::kUnsupported
+            : plan.absent        ? Fault::kAbsent
+            : plan.readOnly      ? Fault::kReadOnly
+            : plan.immutable     ? Fault::kImmutable
+            : plan.declined      ? Fault::kDeclined
+            : plan.interrupted   ? Fault::kInterrupted
+            : plan.partial       ? Fault::kPartial
+            : plan.shortTransfer ? Fault::kShort
+                                 : Fault::kError;
   }
   return fault;
 }
@@ -185,6 +200,16 @@ uint16_t Close(HostHandle handle) {
   Names.erase(handle);
   uint16_t code = Real.close(handle);  // the descriptor is closed for real all the same
   return fault != Fault::kNone ? kHostFailed : code;
+}
+
+uint16_t CreateDraft(const char* name, HostHandle* h) { return Opened("createDraft", Real.createDraft, name, h); }
+
+// A failed finish removes the draft for real, as a finish that fails does.
+uint16_t FinishDraft(HostHandle handle, const char* name, bool keep) {
+  const bool fails = Ask("finishDraft", name) != Fault::kNone;
+  Names.erase(handle);
+  const uint16_t code = Real.finishDraft(handle, name, keep && !fails);
+  return fails ? kHostFailed : code;
 }
 
 uint16_t RemoveOwn(const char* name) {
@@ -261,6 +286,7 @@ bool Fails(Fault fault) {
   if (fault == Fault::kAbsent) return errno = ENOENT, true;
   if (fault == Fault::kReadOnly) return errno = EROFS, true;
   if (fault == Fault::kImmutable) return errno = EPERM, true;
+  if (fault == Fault::kUnsupported) return errno = EOPNOTSUPP, true;
   return false;
 }
 
@@ -289,7 +315,7 @@ std::string AtName(int folder, const char* name) {
 }
 
 int SysOpenat(int folder, const char* name, int flags, mode_t mode) {
-  const std::string path = AtName(folder, name);
+  const std::string path = AtName(folder, (flags & O_TMPFILE) == O_TMPFILE ? "(unnamed)" : name);
   if (Refused("sys.openat", path) != 0) return -1;
   int fd = RealSys.openat(folder, name, flags, mode);
   if (fd >= 0) SysNames[fd] = path;
@@ -303,6 +329,9 @@ ssize_t SysReadlinkat(int folder, const char* name, char* buffer, size_t n) {
 }
 int SysRenameat(int fromFolder, const char* from, int toFolder, const char* to) {
   return Refused("sys.renameat", AtName(toFolder, to)) ? -1 : RealSys.renameat(fromFolder, from, toFolder, to);
+}
+int SysRenameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  return Refused("sys.renameat2", AtName(toFolder, to)) ? -1 : RealSys.renameat2(fromFolder, from, toFolder, to, flags);
 }
 int SysUnlinkat(int folder, const char* name, int flags) {
   return Refused("sys.unlinkat", AtName(folder, name)) ? -1 : RealSys.unlinkat(folder, name, flags);
@@ -411,6 +440,7 @@ void InstallSyscalls() {
       .fstatat = SysFstatat,
       .readlinkat = SysReadlinkat,
       .renameat = SysRenameat,
+      .renameat2 = SysRenameat2,
       .unlinkat = SysUnlinkat,
       .read = SysRead,
       .pread = SysPread,
@@ -457,6 +487,13 @@ void ReadPlans(const char* text) {
     plan.absent = how == "absent";
     plan.readOnly = how == "readonly";
     plan.immutable = how == "immutable";
+    plan.unsupported = how == "unsupported";
+    if (how.rfind("move:", 0) == 0 || how.rfind("chown:", 0) == 0) {
+      const size_t first = how.find(':'), second = how.find(':', first + 1);
+      plan.act = how.substr(0, first);
+      plan.actOn = how.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+      plan.actWith = second == std::string::npos ? "" : how.substr(second + 1);
+    }
     Plans.push_back(plan);
   }
 }
@@ -499,6 +536,8 @@ int main(int argc, char** argv) {
   Host.close = Close;
   Host.createOwn = CreateOwn;
   Host.removeOwn = RemoveOwn;
+  Host.createDraft = CreateDraft;
+  Host.finishDraft = FinishDraft;
   Host.holdDirectory = HoldDirectory;
   Host.releaseDirectory = ReleaseDirectory;
   Host.size = Size;

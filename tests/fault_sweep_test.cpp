@@ -472,49 +472,74 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
   printf("EIO sweep: %d system calls failed in turn\n", runs);
 }
 
-// Every system call of a run from the dependency file's draft on fails in
-// turn (EIO), with an old dependency file in place: the file is then the
-// new one whole, or, with the error told, the old one whole; no draft is
-// left beside it.
+// Every system call of a run from the walk to the dependency file on fails
+// in turn (EIO), with an old dependency file in place and with none, written
+// as an unnamed file and, where the file system has none, under a name of
+// its own: the file is then the new one whole, or, with the error told, the
+// old one whole (or still none); no draft is left beside it.
 TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
   const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / "deps";
   const std::string old = "OLD.TXT: S.TXT\n";
-  auto layOut = [&] {
-    FreshDir(work);
-    Spit(work + "/S.TXT", Crlf({"A.TXT = %a%, B.TXT", "C.TXT = B.TXT"}));
-    Spit(work + "/B.TXT", "b");
-    Spit(work + "/S.D", old);
-  };
-  layOut();
-  ToolCall call = SysCall(work, false);
-  call.args = {"--batch", "--deps", "S.D", "S.TXT"};
-  ToolRun base;
-  const auto ops = TraceSys(call, work + ".trace", base);
-  const std::string fresh = Slurp(work + "/S.D");
-  ASSERT_EQ(fresh, "A.TXT: S.TXT B.TXT\nC.TXT: S.TXT B.TXT\nB.TXT:\n");
-  size_t first = ops.size();
-  for (size_t i = 0; i < ops.size() && first == ops.size(); ++i)
-    if (ops[i].second.find(".pelmoran-") != std::string::npos) first = i;
-  ASSERT_LT(first, ops.size()) << "the draft is not in the trace";
+  const std::string named = "sys.openat (unnamed) 1+ unsupported";
   int runs = 0;
-  for (size_t i = first; i < ops.size(); ++i) {
-    const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
-    const std::string what = plan + " (" + ops[i].second + ")";
-    layOut();
-    ToolCall faulted = call;
-    faulted.env.push_back("PELMORAN_FAULT=" + plan);
-    ToolRun run = RunTool(faulted);
-    ++runs;
-    EXPECT_FALSE(run.timedOut) << what;
-    const std::string now = Slurp(work + "/S.D");
-    EXPECT_TRUE(now == fresh || now == old) << "S.D is neither file whole, " << what << ":\n" << now;
-    if (now == old) {
-      EXPECT_NE(Slurp(work + "/TROB.LOG").find("** Nepovedlo se zapsat soubor zavislosti S.D"), std::string::npos)
-          << what;
+  for (const bool oldThere : {true, false}) {
+    for (const std::string& drafts : {std::string(), named}) {
+      const std::string row = std::string(oldThere ? "an old file" : "no old file") +
+                              (drafts.empty() ? ", an unnamed draft" : ", a named draft");
+      auto layOut = [&] {
+        FreshDir(work);
+        Spit(work + "/S.TXT", Crlf({"A.TXT = %a%, B.TXT", "C.TXT = B.TXT"}));
+        Spit(work + "/B.TXT", "b");
+        if (oldThere) Spit(work + "/S.D", old);
+      };
+      auto planned = [&](const std::string& plan) {
+        ToolCall call = SysCall(work, false);
+        call.args = {"--batch", "--deps", "S.D", "S.TXT"};
+        const std::string plans = drafts.empty() || plan.empty() ? drafts + plan : drafts + ";" + plan;
+        if (!plans.empty()) call.env.push_back("PELMORAN_FAULT=" + plans);
+        return call;
+      };
+      layOut();
+      ToolRun base;
+      const auto ops = TraceSys(planned(""), work + ".trace", base);
+      const std::string fresh = Slurp(work + "/S.D");
+      ASSERT_EQ(fresh, "A.TXT: S.TXT B.TXT\nC.TXT: S.TXT B.TXT\nB.TXT:\n") << row;
+      bool unnamed = false, beside = false;
+      size_t first = ops.size();
+      for (size_t i = 0; i < ops.size(); ++i) {
+        if (first == ops.size() && ops[i].second == "S.D") first = i;
+        unnamed = unnamed || (ops[i].first == "sys.openat" && ops[i].second == "(unnamed)");
+        beside = beside || ops[i].second.find(".pelmoran-") != std::string::npos;
+      }
+      ASSERT_LT(first, ops.size()) << "the walk to the dependency file is not in the trace, " << row;
+      ASSERT_TRUE(unnamed) << "no unnamed draft was asked for, " << row;
+      ASSERT_EQ(beside, oldThere || !drafts.empty()) << "a name beside the dependency file, " << row;
+      for (size_t i = first; i < ops.size(); ++i) {
+        const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
+        const std::string what = plan + " (" + ops[i].second + "), " + row;
+        layOut();
+        ToolRun run = RunTool(planned(plan));
+        ++runs;
+        EXPECT_FALSE(run.timedOut) << what;
+        const bool there = fs::exists(work + "/S.D");
+        const std::string now = there ? Slurp(work + "/S.D") : "";
+        const bool asBefore = oldThere ? now == old : !there;
+        EXPECT_TRUE((there && now == fresh) || asBefore) << "S.D is neither file whole, " << what << ":\n" << now;
+        // Told in the log, or, where the script could not be read before
+        // the run began, on the console.
+        if (asBefore) {
+          const bool logged = fs::exists(work + "/TROB.LOG") &&
+                              Slurp(work + "/TROB.LOG").find("** Nepovedlo se zapsat soubor zavislosti S.D") !=
+                                  std::string::npos;
+          EXPECT_TRUE(logged || run.console.find("** Nepovedlo se otevrit skript S.TXT.") != std::string::npos)
+              << what << ":\n" << run.console;
+        }
+        for (const auto& entry : fs::directory_iterator(work))
+          EXPECT_EQ(entry.path().filename().string().find(".pelmoran-"), std::string::npos)
+              << "a draft was left, " << what;
+        if (HasFailure()) return;
+      }
     }
-    for (const auto& entry : fs::directory_iterator(work))
-      EXPECT_EQ(entry.path().filename().string().find(".pelmoran-"), std::string::npos) << "a draft was left, " << what;
-    if (HasFailure()) break;
   }
   RemoveDir(work);
   printf("dependency-file sweep: %d system calls failed in turn\n", runs);

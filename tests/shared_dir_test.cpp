@@ -176,9 +176,11 @@ bool StraceWorks() {
   return system("strace -o /dev/null -e trace=none true >/dev/null 2>&1") == 0;
 }
 
-ToolCall Straced(const std::string& dir, const std::vector<std::string>& options) {
+ToolCall Straced(const std::string& dir, const std::vector<std::string>& options,
+                 const std::vector<std::string>& args = {"S.TXT"}) {
   ToolCall call = CallIn(dir, "strace", options);
-  call.args.insert(call.args.end(), {"--", kTool, "S.TXT"});
+  call.args.insert(call.args.end(), {"--", kTool});
+  call.args.insert(call.args.end(), args.begin(), args.end());
   call.env = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
   return call;
 }
@@ -260,6 +262,60 @@ TEST(SharedDirectory, AKilledRunLeavesTheOldTargetOrTheNewOne) {
   }
   RemoveDir(dir);
   RemoveDir(otherDir);
+}
+
+// The number of the first write, among all writes of the run, whose bytes
+// begin with the text, from a trace of write; 0 when the trace has none.
+long WriteOf(const std::string& trace, const std::string& text) {
+  std::stringstream in(trace);
+  long writes = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("write(", 0) != 0) continue;
+    ++writes;
+    const size_t bytes = line.find(", \"");
+    if (bytes != std::string::npos && line.compare(bytes + 3, text.size(), text) == 0) return writes;
+  }
+  return 0;
+}
+
+// A run killed while it writes the dependency file leaves no draft next to
+// it, and the old file (or none) as it was.
+TEST(SharedDirectory, AKilledRunLeavesNoDraftOfTheDependencyFile) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace a program here";
+  const std::string dir = fs::path(PELMORAN_BINARY_DIR) / "shared-work" / "killed-deps";
+  const std::vector<std::string> args = {"--batch", "--deps", "S.D", "S.TXT"};
+  for (const bool old : {false, true}) {
+    const std::string what = old ? "with an old dependency file" : "with none";
+    auto layOut = [&] {
+      FreshDir(dir);
+      Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
+      if (old) Spit(dir + "/S.D", "old\n");
+    };
+    layOut();
+    const std::string trace = dir + ".trace";
+    const ToolRun dry = RunTool(Straced(dir, {"-o", trace, "-e", "trace=openat,write", "-e", "signal=none"}, args));
+    ASSERT_EQ(dry.status, 0) << what;
+    const std::string traced = Slurp(trace);
+    fs::remove(trace);
+    if (traced.find("O_TMPFILE, 0600) = -1") != std::string::npos) {
+      RemoveDir(dir);
+      GTEST_SKIP() << "the build folder's file system has no unnamed files";
+    }
+    const long n = WriteOf(traced, "A.TXT: S.TXT");
+    ASSERT_GT(n, 0) << "the dependency file's write is not in the trace, " << what;
+    layOut();
+    const ToolRun killed = RunTool(
+        Straced(dir, {"-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:signal=KILL:when=" + std::to_string(n)},
+                args));
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << what;
+    EXPECT_EQ(Slurp(dir + "/A.TXT"), "a") << "the run was not killed at the dependency file, " << what;
+    EXPECT_TRUE(old ? Slurp(dir + "/S.D") == "old\n" : !fs::exists(dir + "/S.D")) << "the old file changed, " << what;
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_EQ(entry.path().filename().string().find(".pelmoran-"), std::string::npos)
+          << entry.path() << " left behind, " << what;
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(dir);
 }
 
 // A loop device over a scratch file of the test's own, so that a fault can
@@ -508,6 +564,61 @@ TEST(SharedDirectory, AFileMadeAfterTheWalkIsLeftAlone) {
   if (!::testing::Test::HasFailure()) RemoveDir(shared);
 }
 
+// Another user's file that comes to stand under the dependency file's name
+// while the draft is written (made so here by the fault host, just before
+// the draft is finished) is never replaced: in a shared folder where the
+// walk found the name free, in a folder that others may write where it found
+// an old file of the runner's, and where that old file has become hers, as
+// a new file of hers that took the removed one's number would be. The run
+// reports that the dependency file was not written; no draft is left.
+TEST(SharedDirectory, ADependencyFileNeverReplacesAFileMadeAfterTheWalk) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/deps-race";
+  struct Row {
+    const char* what;
+    mode_t folder;
+    bool old;
+    std::string act;  // what the fault host does just before the draft is finished
+  };
+  const std::string given = "chown:S.D:" + std::to_string(kOther);
+  for (const Row& row : {Row{"a free name in a shared folder", 01777, false, "move:THEIRS:S.D"},
+                         Row{"an old file in a folder that others may write", 0777, true, "move:THEIRS:S.D"},
+                         Row{"an old file that became hers", 0777, true, given}}) {
+    for (const std::string& drafts : {std::string(), std::string("sys.openat (unnamed) 1+ unsupported;")}) {
+      const std::string what = std::string(row.what) + (drafts.empty() ? ", an unnamed draft" : ", a named draft");
+      FreshDir(dir);
+      chmod(dir.c_str(), row.folder);
+      Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
+      const bool moved = row.act.rfind("move:", 0) == 0;
+      const std::string theirs = moved ? "theirs\n" : "old\n";
+      if (row.old) Spit(dir + "/S.D", "old\n");
+      if (moved) {
+        Spit(dir + "/THEIRS", theirs);
+        ASSERT_EQ(chown((dir + "/THEIRS").c_str(), kOther, kOther), 0);
+      }
+      ToolCall call = CallIn(dir, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "--deps", "S.D", "S.TXT"});
+      call.env = {"PELMORAN_FAULT=" + drafts + "finishDraft S.D 1 " + row.act};
+      const ToolRun run = RunTool(call);
+      EXPECT_EQ(run.status, 1) << what << "\n" << run.console;
+      EXPECT_EQ(run.errors, "") << what;
+      EXPECT_FALSE(fs::exists(dir + "/THEIRS")) << "their file was not moved in, " << what;
+      EXPECT_EQ(Slurp(dir + "/S.D"), theirs) << what;
+      struct stat st;
+      EXPECT_TRUE(stat((dir + "/S.D").c_str(), &st) == 0 && st.st_uid == kOther) << what;
+      EXPECT_EQ(Slurp(dir + "/A.TXT"), "a") << what;
+      const std::string log = Slurp(dir + "/TROB.LOG");
+      EXPECT_NE(log.find("** Nepovedlo se zapsat soubor zavislosti S.D; zustal, jak byl."), std::string::npos)
+          << what << "\n" << log;
+      for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".pelmoran-"), std::string::npos)
+            << entry.path() << " left behind, " << what;
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  RemoveDir(dir);
+}
+
 // A target that another program holds (a reader's shared lock) is waited
 // for, as the run's folder is, and the console says so at once.
 TEST(SharedDirectory, AHeldTargetIsWaitedForAndSaid) {
@@ -658,6 +769,13 @@ TEST(SharedDirectory, AReplacedTargetKeepsItsAttributesAndANewOneItsFoldersGroup
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// The access ACL of a file, as the kernel keeps it, or "none".
+std::string AccessAcl(const std::string& path) {
+  char value[256];
+  const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+  return n < 0 ? std::string("none") : std::string(value, static_cast<size_t>(n));
+}
+
 // A new target gets what a file made in its own folder gets: that folder's
 // default ACL, or none, and nothing of the run's folder's, whose default ACL
 // the output was made under.
@@ -681,11 +799,6 @@ TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
   Spit(dir + "/S.TXT", Crlf({"HERE.TXT = %h%", "B/NEW.TXT = %b%", "C/NEW.TXT = %c%"}));
   const ToolRun run = RunTool(CallIn(dir, kTool, {"--batch", "S.TXT"}));
   EXPECT_EQ(run.status, 0) << run.console;
-  auto acl = [](const std::string& path) {
-    char value[256];
-    const ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
-    return n < 0 ? std::string("none") : std::string(value, static_cast<size_t>(n));
-  };
   for (const auto& [made, written] : {std::pair<std::string, std::string>{"MADE.TXT", "HERE.TXT"},
                                       {"B/MADE.TXT", "B/NEW.TXT"},
                                       {"C/MADE.TXT", "C/NEW.TXT"}}) {
@@ -693,9 +806,74 @@ TEST(SharedDirectory, ANewTargetTakesItsOwnFoldersDefaultAcl) {
     ASSERT_EQ(stat((dir + "/" + made).c_str(), &a), 0);
     ASSERT_EQ(stat((dir + "/" + written).c_str(), &b), 0);
     EXPECT_EQ(b.st_mode & 07777, a.st_mode & 07777) << written;
-    EXPECT_EQ(acl(dir + "/" + written), acl(dir + "/" + made)) << written;
+    EXPECT_EQ(AccessAcl(dir + "/" + written), AccessAcl(dir + "/" + made)) << written;
   }
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
+// A new dependency file gets what a file the user makes in its folder gets:
+// 0666 under the umask, or that folder's default ACL, and nothing of the run
+// folder's; an old one keeps its mode, its owner and its ACL. Each with the
+// unnamed draft and with a named one, where the file system has no unnamed
+// files.
+TEST(SharedDirectory, ADependencyFileGetsTheModeOfANewFileOrKeepsItsOwn) {
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/deps-mode";
+  for (const std::string& drafts : {std::string(), std::string("sys.openat (unnamed) 1+ unsupported")}) {
+    const std::string kind = drafts.empty() ? "an unnamed draft" : "a named draft";
+    FreshDir(dir);
+    fs::create_directories(dir + "/B");
+    fs::create_directories(dir + "/C");
+    const bool acls = system(("setfacl -d -m u:64124:rwx " + dir + " 2>/dev/null").c_str()) == 0 &&
+                      system(("setfacl -d -m u:64125:r-x " + dir + "/B 2>/dev/null").c_str()) == 0;
+    Spit(dir + "/S.TXT", Crlf({"A.TXT = %a%"}));
+    auto run = [&](const std::string& deps, mode_t mask) {
+      ToolCall call = CallIn(dir, PELMORAN_BINARY_DIR "/pelmoran-fault", {"--batch", "--deps", deps, "S.TXT"});
+      call.fileMask = mask;
+      if (!drafts.empty()) call.env = {"PELMORAN_FAULT=" + drafts};
+      const ToolRun done = RunTool(call);
+      EXPECT_EQ(done.status, 0) << deps << ", " << kind << "\n" << done.console;
+      EXPECT_EQ(Slurp(dir + "/" + deps), "A.TXT: S.TXT\n") << deps << ", " << kind;
+    };
+    for (const mode_t mask : {022, 077}) {
+      for (const std::string folder : {"", "B/", "C/"}) {
+        const std::string what = "umask 0" + std::to_string(mask >> 3) + std::to_string(mask & 7) + " in '" + folder +
+                                 "', " + kind;
+        const mode_t before = umask(mask);
+        const int fd = open((dir + "/" + folder + "MADE").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        umask(before);
+        ASSERT_GE(fd, 0) << what;
+        run(folder + "NEW.D", mask);
+        close(fd);
+        struct stat made, written;
+        ASSERT_EQ(stat((dir + "/" + folder + "MADE").c_str(), &made), 0) << what;
+        ASSERT_EQ(stat((dir + "/" + folder + "NEW.D").c_str(), &written), 0) << what;
+        EXPECT_EQ(written.st_mode & 07777, made.st_mode & 07777) << what;
+        EXPECT_EQ(AccessAcl(dir + "/" + folder + "NEW.D"), AccessAcl(dir + "/" + folder + "MADE")) << what;
+        fs::remove(dir + "/" + folder + "MADE");
+        fs::remove(dir + "/" + folder + "NEW.D");
+      }
+    }
+    const std::string old = dir + "/C/OLD.D";
+    Spit(old, "old\n");
+    chmod(old.c_str(), 0604);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(old.c_str(), 64123, 64123), 0);
+    }
+    if (acls) {
+      ASSERT_EQ(system(("setfacl -m u:64124:rw " + old).c_str()), 0);
+    }
+    struct stat before, after;
+    ASSERT_EQ(stat(old.c_str(), &before), 0);
+    const std::string aclBefore = AccessAcl(old);
+    run("C/OLD.D", 077);
+    ASSERT_EQ(stat(old.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << kind;
+    EXPECT_EQ(after.st_uid, before.st_uid) << kind;
+    EXPECT_EQ(after.st_gid, before.st_gid) << kind;
+    EXPECT_EQ(AccessAcl(old), aclBefore) << kind;
+    if (::testing::Test::HasFailure()) return;
+  }
+  RemoveDir(dir);
 }
 
 // On a file system that keeps long lists of attributes (tmpfs), every one of

@@ -100,7 +100,7 @@ ToolProcess StartTool(const ToolCall& call) {
     dup2(stderrFd, 2);
     signal(SIGPIPE, SIG_DFL);  // the tool must guard itself
     signal(SIGXFSZ, call.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
-    umask(022);  // new files get 0644
+    umask(call.fileMask);
     if (call.stackLimit >= 0 && setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
     if (call.fileSizeLimit >= 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
     if (argv[0][0] == '/')

@@ -25,6 +25,7 @@ struct ToolCall {
   // full disk and no signal); the tool ignores it on its own.
   bool fileSizeSignalIgnored = false;
   std::string tag;          // tells apart the console files of runs in one directory
+  mode_t fileMask = 022;    // the umask: new files get 0644
   // The tool runs with a small stack, so that no large buffer may live on it;
   // -1 leaves the stack as it is, for a program that is not the tool.
   long stackLimit = 64 * 1024;

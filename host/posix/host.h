@@ -119,6 +119,16 @@ const struct stat* PosixFolderStat(PosixPlace* place);
 // folder's owner: no target of the run's, as the kernel's rule has it.
 bool PosixOthersFile(PosixPlace* place);
 
+// What a file that takes a target's place gets (carry.cpp): the old
+// target's attributes, mode and owner, or, where there was none, what a file
+// made anew in that folder gets: the mode under the umask, the folder's
+// group where the folder has the set-group-ID bit, and its default ACL. The
+// old target is held open for its attributes from the walk on (-1 where it
+// has none to give).
+int PosixHoldOldTarget(const PosixPlace& place);
+void PosixLetGoOfOldTarget(int* old);
+void PosixCarryOldTarget(int fd, const struct stat& own, PosixPlace* place, int old);
+
 // Drafts (draft.cpp).
 uint16_t PosixCreateDraft(const char* name, HostHandle* handle);
 uint16_t PosixFinishDraft(HostHandle handle, const char* name, bool keep);

@@ -29,6 +29,7 @@ PosixSyscalls Sys = {
     .fstatat = ::fstatat,
     .readlinkat = ::readlinkat,
     .renameat = ::renameat,
+    .renameat2 = ::renameat2,
     .unlinkat = ::unlinkat,
     .read = ::read,
     .pread = ::pread,

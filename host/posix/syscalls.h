@@ -15,6 +15,7 @@ struct PosixSyscalls {
   int (*fstatat)(int folder, const char* name, struct stat* st, int flags);
   ssize_t (*readlinkat)(int folder, const char* name, char* buffer, size_t n);
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
+  int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
   int (*unlinkat)(int folder, const char* name, int flags);
   ssize_t (*read)(int fd, void* buffer, size_t n);
   ssize_t (*pread)(int fd, void* buffer, size_t n, off_t offset);

@@ -469,20 +469,45 @@ uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
 }
 
 // A draft is made beside the file it replaces, under a name the system
-// finds free there, and moved onto it in one step once it is whole.
-// Zero-initialised, as the program runs no constructors of its own.
+// finds free there, and moved onto it in one step once it is whole, only
+// while the name holds what it held when the draft was made. Where nothing
+// stood, the move replaces nothing; where a file stood, the name is looked
+// at again just before the move, which replaces it only if it is the same
+// file. A file put there between that look and the move is replaced: that
+// step is the window left. Zero-initialised, as the program runs no
+// constructors of its own.
 struct Draft {
   bool open;
+  bool found;  // a file stood under the name
+  FileIdentity identity;
   HANDLE handle;
   char name[MAX_PATH];
 };
 Draft Current;
+
+// What stands under the name, links not followed; false when nothing does.
+bool IdentityOf(const char* name, FileIdentity* identity) {
+  HANDLE h = CreateFileA(name, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const BOOL known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (known) *identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return known != 0;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
 
 uint16_t CreateDraft(const char* name, HostHandle* handle) {
   if (Current.open) return kHostTooManyFiles;
   const DWORD a = Attributes(name);
   if (a != kNoFile && (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
     return kHostAccessDenied;
+  Current.found = a != kNoFile;
+  if (Current.found && !IdentityOf(name, &Current.identity)) return LastCode();
   char folder[MAX_PATH];
   char* part = nullptr;
   const DWORD n = GetFullPathNameA(name, MAX_PATH, folder, &part);
@@ -500,11 +525,18 @@ uint16_t CreateDraft(const char* name, HostHandle* handle) {
   return 0;
 }
 
+uint16_t PutDraftInPlace(const char* name) {
+  if (!Current.found) return Answer(MoveFileExA(Current.name, name, 0));
+  FileIdentity now;
+  if (!IdentityOf(name, &now) || !SameFile(now, Current.identity)) return kHostAccessDenied;
+  return Answer(MoveFileExA(Current.name, name, MOVEFILE_REPLACE_EXISTING));
+}
+
 uint16_t FinishDraft(HostHandle handle, const char* name, bool keep) {
   if (!Current.open || ToHandle(handle) != Current.handle) return kHostBadHandle;
   uint16_t code = Answer(CloseHandle(Current.handle));
   Current.open = false;
-  if (keep && code == 0) code = Answer(MoveFileExA(Current.name, name, MOVEFILE_REPLACE_EXISTING));
+  if (keep && code == 0) code = PutDraftInPlace(name);
   if (!keep || code != 0) DeleteFileA(Current.name);
   return code;
 }
