@@ -591,11 +591,11 @@ int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language) {
   return kCheckUnread;
 }
 
-bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {
+DependencyWrite WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {
   CheckState& c = Checked;
   NewCheckState(c, ParamStr(scriptWord), lineEnd, HostLanguage::kCzech);
-  return ParamFits(scriptWord) && ParamFits(fileWord) &&
-         WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd,
+  if (!ParamFits(fileWord)) return DependencyWrite::kNotWritten;
+  return WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd,
                            UserLanguage());
 }
 

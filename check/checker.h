@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "check/dependencies.h"
 #include "check/dependency_guard.h"
 #include "host/host.h"
 
@@ -29,8 +30,8 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
 int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language);
 
 // Writes the dependency file named by the word fileWord for the script named
-// by scriptWord, whole or not at all; false when it could not.
-bool WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd);
+// by scriptWord, whole or not at all.
+DependencyWrite WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd);
 
 // Where the dependency file named by the word fileWord would stand, against
 // the script named by scriptWord and every file it names: kNone when the

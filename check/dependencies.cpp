@@ -34,7 +34,6 @@ struct Writing {
   HostLanguage language;
   bool drives;          // a name may begin with a drive ("C:"), whose colon make and ninja take as it stands
   bool scriptWritable;  // the script's name, which every rule names
-  bool clash;           // the file is named in the script: it would take the place of a target or a source
 };
 
 bool SameBytes(const uint8_t* bytes, int n, const char* text) {
@@ -160,7 +159,6 @@ void EndRule(Writing& w) {
 
 void RuleFor(void* context, const PathStr& target) {
   Writing& w = *static_cast<Writing*>(context);
-  if (SameText(target, w.fileName)) w.clash = true;
   EndRule(w);
   if (!Written(target)) return;
   PutName(w, target);
@@ -174,7 +172,6 @@ void RuleFor(void* context, const PathStr& target) {
 
 void Prerequisite(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
-  if (SameText(name, w.fileName)) w.clash = true;
   if (!w.deps.inRule || !Written(name)) return;
   TextWrite(w.io, w.deps.file, Str(" "));
   PutName(w, name);
@@ -209,26 +206,29 @@ bool Walk(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, cons
 
 }  // namespace
 
-bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
-                       const PathStr& scriptName, const PathStr& fileName, const char* lineEnd,
-                       HostLanguage language) {
-  // A file the script reads or writes, the script itself among them, is no
-  // place for the dependencies: it would be lost.
-  if (SameText(fileName, scriptName)) return false;
+DependencyWrite WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
+                                  const PathStr& scriptName, const PathStr& fileName, const char* lineEnd,
+                                  HostLanguage language) {
   deps.lineEnd = lineEnd;
   deps.script = scriptName;
   deps.inRule = false;
   deps.given.Clear();
   deps.leftOut.Clear();
   TextCreateDraft(io, deps.file, fileName);
-  if (IoResult(io) != 0) return false;
-  Writing w = {io, deps, fileName, language, Host.directorySeparator == '\\', Writable(scriptName), false};
-  bool whole = Walk(io, script, log, item, scriptName, {&w, RuleFor, Prerequisite});
+  if (IoResult(io) != 0) return DependencyWrite::kNotWritten;
+  Writing w = {io, deps, fileName, language, Host.directorySeparator == '\\', Writable(scriptName)};
+  // A write that failed holds the status, which every later transfer then
+  // waits behind: it is told before the script's reading is.
+  bool read = Walk(io, script, log, item, scriptName, {&w, RuleFor, Prerequisite});
   EndRule(w);
-  whole = whole && !w.clash;
-  if (whole) NoteLeftOut(w, scriptName);
-  whole = whole && Walk(io, script, log, item, scriptName, {&w, NoteTarget, EmptyRule});
-  // A write that failed is waiting in the status; the draft then goes.
-  TextFinishDraft(io, deps.file, fileName, whole && !IoPending(io));
-  return IoResult(io) == 0 && whole;
+  if (read && !deps.file.failed) {
+    NoteLeftOut(w, scriptName);
+    read = Walk(io, script, log, item, scriptName, {&w, NoteTarget, EmptyRule});
+  }
+  const bool written = !deps.file.failed && !IoPending(io);
+  TextFinishDraft(io, deps.file, fileName, read && written);
+  const bool placed = IoResult(io) == 0;
+  if (!written) return DependencyWrite::kNotWritten;
+  if (!read) return DependencyWrite::kScriptUnread;
+  return placed ? DependencyWrite::kWritten : DependencyWrite::kNotWritten;
 }

@@ -22,11 +22,15 @@ struct Dependencies {
   NameTable<1u << 14> leftOut;  // the names left out, each told once
 };
 
+// What became of a dependency file: written whole, or, with the file as it
+// was, not, because the script could not be read again, or because the file
+// could not be written or put in place.
+enum class DependencyWrite : uint8_t { kWritten, kScriptUnread, kNotWritten };
+
 // Reads the script twice and writes the file whole under a name of its own
-// beside FILE, which then takes FILE's place; false, with FILE as it was,
-// when the script cannot be read, the file cannot be written, or FILE is
-// the script or a target or source it names. Each name left out is told on
-// standard error, in the language given.
-bool WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
+// beside FILE, which then takes FILE's place. Whether FILE may be written
+// there is decided before the run. Each name left out is told on standard
+// error, in the language given.
+DependencyWrite WriteDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item, Dependencies& deps,
                        const PathStr& scriptName, const PathStr& fileName, const char* lineEnd,
                        HostLanguage language);

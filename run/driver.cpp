@@ -35,6 +35,8 @@ constexpr char kLogHeader[] = "Skript: ";
 constexpr char kScriptCloseFailed[] = "Nepovedlo se zavrit skript, ale asi o nic nejde.";
 constexpr char kDepsFailedBefore[] = "** Nepovedlo se zapsat soubor zavislosti ";
 constexpr char kDepsFailedAfter[] = "; zustal, jak byl.";
+constexpr char kDepsUnreadBefore[] = "** Skript se pro soubor zavislosti ";
+constexpr char kDepsUnreadAfter[] = " nepodarilo precist znovu; soubor zustal, jak byl.";
 constexpr char kDoneWithErrors[] = "Dokonceno, ale s chybami.";
 constexpr char kVerdictErrors1[] = "Chybicka se vloudila!";
 constexpr char kVerdictErrors2[] =
@@ -121,6 +123,19 @@ int EndOfRun(RunState& run, RunEnd end) {
   return verdict;
 }
 
+// The dependency file, after the commands, through the writer the program
+// has; what went wrong is an error of the run.
+void WriteDependencyFile(RunState& run, int scriptWord, const RunOptions& options) {
+  const DependencyWrite written = options.writeDependencies == nullptr
+                                      ? DependencyWrite::kNotWritten
+                                      : options.writeDependencies(scriptWord, options.depsWord, options.lineEnd);
+  const PathStr file = ParamStr(options.depsWord);
+  if (written == DependencyWrite::kScriptUnread)
+    LogError(run.io, run.log, Message(kDepsUnreadBefore, file, kDepsUnreadAfter));
+  else if (written == DependencyWrite::kNotWritten)
+    LogError(run.io, run.log, Message(kDepsFailedBefore, file, kDepsFailedAfter));
+}
+
 }  // namespace
 
 void RunCommands(RunState& run) {
@@ -172,9 +187,7 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   RunCommands(run);
   // What each target is made from, as the script names it, once every
   // command has run: a failed command still has its sources.
-  if (options.depsWord != 0 &&
-      (options.writeDependencies == nullptr || !options.writeDependencies(scriptWord, options.depsWord, options.lineEnd)))
-    LogError(run.io, run.log, Message(kDepsFailedBefore, ParamStr(options.depsWord), kDepsFailedAfter));
+  if (options.depsWord != 0) WriteDependencyFile(run, scriptWord, options);
   return Status(end, EndOfRun(run, end));
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "check/dependencies.h"
 #include "compose/run_state.h"
 
 // How a run ends. Interactively, as the system always has: status 0 and the
@@ -20,7 +21,7 @@ struct RunOptions {
   RunEnd end = RunEnd::kInteractive;
   bool keepUnchanged = false;
   int depsWord = 0;
-  bool (*writeDependencies)(int scriptWord, int fileWord, const char* lineEnd) = nullptr;
+  DependencyWrite (*writeDependencies)(int scriptWord, int fileWord, const char* lineEnd) = nullptr;
   const char* lineEnd = "\n";
 };
 
