@@ -528,9 +528,10 @@ TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
         // Told in the log, or, where the script could not be read before
         // the run began, on the console.
         if (asBefore) {
-          const bool logged = fs::exists(work + "/TROB.LOG") &&
-                              Slurp(work + "/TROB.LOG").find("** Nepovedlo se zapsat soubor zavislosti S.D") !=
-                                  std::string::npos;
+          const std::string log = fs::exists(work + "/TROB.LOG") ? Slurp(work + "/TROB.LOG") : "";
+          const bool logged =
+              log.find("** Nepovedlo se zapsat soubor zavislosti S.D") != std::string::npos ||
+              log.find("** Skript se pro soubor zavislosti S.D nepodarilo precist znovu") != std::string::npos;
           EXPECT_TRUE(logged || run.console.find("** Nepovedlo se otevrit skript S.TXT.") != std::string::npos)
               << what << ":\n" << run.console;
         }
