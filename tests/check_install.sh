@@ -22,7 +22,7 @@ done
 # the guide where it was installed.
 [ -L "$prefix/share/doc/pelmoran/TROB.TXT" ] || { echo "the documents' TROB.TXT is no link" >&2; exit 1; }
 guide=$(cd "$prefix/share/pelmoran" && pwd -P)
-help=$("$prefix/bin/pelmoran" --help)
+help=$(LC_ALL=cs_CZ.UTF-8 "$prefix/bin/pelmoran" --help)
 case "$help" in
   *"Navod: $guide/TROB.TXT (anglicky: $guide/docs/guide.md)"*) ;;
   *) echo "--help of the installed program does not name $guide: $help" >&2; exit 1 ;;

@@ -51,7 +51,7 @@ cmake -S "$source" -B "$work/again" -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_CO
 cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn pelmoran_compressed_docs >/dev/null
 (cd "$work/again" && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=$prefix -B "$work/out-again" >/dev/null)
 cmp "$deb" "$work"/out-again/pelmoran_*.deb || { echo "two builds of the package differ" >&2; exit 1; }
-case "$("$bin" --help)" in
+case "$(LC_ALL=cs_CZ.UTF-8 "$bin" --help)" in
   *"Navod: $(cd "$guides" && pwd -P)/TROB.TXT"*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
 esac

@@ -137,27 +137,28 @@ TEST_F(Options, HelpAndVersionAnswerAtOnceAndTouchNothing) {
 }
 
 // The language as gettext finds it: the first of LC_ALL, LC_MESSAGES and
-// LANG that is set and not empty; none, C and POSIX keep the tool's Czech.
+// LANG that is set and not empty; Czech where it is Czech, else English,
+// also where none is asked for (C, POSIX, nothing).
 TEST_F(Options, HelpSpeaksTheUsersLanguage) {
   const struct {
     std::vector<std::string> env;
     bool english;
   } rows[] = {
-      {{}, false},
       {{"LANG=en_US.UTF-8"}, true},
       {{"LANG=de_DE.UTF-8"}, true},
-      {{"LANG=C"}, false},
-      {{"LANG=C.UTF-8"}, false},
-      {{"LANG=POSIX"}, false},
+      {{"LANG=C"}, true},
+      {{"LANG=C.UTF-8"}, true},
+      {{"LANG=POSIX"}, true},
       {{"LANG=cs"}, false},
       {{"LANG=cs_CZ.UTF-8"}, false},
       {{"LANG=cs_CZ@euro"}, false},
       {{"LANG=cs@euro"}, false},
       {{"LANG=csb_PL.UTF-8"}, true},  // Kashubian
-      {{"LANG="}, false},
+      {{"LANG="}, true},  // set to nothing, as none at all
       {{"LC_ALL=cs_CZ.UTF-8", "LC_MESSAGES=en_US.UTF-8", "LANG=en_US.UTF-8"}, false},
       {{"LC_ALL=", "LC_MESSAGES=en_GB.UTF-8", "LANG=cs_CZ.UTF-8"}, true},
-      {{"LC_MESSAGES=C", "LANG=en_US.UTF-8"}, false},
+      {{"LC_MESSAGES=C", "LANG=cs_CZ.UTF-8"}, true},
+      {{"LC_MESSAGES=cs_CZ.UTF-8", "LANG=C.UTF-8"}, false},
       {{"LC_ALL=fr_FR.UTF-8", "LANG=C"}, true},
   };
   for (const auto& row : rows) {

@@ -54,8 +54,8 @@ ToolProcess StartTool(const ToolCall& call) {
   std::vector<std::string> args = {call.binary};
   args.insert(args.end(), call.args.begin(), call.args.end());
   // The call's entries replace those of the same name. The tool's own
-  // settings and the user's language are left out, so that a run speaks as
-  // where none is set (Czech) unless the call sets one.
+  // settings and the user's language are left out, and a run speaks Czech,
+  // the language of its own texts, unless the call sets a language.
   std::map<std::string, std::string> entries;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
@@ -64,7 +64,13 @@ ToolProcess StartTool(const ToolCall& call) {
         name != "LANGUAGE")
       entries[name] = entry;
   }
-  for (const std::string& entry : call.env) entries[entry.substr(0, entry.find('='))] = entry;
+  bool language = false;
+  for (const std::string& entry : call.env) {
+    const std::string name = entry.substr(0, entry.find('='));
+    entries[name] = entry;
+    language = language || name == "LC_ALL" || name == "LC_MESSAGES" || name == "LANG";
+  }
+  if (!language) entries["LANG"] = "LANG=cs_CZ.UTF-8";
   std::vector<std::string> env;
   for (const auto& [name, entry] : entries) env.push_back(entry);
   // Everything the child needs is made before the fork.

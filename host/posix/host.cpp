@@ -251,10 +251,10 @@ uint32_t Milliseconds() {
 }
 
 // The language as gettext finds it: the first of LC_ALL, LC_MESSAGES and
-// LANG that is set and not empty names the locale. None, C and POSIX (also
-// with a codeset, as C.UTF-8) set no language, and the tool keeps its own;
-// cs, cs_CZ.UTF-8 and cs@euro are Czech, and so is no other name (csb_PL is
-// Kashubian).
+// LANG that is set and not empty names the locale. cs, cs_CZ.UTF-8 and
+// cs@euro are Czech, and so is no other name (csb_PL is Kashubian). None, C
+// and POSIX (also with a codeset, as C.UTF-8), the settings of containers
+// and build machines, ask for no language, and get English, as every other.
 bool LanguageIs(const char* locale, size_t length, const char* language) {
   return strlen(language) == length && strncmp(locale, language, length) == 0;
 }
@@ -266,11 +266,8 @@ HostLanguage Language() {
     locale = getenv(name);
     if (locale != nullptr && *locale != 0) break;
   }
-  if (locale == nullptr || *locale == 0) return HostLanguage::kCzech;
-  const size_t length = strcspn(locale, "_.@");
-  if (LanguageIs(locale, length, "C") || LanguageIs(locale, length, "POSIX") || LanguageIs(locale, length, "cs"))
-    return HostLanguage::kCzech;
-  return HostLanguage::kEnglish;
+  if (locale == nullptr || *locale == 0) return HostLanguage::kEnglish;
+  return LanguageIs(locale, strcspn(locale, "_.@"), "cs") ? HostLanguage::kCzech : HostLanguage::kEnglish;
 }
 
 // A template is read 32 KiB at a time, for the same reason.

@@ -19,13 +19,14 @@ const nameOf = (b) => String.fromCharCode(...b);
 // A file without a write permission bit, which the module marks read-only.
 const readOnly = (f) => f.mode >= 0 && (f.mode & 0o222) === 0;
 
-// What the run's environment says of the language, as the POSIX program reads it.
+// What the run's environment says of the language, as the POSIX program
+// reads it; a case that sets none speaks Czech, as under the other runners.
 function english(env) {
   const settings = Object.fromEntries(env.map((e) => [e.slice(0, e.indexOf("=")), e.slice(e.indexOf("=") + 1)]));
-  const locale = ["LC_ALL", "LC_MESSAGES", "LANG"].map((k) => settings[k]).find((v) => v);
-  if (!locale) return false;
-  const language = locale.split(/[_.@]/)[0];
-  return !["C", "POSIX", "cs"].includes(language);
+  const named = ["LC_ALL", "LC_MESSAGES", "LANG"].filter((k) => k in settings);
+  if (named.length === 0) return false;
+  const locale = named.map((k) => settings[k]).find((v) => v);
+  return !locale || locale.split(/[_.@]/)[0] !== "cs";
 }
 
 function whyNot() {
