@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes as a script, through the reader, the parser
 // and item execution, and through the checker and then the same run, as
 // --strict makes them, in both modes, against a few fixed sources held in
-// memory.
+// memory; and in long-name mode a run with --keep-unchanged against a plain
+// one over the targets an earlier run laid.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -34,12 +35,14 @@ Files LayOut(const std::string& script, bool longNames) {
 }
 
 // The run as the program makes it, from the banner to the verdict, with the
-// command line given; every file is closed at its end.
-int RunAs(const std::string& words, RunEnd end) {
+// command line given, whose last word is the script; every file is closed
+// at its end.
+int RunAs(const std::string& words, RunEnd end, bool keepUnchanged = false) {
   MemoryCommandTail(words);
   RunOptions options;
   options.end = end;
-  const int status = RunScript(State, 2, options);
+  options.keepUnchanged = keepUnchanged;
+  const int status = RunScript(State, keepUnchanged ? 3 : 2, options);
   if (MemoryOpenFiles() != 0) abort();
   return status;
 }
@@ -72,11 +75,32 @@ void CheckAndRun(const std::string& script, bool longNames) {
   if (MemoryFiles() != plain) abort();
 }
 
+// --keep-unchanged leaves what a plain run leaves, file for file and byte
+// for byte, with the same status: over the targets a first run laid, after
+// one source changed a byte, so that the compare meets targets it must keep
+// and targets of the same size it must replace.
+void KeepUnchanged(const std::string& script) {
+  LayOut(script, true);
+  RunAs("--batch S.TXT", RunEnd::kBatch);
+  if (auto source = MemoryFiles().find("A.TXT"); source != MemoryFiles().end() && !source->second.empty())
+    source->second[0] ^= 1;
+  const Files laid = MemoryFiles();
+  const int plainStatus = RunAs("--batch S.TXT", RunEnd::kBatch);
+  const Files plain = MemoryFiles();
+
+  MemoryHostReset();
+  MemoryFiles() = laid;
+  MemoryLongNames(true);
+  const int keptStatus = RunAs("--batch --keep-unchanged S.TXT", RunEnd::kBatch, true);
+  if (keptStatus != plainStatus || MemoryFiles() != plain) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string script(reinterpret_cast<const char*>(data), size);
   CheckAndRun(script, false);
   CheckAndRun(script, true);
+  KeepUnchanged(script);
   return 0;
 }

@@ -337,8 +337,7 @@ ToolCall SysCall(const std::string& work, bool longNames) {
 }
 
 // A run with one fault planned; it must end as every run does.
-ToolRun RunPlanned(const std::string& work, bool longNames, const std::string& plan, const std::string& what) {
-  ToolCall call = SysCall(work, longNames);
+ToolRun RunPlanned(ToolCall call, const std::string& plan, const std::string& what) {
   call.env.push_back("PELMORAN_FAULT=" + plan);
   ToolRun run = RunTool(call);
   EXPECT_FALSE(run.timedOut) << what;
@@ -399,7 +398,7 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
         const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " " + how;
         const std::string what = plan + " (" + ops[i].second + ") in " + script.name + ": " + reaction;
         layOut();
-        ToolRun run = RunPlanned(work, script.longNames, plan, what);
+        ToolRun run = RunPlanned(SysCall(work, script.longNames), plan, what);
         ++runs;
         EXPECT_EQ(run.console, base.console) << what;
         EXPECT_TRUE(FilesIn(work) == baseFiles) << "the files differ, " << what;
@@ -411,41 +410,127 @@ TEST(FaultSweep, TheHostRetriesWhatASignalOrAPartialWriteBrokeOff) {
   printf("system-call sweep: %d runs, each as clean as the run without a fault\n", runs);
 }
 
+// What stands at a target before a run of the system-call sweep, made from
+// the target's new output: an old target longer than it, the same bytes,
+// which --keep-unchanged keeps, or as many bytes with the last one changed,
+// which the compare reads to the end before it tells them apart.
+enum class Before { kLonger, kSame, kLastByteDiffers };
+
+std::string Made(Before before, const std::string& fresh) {
+  if (before == Before::kLonger) return std::string(fresh.size() + 20000, 'o');
+  std::string old = fresh;
+  if (before == Before::kLastByteDiffers) old.back() = static_cast<char>(old.back() ^ 1);
+  return old;
+}
+
+struct EioSweep {
+  const char* script;
+  bool keepUnchanged;
+  std::map<std::string, Before> targets;
+};
+
+const EioSweep kEioSweeps[] = {
+    {"normal", false, {{"OUT1.TXT", Before::kLonger}}},
+    {"long_names", false, {{"OUT1.TXT", Before::kLonger}}},
+    {"long_names", true,
+     {{"OUT1.TXT", Before::kLastByteDiffers}, {"OUT2.TXT", Before::kSame}, {"OUT3.TXT", Before::kLonger}}},
+};
+
+ino_t Inode(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 // Beneath the host table, every system call of a whole run fails in turn
-// (EIO), the stats, opens, reads, writes, truncations, closes, renames and
-// attribute calls alike, with an old target in place that is longer than
-// its new output. Nothing is lost: every target is either its new output,
+// (EIO), the stats, opens, reads, writes, truncations, closes, renames,
+// attribute calls and the compare of --keep-unchanged alike, with old
+// targets in place. Nothing is lost: every target is either its new output,
 // or, with the error told, as it was before the run or its new output less
 // a part of one item; no file appears that the run would not leave. A run
-// that says nothing of an error has written every output whole.
+// that says nothing of an error has written every output whole, and left
+// a target it keeps the very file it was.
 TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
-  const std::string old(20000, 'o');
   int runs = 0;
-  for (const Script& script : Scripts()) {
-    if (!script.clean) continue;
-    const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("eio-" + script.name);
+  for (const EioSweep& sweep : kEioSweeps) {
+    const auto scripts = Scripts();
+    const Script& script = *std::find_if(scripts.begin(), scripts.end(),
+                                         [&](const Script& s) { return s.name == sweep.script; });
+    const std::string name = script.name + (sweep.keepUnchanged ? "-keep" : "");
+    const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("eio-" + name);
+    ToolCall call = SysCall(work, script.longNames);
+    if (sweep.keepUnchanged) call.args.insert(call.args.begin(), "--keep-unchanged");
+    LayOut(script, work);
+    ASSERT_EQ(RunTool(call).status, 0);
+    const auto fresh = FilesIn(work);
+    std::map<std::string, std::string> old;
+    for (const auto& [target, before] : sweep.targets) old[target] = Made(before, fresh.at(target));
     auto layOut = [&] {
       LayOut(script, work);
-      Spit(work + "/OUT1.TXT", old);
+      for (const auto& [target, bytes] : old) Spit(work + "/" + target, bytes);
+    };
+    std::set<std::string> kept;  // the targets a run without a fault keeps
+    for (const auto& [target, before] : sweep.targets)
+      if (sweep.keepUnchanged && before == Before::kSame) kept.insert(target);
+    auto inodes = [&] {
+      std::map<std::string, ino_t> files;
+      for (const std::string& target : kept) files[target] = Inode(work + "/" + target);
+      return files;
     };
     layOut();
+    const auto keptBase = inodes();
     ToolRun base;
-    const auto ops = TraceSys(SysCall(work, script.longNames), work + ".trace", base);
+    const auto ops = TraceSys(call, work + ".trace", base);
     const auto baseFiles = FilesIn(work);
     ASSERT_NE(base.console.find("Hotovo, vse v poradku."), std::string::npos) << base.console;
+    ASSERT_TRUE(baseFiles == fresh) << "the old targets change what a run writes, " << name;
+    ASSERT_TRUE(inodes() == keptBase) << "a target of the same bytes was not kept, " << name;
+    // The compare reads a target of the output's size to its end.
+    if (sweep.keepUnchanged) {
+      for (const auto& [target, before] : sweep.targets)
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), std::make_pair(std::string("sys.pread"), target)),
+                  before == Before::kLonger ? 0 : 1)
+            << target << " is not compared as expected";
+    }
+    // The calls of the compare of each kept target, from the walk to it to
+    // the close of the file it found, neither of them counted.
+    std::map<std::string, std::pair<size_t, size_t>> compares;
+    for (const std::string& target : kept) {
+      const auto walk = std::find(ops.begin(), ops.end(), std::make_pair(std::string("sys.fstatat"), target));
+      const auto close = std::find(walk, ops.end(), std::make_pair(std::string("sys.close"), target));
+      ASSERT_TRUE(close != ops.end()) << "the compare of " << target << " is not in the trace";
+      compares[target] = {walk - ops.begin(), close - ops.begin()};
+    }
     const auto spans = ItemSpans(script, baseFiles);
     std::set<std::string> inputs;
     for (const auto& file : script.files) inputs.insert(file.first);
     for (size_t i = 0; i < ops.size(); ++i) {
       const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
-      const std::string what = plan + " (" + ops[i].second + ") in " + script.name;
+      const std::string what = plan + " (" + ops[i].second + ") in " + name;
       layOut();
-      ToolRun run = RunPlanned(work, script.longNames, plan, what);
+      const auto laid = FilesIn(work);
+      const auto keptBefore = inodes();
+      ToolCall faulted = call;
+      faulted.env.push_back("PELMORAN_FAULT=" + plan);
+      ToolRun run = RunTool(faulted);
       ++runs;
+      ASSERT_FALSE(run.timedOut) << what;
+      EXPECT_EQ(run.errors, "") << what;
       const auto files = FilesIn(work);
+      // Where the volume cannot tell whether it takes long names, the option
+      // is refused in one line before the run, and no file is touched.
+      if (sweep.keepUnchanged && run.status == 2) {
+        EXPECT_EQ(run.console.rfind("pelmoran: volba --keep-unchanged ", 0), 0u) << what << "\n" << run.console;
+        EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << what << "\n" << run.console;
+        EXPECT_TRUE(files == laid) << "a refused run changed the files, " << what;
+        EXPECT_TRUE(inodes() == keptBefore) << "a refused run replaced a target, " << what;
+        if (HasFailure()) return;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0) << what;
       // Told on the console, or in the kept log where the console lost it.
       const bool logTells = files.count("TROB.LOG") != 0 && files.at("TROB.LOG").find("**") != std::string::npos;
       const bool told = run.console.find("**") != std::string::npos || logTells;
+      const bool clean = run.console.find("Hotovo, vse v poradku.") != std::string::npos;
       for (const std::string& input : inputs)
         EXPECT_TRUE(files.count(input) != 0 && files.at(input) == baseFiles.at(input)) << input << " changed, " << what;
       for (const auto& [target, items] : spans) {
@@ -453,9 +538,20 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
         const std::string& want = baseFiles.at(target);
         if (it != files.end() && it->second == want) continue;
         EXPECT_TRUE(told) << target << " is not its new output, and the run tells no error, " << what;
-        const bool asBefore = target == "OUT1.TXT" ? it != files.end() && it->second == old : it == files.end();
+        EXPECT_FALSE(clean) << target << " is not its new output after a clean verdict, " << what;
+        const bool asBefore = old.count(target) != 0 ? it != files.end() && it->second == old.at(target)
+                                                     : it == files.end();
         EXPECT_TRUE(asBefore || (it != files.end() && LessAPartOfOneItem(it->second, want, items)))
             << target << " lost more than a part of one item, or holds foreign bytes, " << what;
+      }
+      // A target the run keeps holds its bytes by the rule above, which are
+      // its new output; where the run tells no error it is the same file too.
+      // A compare that cannot look at both files leaves the target to the
+      // move, as without the option: the same bytes, in a file of their own.
+      for (const auto& [target, inode] : keptBefore) {
+        const bool compareFailed = compares.at(target).first < i && i < compares.at(target).second;
+        EXPECT_TRUE(told || compareFailed || Inode(work + "/" + target) == inode)
+            << target << " is a new file, and the run tells no error, " << what;
       }
       for (const auto& [file, bytes] : files) {
         if (spans.count(file) != 0 || inputs.count(file) != 0 || file == "TROB.LOG") continue;
@@ -589,7 +685,7 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     const std::string plan = ops[i].first + " * " + std::to_string(Occurrence(ops, i)) + " error";
     const std::string what = plan + " (" + ops[i].second + ")";
     layOut();
-    ToolRun run = RunPlanned(work, true, plan, what);
+    ToolRun run = RunPlanned(SysCall(work, true), plan, what);
     ++runs;
     for (auto& entry : fs::directory_iterator(other))
       EXPECT_EQ(entry.path().filename(), "X.TXT") << entry.path() << " left behind, " << what;

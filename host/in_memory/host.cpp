@@ -186,6 +186,18 @@ uint16_t Rename(const char* from, const char* to) {
   return 0;
 }
 
+// Only a file the rename would replace is compared: one that stands under a
+// plain name, and not the output itself.
+uint16_t SameBytes(HostHandle h, const char* name, bool* same) {
+  *same = false;
+  Handle* handle = Find(h);
+  if (handle == nullptr) return kHostBadHandle;
+  const auto target = Files.find(name);
+  if (target == Files.end() || !Plain(name) || handle->name == name) return 0;
+  *same = target->second == Files[handle->name];
+  return 0;
+}
+
 uint16_t NoLock(bool) { return 0; }
 uint16_t NoRelease() { return 0; }
 
@@ -226,7 +238,7 @@ const HostTable MemoryHost = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
-    .sameBytes = nullptr,
+    .sameBytes = SameBytes,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = nullptr,

@@ -1,7 +1,8 @@
 // An in-memory host for the fuzz targets and the micro-benchmarks, installed
 // in the host table at run time: every file lives in a map, so no input can
 // touch the machine's files. Standard input is empty, standard
-// output and standard error are dropped, and long-file-name calls work on the same map.
+// output and standard error are dropped, and long-file-name calls and the
+// compare of an output with its target work on the same map.
 #pragma once
 
 #include <map>
