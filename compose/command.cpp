@@ -2,6 +2,13 @@
 
 #include "compose/expander.h"
 
+namespace {
+
+constexpr char kPassedBefore[] = " Soubor ";
+constexpr char kPassedAfter[] = " se tentokrat nezapisuje (--only).";
+
+}  // namespace
+
 void ExecuteCommand(RunState& run, const PathStr& target) {
   if (!OpenOutput(run.io, run.output, target, run.longNameMode, run.log)) return;
   const uint32_t errorsBefore = run.log.errors;
@@ -26,4 +33,16 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
   }
   FinishOutput(run.io, run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.keepUnchanged,
                run.log);
+}
+
+void PassCommand(RunState& run, const PathStr& target) {
+  while (!run.script.line.Empty()) {
+    if (run.script.line[0] == '%')
+      ParseLiteralItem(run.script.line, run.item.notes);
+    else
+      ParseSourceItem(run.script.line, run.source.name, run.item);
+    SkipSeparator(run.io, run.script, run.log);
+  }
+  LogLine(run.io, run.log, Message(kPassedBefore, target, kPassedAfter));
+  LogLine(run.io, run.log, "");
 }

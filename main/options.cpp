@@ -31,13 +31,18 @@ constexpr UserText kHelpText = {
     "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
     "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
     "                     posledniho bajtu (ne v pelmoran-nolfn)\n"
+    "  --only CIL         provede jen prikaz, ktery zapisuje CIL, jak ho jmenuje\n"
+    "                     skript (volba muze stat vickrat); ostatni prikazy\n"
+    "                     precte a nic nezapisou\n"
+    "  -q, --quiet        s --batch nebo --strict: po behu bez chyb nevypise nic,\n"
+    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n"
     "  -h, --help         vypise tento navod a skonci\n"
     "  --version          vypise verzi a skonci\n"
     "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
     "\n"
     "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
-    "--strict, --check a --list plati nejvys jedna; --deps a --keep-unchanged\n"
-    "patri k behu, ne ke --check ani ke --list.\n"
+    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
+    "--only patri k behu, ne ke --check ani ke --list.\n"
     "\n"
     "Bez --batch, --strict, --check a --list provede SKRIPT jako program pro DOS:\n"
     "prubeh a verdikt vypisuje cesky, protokol vede v souboru TROB.LOG\n"
@@ -66,14 +71,20 @@ constexpr UserText kHelpText = {
     "                     sources it is made from\n"
     "  --keep-unchanged   leave a target as it is when its new content is the\n"
     "                     same, byte for byte (not in pelmoran-nolfn)\n"
+    "  --only TARGET      run only the command that writes TARGET, as the script\n"
+    "                     names it (give it as often as needed); read the other\n"
+    "                     commands and write nothing for them\n"
+    "  -q, --quiet        with --batch or --strict: print nothing after a clean\n"
+    "                     run, and only the error lines and where the log is\n"
+    "                     after errors\n"
     "  -h, --help         display this help and exit\n"
     "  --version          output version information and exit\n"
     "  --                 end the options, for a script whose name begins with a\n"
     "                     dash\n"
     "\n"
     "The options go before the script's name, in any order. Give at most one of\n"
-    "--batch, --strict, --check and --list; --deps and --keep-unchanged go with\n"
-    "a run, not with --check or --list.\n"
+    "--batch, --strict, --check and --list; --deps, --keep-unchanged and --only\n"
+    "go with a run, not with --check or --list.\n"
     "\n"
     "Without --batch, --strict, --check or --list, the tool runs SCRIPT as the\n"
     "DOS program did: it reports its progress and verdict in Czech, keeps a log\n"
@@ -104,6 +115,8 @@ constexpr UserText kTogetherMiddle = {" a ", " and "};
 constexpr UserText kTogetherAfter = {" nejdou spolu", " cannot be given together"};
 constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script; with "};
 constexpr UserText kNoRunAfter = {" nema smysl", " it means nothing"};
+constexpr UserText kQuietAloneAfter = {" patri k --batch nebo --strict", " goes with --batch or --strict"};
+constexpr UserText kTooManyAfter = {" je zadana vic nez 256krat", " is given more than 256 times"};
 constexpr UserText kKeepInPlace = {
     " potrebuje dlouha jmena souboru; tento program zapisuje kazdy cil primo na jeho misto",
     " needs long file names; this program writes each target in its place"};
@@ -136,6 +149,8 @@ enum class Option : uint8_t {
   kList,
   kDeps,
   kKeepUnchanged,
+  kQuiet,
+  kOnly,
   kHelp,
   kVersion,
   kEndOfOptions,
@@ -150,6 +165,8 @@ Option OptionOf(const PathStr& word) {
   if (SameText(word, "--list")) return Option::kList;
   if (SameText(word, "--deps")) return Option::kDeps;
   if (SameText(word, "--keep-unchanged")) return Option::kKeepUnchanged;
+  if (SameText(word, "--quiet") || SameText(word, "-q")) return Option::kQuiet;
+  if (SameText(word, "--only")) return Option::kOnly;
   if (SameText(word, "--help") || SameText(word, "-h")) return Option::kHelp;
   if (SameText(word, "--version")) return Option::kVersion;
   if (SameText(word, "--")) return Option::kEndOfOptions;
@@ -164,7 +181,21 @@ bool IsMode(Option option) {
 // mode of at most one of --batch, --strict, --check and --list, the options
 // that go with a run, and the word of the script's name. Where a word is
 // refused, refused is the word and why tells what is wrong with it.
-enum class Refusal : uint8_t { kNone, kUnknown, kNoScript, kNoFile, kTwice, kTogether, kNoRun, kAfterScript };
+enum class Refusal : uint8_t {
+  kNone,
+  kUnknown,
+  kNoScript,
+  kNoFile,
+  kTwice,
+  kTogether,
+  kNoRun,
+  kAfterScript,
+  kQuietAlone,
+  kTooMany
+};
+
+// The most targets --only names on one command line.
+constexpr int kMostOnly = 256;
 
 struct CommandLine {
   Option answer = Option::kNone;  // --help or --version, answered at once
@@ -172,16 +203,61 @@ struct CommandLine {
   int modeWord = 0;
   int depsWord = 0;  // the word that names the dependency file
   int keepWord = 0;
+  int quietWord = 0;
+  int onlyCount = 0;
+  int onlyWords[kMostOnly];  // the words that name the targets --only asks for
   int scriptWord = 0;
   Refusal refusal = Refusal::kNone;
   int refusedWord = 0;
   int otherWord = 0;  // the word it clashes with
 };
 
-void Refuse(CommandLine& line, Refusal why, int word, int other = 0) {
+bool Refuse(CommandLine& line, Refusal why, int word, int other = 0) {
   line.refusal = why;
   line.refusedWord = word;
   line.otherWord = other;
+  return false;
+}
+
+// Takes the option of word n and, for --deps and --only, the word after it,
+// to which n then moves on; false once the option is refused.
+bool TakeOption(CommandLine& line, Option option, int& n, int words) {
+  if (IsMode(option)) {
+    if (line.mode != Option::kNone)
+      return Refuse(line, line.mode == option ? Refusal::kTwice : Refusal::kTogether, n, line.modeWord);
+    line.mode = option;
+    line.modeWord = n;
+    return true;
+  }
+  if (option == Option::kDeps || option == Option::kOnly) {
+    if (option == Option::kDeps && line.depsWord != 0) return Refuse(line, Refusal::kTwice, n);
+    if (option == Option::kOnly && line.onlyCount == kMostOnly) return Refuse(line, Refusal::kTooMany, n);
+    if (n == words) return Refuse(line, Refusal::kNoFile, n);
+    ++n;
+    if (option == Option::kDeps)
+      line.depsWord = n;
+    else
+      line.onlyWords[line.onlyCount++] = n;
+    return true;
+  }
+  int& word = option == Option::kQuiet ? line.quietWord : line.keepWord;
+  if (word != 0) return Refuse(line, Refusal::kTwice, n);
+  word = n;
+  return true;
+}
+
+// The options that go with a run alone, refused with --check and --list;
+// --quiet goes with a run that never waits.
+bool TakesTheRun(CommandLine& line) {
+  const int first = line.depsWord != 0   ? line.depsWord - 1
+                    : line.keepWord != 0 ? line.keepWord
+                    : line.onlyCount != 0 ? line.onlyWords[0] - 1
+                                          : line.quietWord;
+  if ((line.mode == Option::kCheck || line.mode == Option::kList) && first != 0)
+    return Refuse(line, Refusal::kNoRun, first, line.modeWord);
+  if (line.quietWord != 0 && line.mode != Option::kBatch && line.mode != Option::kStrict)
+    return Refuse(line, Refusal::kQuietAlone, line.quietWord);
+  return true;
 }
 
 // The options go before the script's name, in any order; "--" ends them, so
@@ -210,37 +286,10 @@ CommandLine ReadCommandLine() {
       return line;
     }
     lastOption = n;
-    if (IsMode(option)) {
-      if (line.mode != Option::kNone) {
-        Refuse(line, line.mode == option ? Refusal::kTwice : Refusal::kTogether, n, line.modeWord);
-        return line;
-      }
-      line.mode = option;
-      line.modeWord = n;
-    } else if (option == Option::kDeps) {
-      if (line.depsWord != 0) {
-        Refuse(line, Refusal::kTwice, n);
-        return line;
-      }
-      if (n == words) {
-        Refuse(line, Refusal::kNoFile, n);
-        return line;
-      }
-      line.depsWord = ++n;
-    } else if (line.keepWord != 0) {
-      Refuse(line, Refusal::kTwice, n);
-      return line;
-    } else {
-      line.keepWord = n;
-    }
+    if (!TakeOption(line, option, n, words)) return line;
   }
   line.scriptWord = n;
-  if (line.mode == Option::kCheck || line.mode == Option::kList) {
-    if (line.depsWord != 0 || line.keepWord != 0) {
-      Refuse(line, Refusal::kNoRun, line.depsWord != 0 ? line.depsWord - 1 : line.keepWord, line.modeWord);
-      return line;
-    }
-  }
+  if (!TakesTheRun(line)) return line;
   if (n > words) {
     // Without an option, a run without a script tells how to name one.
     if (lastOption != 0) Refuse(line, Refusal::kNoScript, lastOption);
@@ -330,10 +379,43 @@ int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
       return Refused(io, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
     case Refusal::kAfterScript:
       return Refused(io, kNoText, word, kOptionAfterScript, lineEnd);
+    case Refusal::kQuietAlone:
+      return Refused(io, kOptionBefore, word, kQuietAloneAfter, lineEnd);
+    case Refusal::kTooMany:
+      return Refused(io, kOptionBefore, word, kTooManyAfter, lineEnd);
     case Refusal::kNone:
       break;
   }
   return kStatusScriptUnread;
+}
+
+// The targets --only asks for, as the command line names them, and whether a
+// command of the run wrote each.
+struct OnlyTargets {
+  int count = 0;
+  const int* words = nullptr;
+  bool written[kMostOnly];
+};
+OnlyTargets Only;
+
+// A command runs when --only names its target as the script does.
+bool RunsCommand(const PathStr& target) {
+  bool runs = false;
+  for (int i = 0; i < Only.count; ++i) {
+    if (!SameText(ParamStr(Only.words[i]), target)) continue;
+    Only.written[i] = true;
+    runs = true;
+  }
+  return runs;
+}
+
+bool Unwritten(int n, PathStr& target) {
+  for (int i = 0; i < Only.count; ++i) {
+    if (Only.written[i] || n-- != 0) continue;
+    target = ParamStr(Only.words[i]);
+    return true;
+  }
+  return false;
 }
 
 // A dependency file that would stand where the run may not write it is
@@ -394,5 +476,13 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   options.depsWord = line.depsWord;
   options.writeDependencies = WriteDependencyFile;
   options.lineEnd = lineEnd;
+  options.quiet = line.quietWord != 0;
+  if (line.onlyCount != 0) {
+    Only.count = line.onlyCount;
+    Only.words = line.onlyWords;
+    for (bool& written : Only.written) written = false;
+    options.runsCommand = RunsCommand;
+    options.unwritten = Unwritten;
+  }
   return RunProgram(line.scriptWord, options);
 }

@@ -37,6 +37,8 @@ constexpr char kDepsFailedBefore[] = "** Nepovedlo se zapsat soubor zavislosti "
 constexpr char kDepsFailedAfter[] = "; zustal, jak byl.";
 constexpr char kDepsUnreadBefore[] = "** Skript se pro soubor zavislosti ";
 constexpr char kDepsUnreadAfter[] = " nepodarilo precist znovu; soubor zustal, jak byl.";
+constexpr char kOnlyUnwrittenBefore[] = "** Zadny prikaz skriptu nezapisuje soubor ";
+constexpr char kOnlyUnwrittenAfter[] = ", ktery jmenuje --only.";
 constexpr char kDoneWithErrors[] = "Dokonceno, ale s chybami.";
 constexpr char kVerdictErrors1[] = "Chybicka se vloudila!";
 constexpr char kVerdictErrors2[] =
@@ -51,7 +53,7 @@ int Status(RunEnd end, int verdict) { return end == RunEnd::kInteractive ? 0 : v
 // supports the long-file-name functions.
 void ProbeLongNames(RunState& run) {
   run.longNameMode = LongNamesOffered();
-  if (!run.longNameMode) {
+  if (!run.longNameMode && !run.io.quiet) {
     ConWriteLn(run.io, kNoLongNames1);
     ConWriteLn(run.io, kNoLongNames2);
     ConWriteLn(run.io, kNoLongNames3);
@@ -107,19 +109,21 @@ int EndOfRun(RunState& run, RunEnd end) {
   }
   TextClose(run.io, run.log.file);
   IoResult(run.io);
-  ConWriteLn(run.io);
+  // A quiet run says where its errors are, and nothing else.
+  const bool quiet = run.io.quiet;
+  if (!quiet) ConWriteLn(run.io);
   if (ErrorFlag(run.log)) {
-    ConWriteLn(run.io, kVerdictErrors1);
+    if (!quiet) ConWriteLn(run.io, kVerdictErrors1);
     ConWriteLn(run.io, kVerdictErrors2);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other
     if (end == RunEnd::kInteractive) WaitForEnter(run.io);
   } else {
-    ConWriteLn(run.io, kVerdictClean);
+    if (!quiet) ConWriteLn(run.io, kVerdictClean);
     EraseOwnFile(run.io, Str(kRunLogName));
     IoResult(run.io);
     ReleaseCurrentDir();
   }
-  ConWriteLn(run.io);
+  if (!quiet) ConWriteLn(run.io);
   return verdict;
 }
 
@@ -138,11 +142,20 @@ void WriteDependencyFile(RunState& run, int scriptWord, const RunOptions& option
 
 }  // namespace
 
-void RunCommands(RunState& run) {
+void RunCommands(RunState& run, const RunOptions& options) {
   while (NextCommandLine(run.io, run.script, run.log)) {
     PathStr target;
-    if (ParseCommand(run.io, run.script.line, target, run.log)) ExecuteCommand(run, target);
+    if (!ParseCommand(run.io, run.script.line, target, run.log)) continue;
+    if (options.runsCommand == nullptr || options.runsCommand(target))
+      ExecuteCommand(run, target);
+    else
+      PassCommand(run, target);
   }
+  // A target asked for that no command writes would leave a build waiting
+  // for it.
+  PathStr asked;
+  for (int n = 0; options.unwritten != nullptr && options.unwritten(n, asked); ++n)
+    LogError(run.io, run.log, Message(kOnlyUnwrittenBefore, asked, kOnlyUnwrittenAfter));
 }
 
 int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
@@ -150,10 +163,13 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   NewRunState(run);
   run.keepTargetOnError = end == RunEnd::kStrict;
   run.keepUnchanged = options.keepUnchanged;
-  ConWriteLn(run.io);
-  ConWriteLn(run.io, kTitleLine);
-  ConWriteLn(run.io, kCreditLine);
-  ConWriteLn(run.io);
+  run.io.quiet = options.quiet;
+  if (!run.io.quiet) {
+    ConWriteLn(run.io);
+    ConWriteLn(run.io, kTitleLine);
+    ConWriteLn(run.io, kCreditLine);
+    ConWriteLn(run.io);
+  }
   ProbeLongNames(run);
 
   if (ParamCount() < scriptWord) {
@@ -181,10 +197,10 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
     return Status(end, kStatusScriptUnread);
   }
   HoldCurrentDir(run.io);  // before the progress line, so that a note of waiting has its own line
-  ConWrite(run.io, Message(kProcessing, script, ""));
+  if (!run.io.quiet) ConWrite(run.io, Message(kProcessing, script, ""));
   CreateRunLog(run, script);
 
-  RunCommands(run);
+  RunCommands(run, options);
   // What each target is made from, as the script names it, once every
   // command has run: a failed command still has its sources.
   if (options.depsWord != 0) WriteDependencyFile(run, scriptWord, options);

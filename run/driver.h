@@ -14,15 +14,21 @@
 enum class RunEnd : uint8_t { kInteractive, kBatch, kStrict };
 
 // What the command line asks of a run beside its end: to leave a target as
-// it is when its new output is the same (long-name mode), and to write a
+// it is when its new output is the same (long-name mode); to write a
 // dependency file named by a word of the command line (0 for none), through
-// the writer the program has, with lines that end in lineEnd.
+// the writer the program has, with lines that end in lineEnd; to say nothing
+// on the console but errors; and to carry out only the commands whose
+// target a filter takes, which also names afterwards each target it asked
+// for that no command wrote.
 struct RunOptions {
   RunEnd end = RunEnd::kInteractive;
   bool keepUnchanged = false;
   int depsWord = 0;
   DependencyWrite (*writeDependencies)(int scriptWord, int fileWord, const char* lineEnd) = nullptr;
   const char* lineEnd = "\n";
+  bool quiet = false;
+  bool (*runsCommand)(const PathStr& target) = nullptr;  // null: every command runs
+  bool (*unwritten)(int n, PathStr& target) = nullptr;   // the n-th (from 0) target asked for and not written
 };
 
 // The verdicts of a batch run.
@@ -42,5 +48,6 @@ int RunProgram(int scriptWord, const RunOptions& options);
 [[noreturn]] void RunMain(int scriptWord = 1, const RunOptions& options = RunOptions{});
 
 // The command loop: every active line of the open script, parsed and carried
-// out, until the script ends.
-void RunCommands(RunState& run);
+// out (or, where the options' filter leaves it out, read), until the script
+// ends.
+void RunCommands(RunState& run, const RunOptions& options);

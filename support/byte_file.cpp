@@ -23,7 +23,7 @@ static uint16_t CreatePrivate(IoState&, const char* name, HostHandle* handle) { 
 static uint16_t CreateTold(IoState& io, const char* name, HostHandle* handle) {
   const uint16_t code = Host.create(name, false, handle);
   if (code != kHostLockViolation) return code;
-  ConWriteLn(io, Message(kTargetBusyBefore, FromCName(name), kTargetBusyAfter));
+  if (!io.quiet) ConWriteLn(io, Message(kTargetBusyBefore, FromCName(name), kTargetBusyAfter));
   return Host.create(name, true, handle);
 }
 

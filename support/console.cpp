@@ -59,7 +59,7 @@ void ConWriteHeld(IoState& io) {
 }
 
 void ConWriteDot(IoState& io) {
-  if (IoPending(io)) return;  // as for every text
+  if (IoPending(io) || io.quiet) return;  // as for every text
   if (Host.milliseconds == nullptr) {
     ConWrite(io, ".");
     return;

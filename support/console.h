@@ -24,6 +24,7 @@ void ErrWriteName(IoState& io, const PathStr& name);
 // the console's last write is held, and the held dots go out together: with
 // the first dot that comes later, before any other text or byte that goes to
 // standard output, and at the latest with the verdict. The bytes are the same.
+// A quiet console writes none.
 void ConWriteDot(IoState& io);
 
 // Writes the held dots; before anything else goes to standard output.

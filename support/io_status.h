@@ -10,6 +10,7 @@ struct IoState {
   uint16_t status = 0;      // set when an operation fails; read and cleared by IoResult
   uint16_t heldDots = 0;    // progress dots not yet written
   uint32_t lastWrite = 0;   // the host's clock when the console was last written
+  bool quiet = false;       // the console tells errors alone: no progress, no notes
 };
 
 // Stores a failure; a success (code 0) leaves a waiting failure as it is.

@@ -68,9 +68,9 @@ bool ParamFits(int n) {
 void HoldCurrentDir(IoState& io) {
   const uint16_t code = Host.holdDirectory(false);
   if (code == kHostLockViolation) {
-    ConWriteLn(io, kDirectoryBusy);
+    if (!io.quiet) ConWriteLn(io, kDirectoryBusy);
     Host.holdDirectory(true);
-  } else if (code == kHostAccessDenied) {
+  } else if (code == kHostAccessDenied && !io.quiet) {
     ConWriteLn(io, kDirectoryUnguarded);
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,6 +108,38 @@ TEST_F(BuildTools, MakeRebuildsWhatAChangedSourceReaches) {
   EXPECT_EQ(Slurp(dir_ + "/N.TXT"), "new");
   EXPECT_EQ(Slurp(dir_ + "/S.D"), "A.TXT: S.TXT\nC.TXT: S.TXT T.TPL\nN.TXT: S.TXT\nT.TPL:\n");
   EXPECT_EQ(Ran(Tool("make")).find("pelmoran --strict"), std::string::npos);
+}
+
+// A pattern rule that runs the script for one target at a time, with
+// --only, rebuilds exactly the pages a change reaches, under make -j too,
+// where the runs in one folder take turns.
+TEST_F(BuildTools, MakeRebuildsOnePageAtATime) {
+  if (!fs::exists("/usr/bin/make")) GTEST_SKIP() << "needs GNU make";
+  Spit(dir_ + "/S.TXT", Crlf({"P1.HTM = H.TPL(t=One%), P1.BODY", "P2.HTM = H.TPL(t=Two%), P2.BODY",
+                              "P3.HTM = H.TPL(t=Three%), P3.BODY", "P4.HTM = H.TPL(t=Four%), P4.BODY"}));
+  Spit(dir_ + "/H.TPL", "<h1>(%t%)</h1>\n");
+  for (int page = 1; page <= 4; ++page) Spit(dir_ + "/P" + std::to_string(page) + ".BODY", "body\n");
+  Spit(dir_ + "/Makefile",
+       "PAGES := $(shell pelmoran --list S.TXT)\n"
+       "all: $(PAGES)\n"
+       "$(PAGES): S.TXT\n"
+       "\tpelmoran --strict --quiet --only $@ --deps S.D S.TXT\n"
+       "-include S.D\n");
+  const std::string built = Ran(Tool("make", {"-j", "4"}));
+  for (int page = 1; page <= 4; ++page)
+    EXPECT_NE(built.find("--only P" + std::to_string(page) + ".HTM"), std::string::npos) << built;
+  EXPECT_EQ(Slurp(dir_ + "/P3.HTM"), "<h1>Three</h1>\nbody\n");
+  EXPECT_EQ(Ran(Tool("make", {"-j", "4"})).find("pelmoran"), std::string::npos) << "nothing changed, yet make ran";
+
+  std::map<std::string, fs::file_time_type> before;
+  for (const char* page : {"P1.HTM", "P3.HTM", "P4.HTM"}) before[page] = Time(page);
+  Edit("P2.BODY", "new body\n");
+  const std::string rebuilt = Ran(Tool("make", {"-j", "4"}));
+  EXPECT_EQ(rebuilt, "pelmoran --strict --quiet --only P2.HTM --deps S.D S.TXT\n");
+  EXPECT_EQ(Slurp(dir_ + "/P2.HTM"), "<h1>Two</h1>\nnew body\n");
+  for (const auto& [page, time] : before) EXPECT_EQ(Time(page), time) << page << " was written again";
+  EXPECT_EQ(Ran(Tool("make", {"-j", "4"})).find("pelmoran"), std::string::npos) << "a second make ran the script";
+  EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG"));
 }
 
 // Without the empty rules, make would stop at a source that the script no

@@ -38,13 +38,18 @@ const std::string kHelp = std::string(
     "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
     "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
     "                     posledniho bajtu (ne v pelmoran-nolfn)\n"
+    "  --only CIL         provede jen prikaz, ktery zapisuje CIL, jak ho jmenuje\n"
+    "                     skript (volba muze stat vickrat); ostatni prikazy\n"
+    "                     precte a nic nezapisou\n"
+    "  -q, --quiet        s --batch nebo --strict: po behu bez chyb nevypise nic,\n"
+    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n"
     "  -h, --help         vypise tento navod a skonci\n"
     "  --version          vypise verzi a skonci\n"
     "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
     "\n"
     "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
-    "--strict, --check a --list plati nejvys jedna; --deps a --keep-unchanged\n"
-    "patri k behu, ne ke --check ani ke --list.\n"
+    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
+    "--only patri k behu, ne ke --check ani ke --list.\n"
     "\n"
     "Bez --batch, --strict, --check a --list provede SKRIPT jako program pro DOS:\n"
     "prubeh a verdikt vypisuje cesky, protokol vede v souboru TROB.LOG\n"
@@ -76,14 +81,20 @@ const std::string kHelpInEnglish = std::string(
     "                     sources it is made from\n"
     "  --keep-unchanged   leave a target as it is when its new content is the\n"
     "                     same, byte for byte (not in pelmoran-nolfn)\n"
+    "  --only TARGET      run only the command that writes TARGET, as the script\n"
+    "                     names it (give it as often as needed); read the other\n"
+    "                     commands and write nothing for them\n"
+    "  -q, --quiet        with --batch or --strict: print nothing after a clean\n"
+    "                     run, and only the error lines and where the log is\n"
+    "                     after errors\n"
     "  -h, --help         display this help and exit\n"
     "  --version          output version information and exit\n"
     "  --                 end the options, for a script whose name begins with a\n"
     "                     dash\n"
     "\n"
     "The options go before the script's name, in any order. Give at most one of\n"
-    "--batch, --strict, --check and --list; --deps and --keep-unchanged go with\n"
-    "a run, not with --check or --list.\n"
+    "--batch, --strict, --check and --list; --deps, --keep-unchanged and --only\n"
+    "go with a run, not with --check or --list.\n"
     "\n"
     "Without --batch, --strict, --check or --list, the tool runs SCRIPT as the\n"
     "DOS program did: it reports its progress and verdict in Czech, keeps a log\n"
@@ -264,6 +275,18 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       {{"S.TXT", "--keep-unchanged"},
        "pelmoran: --keep-unchanged stoji za jmenem skriptu; volby patri pred nej\n",
        "pelmoran: --keep-unchanged comes after the script's name; options go before it\n"},
+      {{"-q", "S.TXT"}, "pelmoran: volba -q patri k --batch nebo --strict\n",
+       "pelmoran: the option -q goes with --batch or --strict\n"},
+      {{"--quiet", "--check", "S.TXT"},
+       "pelmoran: volba --quiet patri k behu skriptu; s --check nema smysl\n",
+       "pelmoran: the option --quiet goes with a run of the script; with --check it means nothing\n"},
+      {{"--batch", "-q", "--quiet", "S.TXT"},
+       "pelmoran: volba --quiet je zadana dvakrat\n",
+       "pelmoran: the option --quiet is given twice\n"},
+      {{"--batch", "--only"}, "pelmoran: za --only chybi jmeno souboru\n", "pelmoran: no file name after --only\n"},
+      {{"--list", "--only", "OUT.TXT", "S.TXT"},
+       "pelmoran: volba --only patri k behu skriptu; s --list nema smysl\n",
+       "pelmoran: the option --only goes with a run of the script; with --list it means nothing\n"},
   };
   ToolCall call;
   call.binary = std::string(PELMORAN_BINARY_DIR) + "/pelmoran";
@@ -282,6 +305,24 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG")) << row.args[0];
     }
   }
+}
+
+// --only takes as many targets as a make rule hands it, up to a limit it
+// names.
+TEST_F(Options, OnlyTakesAtMostTwoHundredAndFiftySixTargets) {
+  Spit(dir_ + "/S.TXT", Crlf({"OUT.TXT = %ran%"}));
+  std::vector<std::string> args = {"--batch"};
+  for (int i = 0; i < 256; ++i) args.insert(args.end(), {"--only", "OUT.TXT"});
+  args.push_back("S.TXT");
+  ToolRun most = Run("pelmoran", args);
+  EXPECT_EQ(most.status, 0) << most.console;
+  EXPECT_EQ(Slurp(dir_ + "/OUT.TXT"), "ran");
+  fs::remove(dir_ + "/OUT.TXT");
+  args.insert(args.begin(), {"--only", "OUT.TXT"});
+  ToolRun more = Run("pelmoran", args, {"LANG=C"});
+  EXPECT_EQ(more.status, 2);
+  EXPECT_EQ(more.console, "pelmoran: the option --only is given more than 256 times\n");
+  EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
 }
 
 // The program that writes each target in its place has no unchanged target
