@@ -579,16 +579,30 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
 int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language) {
   CheckState& c = Checked;
   NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
-  // The list is the targets alone: no finding, the line ends' neither.
+  // The list is the targets alone. What makes it other than the script
+  // means (LF line ends, a byte-order mark) goes to standard error, and the
+  // status says so; a pipe, which gives its bytes once, is read once.
+  c.findings.toStandardError = true;
   if (OpenScript(c, scriptWord, false) != kCheckClean) return kCheckUnread;
+  HostEntry entry = HostEntry::kFile;
+  const bool file = LookUpName(c.scriptName, entry) == 0 &&
+                    (entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile);
+  if (file && !CheckLineEnds(c, c.scriptName)) {
+    TextClose(c.io, c.script.file);
+    IoResult(c.io);
+    ScriptNote(c.findings, kCannotReadScript);
+    return kCheckUnread;
+  }
   Listing listing = {c, lineEnd};
   WalkScript(c.io, c.script, c.log, c.item, {&listing, ListTarget, NoSource});
   const bool whole = !c.script.file.failed;
   TextClose(c.io, c.script.file);
   IoResult(c.io);
-  if (whole) return kCheckClean;
-  ScriptNote(c.findings, kCannotReadScript);
-  return kCheckUnread;
+  if (!whole) {
+    ScriptNote(c.findings, kCannotReadScript);
+    return kCheckUnread;
+  }
+  return c.findings.count == 0 ? kCheckClean : kCheckFindings;
 }
 
 DependencyWrite WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {

@@ -25,8 +25,9 @@ CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage langua
 
 // Writes every target the script names, once each, in the script's order,
 // with lineEnd after each: the names of files alone, as a run names them.
-// Returns kCheckClean, or kCheckUnread after saying why the script cannot be
-// read.
+// Returns kCheckClean; kCheckFindings when line ends or a byte-order mark
+// make the list other than the script seems to say, which standard error
+// tells; or kCheckUnread after saying there why the script cannot be read.
 int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language);
 
 // Writes the dependency file named by the word fileWord for the script named

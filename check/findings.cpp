@@ -15,7 +15,12 @@ bool IsMuted(const Findings& f, uint32_t line) {
   return false;
 }
 
-void Put(Findings& f, const PathStr& text) { ConWrite(f.console, text); }
+void Put(Findings& f, const PathStr& text) {
+  if (f.toStandardError)
+    ErrWrite(f.console, text);
+  else
+    ConWrite(f.console, text);
+}
 
 void Put(Findings& f, const char* text) { Put(f, Str(text)); }
 
@@ -34,7 +39,12 @@ void PutNumber(Findings& f, uint32_t n) {
 }
 
 // Control bytes would break the line.
-void PutName(Findings& f, const PathStr& name) { ConWriteName(f.console, name); }
+void PutName(Findings& f, const PathStr& name) {
+  if (f.toStandardError)
+    ErrWriteName(f.console, name);
+  else
+    ConWriteName(f.console, name);
+}
 
 void Place(Findings& f, const PathStr& file, Spot where) {
   PutName(f, file);

@@ -29,6 +29,7 @@ struct Findings {
   uint32_t muted[kMutedLines];  // lines whose findings are dropped
   int mutedCount = 0;
   IoState console;              // the findings' own: a file failure of the check never stops them
+  bool toStandardError = false;  // beside a list on standard output, which they must not join
 };
 
 // Starts a new list for the script of that name, in the language given; each

@@ -157,7 +157,8 @@ struct HostTable {
   uint16_t (*currentDir)(char* buffer, uint16_t capacity, uint16_t* length);
   // Keeps every other run of the tool away from the fixed names of the current
   // directory until releaseDirectory. While another run holds them, it waits
-  // for that run, or without wait answers kHostLockViolation at once.
+  // for that run, or without wait answers kHostLockViolation at once; held
+  // already, it answers 0 at once.
   uint16_t (*holdDirectory)(bool wait);
   uint16_t (*releaseDirectory)();
   // The long-file-name services. Each answers 0, else the system's code of

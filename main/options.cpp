@@ -25,8 +25,9 @@ constexpr UserText kHelpText = {
     "                     rika, a nic nezapise; skonci s kodem 0 bez nalezu, 1 s\n"
     "                     nalezy, 2 kdyz SKRIPT nejde precist\n"
     "  --list             vypise jmeno kazdeho souboru, ktery SKRIPT zapisuje, po\n"
-    "                     jednom na radek, a nic nezapise; skonci s kodem 2, kdyz\n"
-    "                     SKRIPT nejde precist\n"
+    "                     jednom na radek, a nic nezapise; skonci s kodem 1, kdyz\n"
+    "                     konce radku seznam zmeni (rekne to na chybovem vystupu),\n"
+    "                     a s kodem 2, kdyz SKRIPT nejde precist\n"
     "  --deps SOUBOR      po behu zapise do SOUBORu zavislosti pro make a ninja:\n"
     "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
     "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
@@ -63,9 +64,10 @@ constexpr UserText kHelpText = {
     "                     line seems to say, and write nothing; exit with 0 if\n"
     "                     there are no findings, 1 if there are, 2 if SCRIPT\n"
     "                     cannot be read\n"
-    "  --list             print the name of every file that SCRIPT writes, one a\n"
-    "                     line, and write nothing; exit with 2 if SCRIPT cannot be\n"
-    "                     read\n"
+    "  --list             print the name of every file that SCRIPT writes, one per\n"
+    "                     line, and write nothing; exit with 1 if the line ends\n"
+    "                     change the list (said on standard error), 2 if SCRIPT\n"
+    "                     cannot be read\n"
     "  --deps FILE        after the run, write a dependency file for make and\n"
     "                     ninja to FILE: each target with the script and the\n"
     "                     sources it is made from\n"
@@ -465,8 +467,15 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   if (line.mode == Option::kCheck) return CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
   if (line.mode == Option::kList) return ListTargets(line.scriptWord, lineEnd, UserLanguage());
   if (line.mode == Option::kStrict) {
+    // The check looks at the folder as the run will find it: not while
+    // another run works there and has its own files in it, as under make -j.
+    io.quiet = line.quietWord != 0;
+    HoldCurrentDir(io);
     const int status = CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
-    if (status != 0) return status;
+    if (status != 0) {
+      ReleaseCurrentDir();
+      return status;
+    }
   }
   RunOptions options;
   options.end = line.mode == Option::kStrict ? RunEnd::kStrict

@@ -75,10 +75,8 @@ void ConWriteLn(IoState& io, const char* text) { ConWriteLn(io, Str(text)); }
 void ConWriteLn(IoState& io) { Emit(io, nullptr, 0, true); }
 void ConWriteName(IoState& io, const PathStr& name) { EmitName(io, Host.standardOutput, name); }
 
-void ErrWrite(IoState& io, const char* text) {
-  const PathStr s = Str(text);
-  Emit(io, Host.standardError, s.text, s.len, false);
-}
+void ErrWrite(IoState& io, const PathStr& text) { Emit(io, Host.standardError, text.text, text.len, false); }
+void ErrWrite(IoState& io, const char* text) { ErrWrite(io, Str(text)); }
 void ErrWriteName(IoState& io, const PathStr& name) { EmitName(io, Host.standardError, name); }
 
 void ConReadLine(IoState& io) {

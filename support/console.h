@@ -17,6 +17,7 @@ void ConWriteName(IoState& io, const PathStr& name);
 
 // The same on standard error; the held dots go out first, so that on a
 // terminal the note stands where it was written.
+void ErrWrite(IoState& io, const PathStr& text);
 void ErrWrite(IoState& io, const char* text);
 void ErrWriteName(IoState& io, const PathStr& name);
 

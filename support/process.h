@@ -18,7 +18,8 @@ bool ParamFits(int n);
 
 // Keeps every other run of the tool away from the fixed names of the current
 // directory until ReleaseCurrentDir; a second run says on the console that
-// it waits, and waits here meanwhile. Where the host cannot hold a directory,
+// it waits (unless the console is quiet), and waits here meanwhile. Held
+// already, it does nothing. Where the host cannot hold a directory,
 // the run goes on all the same, and says so when the directory cannot be read.
 void HoldCurrentDir(IoState& io);
 void ReleaseCurrentDir();

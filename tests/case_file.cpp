@@ -206,6 +206,8 @@ bool ParseCase(const std::string& text, Case& c, std::string& error) {
     } else if (kind == "expect" && name == "console" && s.words[1] == "console") {
       c.console = bytes;
       c.hasConsole = true;
+    } else if (kind == "expect" && name == "errors" && s.words[1] == "errors") {
+      c.errors = bytes;
     } else if (kind == "expect") {
       c.expected[name] = bytes;
       if (attributes.mode >= 0 || attributes.uid >= 0) c.expectedAttributes[name] = attributes;

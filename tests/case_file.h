@@ -48,6 +48,7 @@ struct Case {
   std::set<std::string> absent;
   std::string console;
   bool hasConsole = false;
+  std::string errors;  // standard error, empty unless the case expects it
 };
 
 bool ParseCase(const std::string& text, Case& c, std::string& error);

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   out << "],\"expected\":[";
   for (size_t i = 0; i < expected.size(); ++i) out << (i ? "," : "") << expected[i];
   out << "],\"absent\":" << Strings(std::vector<std::string>(c.absent.begin(), c.absent.end()))
-      << ",\"console\":" << Quoted(Base64(c.console)) << ",\"hasConsole\":" << (c.hasConsole ? "true" : "false")
+      << ",\"errors\":" << (c.errors.empty() ? "false" : "true") << ",\"console\":" << Quoted(Base64(c.console)) << ",\"hasConsole\":" << (c.hasConsole ? "true" : "false")
       << "}\n";
   std::cout << out.str();
   return 0;

@@ -670,6 +670,37 @@ TEST_F(Check, OthersFilesAndLinksInASharedFolder) {
   if (!HasFailure()) RemoveDir(dir_);
 }
 
+// --list writes the targets alone on standard output, for a build to take;
+// what makes them other than the script seems to say goes to standard error,
+// and the status tells it. A pipe is read once, for the list alone.
+TEST_F(Check, ListTellsOnStandardErrorWhatChangesTheList) {
+  FreshDir(dir_);
+  Spit(dir_ + "/LF.TXT", "A.TXT = %a%\nB.TXT = %b%\n");
+  Spit(dir_ + "/BOM.TXT", "\xEF\xBB\xBF" + Crlf({"A.TXT = %a%", "B.TXT = %b%"}));
+  Spit(dir_ + "/GOOD.TXT", Crlf({"A.TXT = %a%", "B.TXT = %b%"}));
+  const struct {
+    std::string script, list, errors;
+    int status;
+  } rows[] = {
+      {"LF.TXT", "A.TXT\n",
+       "LF.TXT:1: the line ends with LF alone, not CR LF; the run will read the whole script as one line\n", 1},
+      {"BOM.TXT", "\xEF\xBB\xBF" "A.TXT\nB.TXT\n",
+       "BOM.TXT:1: the script begins with a UTF-8 byte-order mark; the run will read it as part of the first "
+       "line\n",
+       1},
+      {"GOOD.TXT", "A.TXT\nB.TXT\n", "", 0},
+      {"NONE.TXT", "", "NONE.TXT: cannot open the script\n", 2},
+  };
+  env_ = {"LANG=C.UTF-8"};
+  for (const auto& row : rows) {
+    ToolRun run = RunCheck("pelmoran", {"--list", row.script});
+    EXPECT_EQ(run.console, row.list) << row.script;
+    EXPECT_EQ(run.errors, row.errors) << row.script;
+    EXPECT_EQ(run.status, row.status) << row.script;
+  }
+  RemoveDir(dir_);
+}
+
 TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
   const struct {
     std::vector<std::string> env;

@@ -93,7 +93,7 @@ TEST_P(EndToEnd, Case) {
   const auto before = FilesIn(dir);
   ToolRun outcome = RunCase(c, dir);
   ASSERT_FALSE(outcome.timedOut) << "the run did not end within " << c.timeoutSeconds << " s";
-  EXPECT_EQ(outcome.errors, "") << "standard error";
+  EXPECT_EQ(outcome.errors, c.errors) << "standard error";
   CheckCase(c, dir, before, outcome.status, outcome.console);
 }
 

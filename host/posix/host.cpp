@@ -348,6 +348,7 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
 // ends. A directory that cannot be read cannot be locked; where the file
 // system has no locks the run goes on unguarded.
 uint16_t HoldDirectory(bool wait) {
+  if (HeldDirectory >= 0) return 0;
   int fd = -1;
   if (uint16_t code = OpenWith(".", O_RDONLY | O_DIRECTORY, &fd)) return code;
   while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {

@@ -303,6 +303,7 @@ uint16_t CurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
 HANDLE DirectoryLock = nullptr;
 
 uint16_t HoldDirectory(bool wait) {
+  if (DirectoryLock != nullptr) return 0;
   char dir[MAX_PATH];
   const DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
   if (n == 0 || n >= MAX_PATH) return kHostFailed;

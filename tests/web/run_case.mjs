@@ -35,6 +35,7 @@ function whyNot() {
   if (c.run.startsWith("fault")) return "needs the fault-injecting host";
   if (c.stdin && c.stdin !== "/dev/null") return "needs standard input from a file";
   if (c.stdout !== "file") return "needs a console that fails";
+  if (c.errors) return "expects standard error, which joins the console on the page";
   if (c.fifos.length || c.links.length) return "needs FIFOs or links of a real file system";
   if (c.needs) return `needs ${c.needs}`;
   if (c.fsize >= 0) return "needs a file-size limit";
