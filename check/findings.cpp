@@ -59,12 +59,15 @@ void Place(Findings& f, const PathStr& file, Spot where) {
 
 // The text of a line, its names shown as names, and the line end.
 void PutLine(Findings& f, const UserText& before, const PathStr& name, const UserText& middle,
-             const PathStr& other, const UserText& after) {
+             const PathStr& other, const UserText& after, const PathStr& third = PathStr{},
+             const UserText& end = kNoText) {
   Put(f, before);
   PutName(f, name);
   Put(f, middle);
   PutName(f, other);
   Put(f, after);
+  PutName(f, third);
+  Put(f, end);
   Put(f, f.lineEnd);
 }
 
@@ -110,6 +113,11 @@ void Finding(Findings& f, Spot where, const UserText& before, const PathStr& nam
 void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
              const PathStr& other, const UserText& after) {
   if (Begin(f, where)) PutLine(f, before, name, middle, other, after);
+}
+
+void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
+             const PathStr& other, const UserText& after, const PathStr& third, const UserText& end) {
+  if (Begin(f, where)) PutLine(f, before, name, middle, other, after, third, end);
 }
 
 void FileFinding(Findings& f, const PathStr& file, Spot where, const UserText& before, const PathStr& name,

@@ -45,6 +45,8 @@ void Finding(Findings& f, Spot where, const UserText& text);
 void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after);
 void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
              const PathStr& other, const UserText& after);
+void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
+             const PathStr& other, const UserText& after, const PathStr& third, const UserText& end);
 
 // A finding about a line of another file the script names (a template).
 void FileFinding(Findings& f, const PathStr& file, Spot where, const UserText& before, const PathStr& name,

@@ -12,7 +12,9 @@ namespace {
 // About the item's parameters, at the script's line.
 constexpr UserText kTemplateBefore = {"sablona ", "the template "};
 constexpr UserText kNoValueMiddle = {" chce hodnotu ", " asks for the value "};
-constexpr UserText kNoValueAfter = {", ta ale neni zadana", ", which is not given"};
+constexpr UserText kNoValueAfter = {", ta ale neni zadana; prazdnou hodnotu zadejte jako ",
+                                    ", which is not given; for an empty value, give "};
+constexpr UserText kNoValueEnd = {"=%", "=%"};
 constexpr UserText kFlagAsValueAfter = {", ta je ale zadana jako priznak", ", which is given as a flag"};
 constexpr UserText kValueAsFlagMiddle = {" chce priznak ", " asks for the flag "};
 constexpr UserText kValueAsFlagAfter = {", ten je ale zadan jako hodnota", ", which is given as a value"};
@@ -39,8 +41,10 @@ constexpr UserText kThenRunsOnBefore = {"cast pro ano znacky ", "the then part (
 constexpr UserText kThenRunsOnAfter = {" konci az u %%, ne u %; bere i text za znackou",
                                       " ends only at %%, not at %; it runs on into the text after the marker"};
 constexpr UserText kMarkerInPartBefore = {"cast znacky ", "the marker "};
-constexpr UserText kMarkerInPartAfter = {" obsahuje (%; dalsi znacka se tu nerozvine",
-                                        " contains (% in its then or else part; markers do not nest, so it is text"};
+constexpr UserText kMarkerInPartAfter = {
+    " obsahuje znacku, ktera se nerozvine; viz navod",
+    " contains (% in its then or else part; markers do not nest, so it is text; cut the part in two around "
+    "the value, as the guide shows"};
 constexpr UserText kDoubleParen = {"za dvema zavorkami (( znacka nezacina; (% se vypise jako text",
                                   "no marker begins after ((; the run will write the (% as text"};
 
@@ -74,8 +78,10 @@ void MarkerMet(void* context, const ShortName& name, bool conditional) {
   if (!t.toldNames.Add(name)) return;
   const int flag = item.FirstFlag(name);
   if (flag >= 0) t.flagUsed[flag] = true;
-  Finding(f, t.line, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name),
-          flag >= 0 ? kFlagAsValueAfter : kNoValueAfter);
+  if (flag >= 0)
+    Finding(f, t.line, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name), kFlagAsValueAfter);
+  else
+    Finding(f, t.line, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name), kNoValueAfter, AsPath(name), kNoValueEnd);
 }
 
 void FaultMet(void* context, MarkerFault fault, uint32_t line, uint32_t column, const ShortName& name,

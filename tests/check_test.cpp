@@ -158,7 +158,7 @@ TEST_F(Check, Items) {
        Col(1, 9, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
       {"missing comma between parameters", Crlf({"A.TXT = HEAD.TPL(brief who=Eva%)"}),
        Col(1, 9, "mezi parametry chybi carka; misto ni se zahodi znak 'w'") +
-           Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
+           Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana; prazdnou hodnotu zadejte jako who=%") +
            Col(1, 9, "sablona HEAD.TPL nepouziva hodnotu ho")},
       {"value without its closing percent sign", Crlf({"A.TXT = HEAD.TPL(brief, who=Eva), BODY.TXT"}),
        Col(1, 9, "hodnota parametru who nema koncovy znak %; bere zbytek radku")},
@@ -193,7 +193,7 @@ TEST_F(Check, ManyParameters) {
       {"31 flags", Crlf({flags + ")"}), Col(1, 9, "vic nez 30 priznaku; dalsi se nepouziji") + unusedFlags},
       {"31 values", Crlf({"A.TXT = %a%", values + ")"}),
        Col(2, 9, "vic nez 30 hodnot; dalsi se nepouziji") +
-           Col(2, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") + unusedValues},
+           Col(2, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana; prazdnou hodnotu zadejte jako who=%") + unusedValues},
       // A name of 30 bytes is whole; one of 31 is cut.
       {"a 30-byte parameter name", Crlf({"A.TXT = HEAD.TPL(brief, who=E%, " + std::string(30, 'n') + ")"}),
        Col(1, 9, "sablona HEAD.TPL nepouziva priznak " + std::string(30, 'n'))},
@@ -206,9 +206,9 @@ TEST_F(Check, ManyParameters) {
 TEST_F(Check, Templates) {
   RunRows({
       {"misspelt parameter", Crlf({"A.TXT = HEAD.TPL(brief, whoo=Eva%)"}),
-       {Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana") +
+       {Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana; prazdnou hodnotu zadejte jako who=%") +
             Col(1, 9, "sablona HEAD.TPL nepouziva hodnotu whoo"),
-        Col(1, 9, "the template HEAD.TPL asks for the value who, which is not given") +
+        Col(1, 9, "the template HEAD.TPL asks for the value who, which is not given; for an empty value, give who=%") +
             Col(1, 9, "the template HEAD.TPL does not use the value whoo")}},
       {"misspelt flag", Crlf({"A.TXT = HEAD.TPL(breif, who=Eva%)"}),
        Col(1, 9, "sablona HEAD.TPL nepouziva priznak breif")},
@@ -367,7 +367,7 @@ TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
       {"once per template, however many commands use it",
        Crlf({"A.TXT = T.TPL(title=Home%)", "B.TXT = T.TPL(titel=Prices%)"}),
        At("T.TPL", 1, 1, "znacka title nekonci znaky %); misto zavorky se zahodi znak ' '") + FirstUse(1, "T.TPL") +
-           Col(2, 9, "sablona T.TPL chce hodnotu title, ta ale neni zadana") +
+           Col(2, 9, "sablona T.TPL chce hodnotu title, ta ale neni zadana; prazdnou hodnotu zadejte jako title=%") +
            Col(2, 9, "sablona T.TPL nepouziva hodnotu titel"),
        1,
        "pelmoran",
@@ -388,7 +388,7 @@ TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
        "pelmoran", {{"T.TPL", Crlf({"(%b:a%)b%%c%)"})}}},
       {"a marker inside a part, and one after a second parenthesis",
        Crlf({"A.TXT = T.TPL(b, who=Eva%)"}),
-       At("T.TPL", 2, 1, "cast znacky b obsahuje (%; dalsi znacka se tu nerozvine") +
+       At("T.TPL", 2, 1, "cast znacky b obsahuje znacku, ktera se nerozvine; viz navod") +
            At("T.TPL", 3, 2, "za dvema zavorkami (( znacka nezacina; (% se vypise jako text") + FirstUse(1, "T.TPL") +
            Col(1, 9, "sablona T.TPL nepouziva hodnotu who"),
        1,
@@ -403,7 +403,7 @@ TEST_F(Check, TemplateFaultsAtTheTemplatesLine) {
       {"marker name cut",
        Crlf({"A.TXT = N.TPL(who=Eva%)"}),
        At("N.TPL", 1, 1, "znacka ma jmeno delsi nez 30 bajtu; plati jen prvnich 30") + FirstUse(1, "N.TPL") +
-           Col(1, 9, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana") +
+           Col(1, 9, "sablona N.TPL chce hodnotu " + std::string(30, 'm') + ", ta ale neni zadana; prazdnou hodnotu zadejte jako " + std::string(30, 'm') + "=%") +
            Col(1, 9, "sablona N.TPL nepouziva hodnotu who"),
        1,
        "pelmoran",
@@ -422,7 +422,7 @@ TEST_F(Check, PercentSignsInsideTexts) {
        Col(1, 9, "hodnota parametru who konci u % uvnitr; zbytek jsou dalsi parametry") +
            Col(1, 9, "sablona HEAD.TPL nepouziva priznak ff%")},
       {"a value that took a flag and a value", Crlf({"A.TXT = L.TPL(salutation=Dear Sir, overdue, invoice=0815%)"}),
-       Col(1, 9, "sablona L.TPL chce hodnotu invoice, ta ale neni zadana") +
+       Col(1, 9, "sablona L.TPL chce hodnotu invoice, ta ale neni zadana; prazdnou hodnotu zadejte jako invoice=%") +
            Col(1, 9, "hodnota parametru salutation asi nema koncovy znak %; pohltila parametr overdue"),
        1, "pelmoran", letter},
       {"a comma and a name the template does not ask for is text",
