@@ -47,7 +47,7 @@ cmake -S "$source" -B "$work/again" -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_CO
   -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DCMAKE_INSTALL_PREFIX="$(setting CMAKE_INSTALL_PREFIX)" \
   -DCMAKE_CXX_FLAGS="$(setting CMAKE_CXX_FLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(setting CMAKE_EXE_LINKER_FLAGS)" -DPELMORAN_SANITIZE="$(setting PELMORAN_SANITIZE)" \
-  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF >/dev/null
+  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF -DPELMORAN_WEB=OFF >/dev/null
 cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn pelmoran_compressed_docs >/dev/null
 (cd "$work/again" && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=$prefix -B "$work/out-again" >/dev/null)
 cmp "$deb" "$work"/out-again/pelmoran_*.deb || { echo "two builds of the package differ" >&2; exit 1; }
