@@ -20,7 +20,8 @@ docs="$work/root$prefix/share/doc/pelmoran"
 guides="$work/root$prefix/share/pelmoran"
 man1="$work/root$prefix/share/man/man1"
 for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$guides/TROB.TXT" "$guides/docs/guide.md" \
-  "$docs/TROB.TXT" "$docs/README.md.gz" "$docs/copyright" "$docs/changelog.gz"; do
+  "$guides/examples/SITE.TXT" "$docs/TROB.TXT" "$docs/examples/SITE.TXT" "$docs/README.md.gz" "$docs/copyright" \
+  "$docs/changelog.gz"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
 # A distribution's checker finds nothing to say of the package.
@@ -55,8 +56,8 @@ case "$("$bin" --help)" in
   *"Navod: $(cd "$guides" && pwd -P)/TROB.TXT"*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
 esac
-cp -r "$docs/examples" "$work/packaged"
-cp -r "$docs/examples" "$work/built"
+cp -r "$guides/examples" "$work/packaged"
+cp -r "$guides/examples" "$work/built"
 (cd "$work/packaged" && "$bin" --check SITE.TXT && "$bin" SITE.TXT </dev/null >console.txt)
 (cd "$work/built" && "$build/pelmoran" SITE.TXT </dev/null >console.txt)
 grep -q "Hotovo, vse v poradku." "$work/packaged/console.txt" || { echo "the packaged program's run failed" >&2; exit 1; }
