@@ -12,10 +12,17 @@ manual=share/man/man1/pelmoran.1
 [ -e "$prefix/$manual.gz" ] && manual=$manual.gz
 readme=share/doc/pelmoran/README.md
 [ -e "$prefix/$readme.gz" ] && readme=$readme.gz
+news=share/doc/pelmoran/NEWS
+[ -e "$prefix/$news.gz" ] && news=$news.gz
 for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md \
-  share/pelmoran/examples/SITE.TXT "$readme" share/doc/pelmoran/copyright share/doc/pelmoran/TROB.TXT \
+  share/pelmoran/examples/SITE.TXT "$readme" "$news" share/doc/pelmoran/copyright share/doc/pelmoran/TROB.TXT \
   share/doc/pelmoran/docs/guide.md share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+# The Debian changelog belongs to the package that cpack makes, not to an
+# install.
+for file in share/doc/pelmoran/changelog share/doc/pelmoran/changelog.gz; do
+  [ ! -e "$prefix/$file" ] || { echo "installed: $file" >&2; exit 1; }
 done
 # The guides are those of the installed programs, and every guide one of
 # them links to is installed beside it.

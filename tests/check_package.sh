@@ -21,9 +21,13 @@ guides="$work/root$prefix/share/pelmoran"
 man1="$work/root$prefix/share/man/man1"
 for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$guides/TROB.TXT" "$guides/docs/guide.md" \
   "$guides/examples/SITE.TXT" "$docs/TROB.TXT" "$docs/examples/SITE.TXT" "$docs/README.md.gz" "$docs/copyright" \
-  "$docs/changelog.gz"; do
+  "$docs/NEWS.gz" "$docs/changelog.gz"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
+# The package is native, so its changelog is the Debian changelog; the
+# project's history is NEWS.
+zcat "$docs/changelog.gz" | dpkg-parsechangelog -l - -S Version | grep -qx "$(dpkg-deb -f "$deb" Version)" ||
+  { echo "the package's changelog is not its Debian changelog" >&2; exit 1; }
 # A distribution's checker finds nothing to say of the package.
 if command -v lintian >/dev/null; then
   if ! said=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
