@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the three kinds of file,
-# that the installed program names the installed guide, and that the man page
-# has its sections and renders without a warning.
+# the guides and examples under share/pelmoran with links to them from the
+# documents' folder, that the installed program names the installed guide,
+# and that the man page has its sections and renders without a warning.
 set -euo pipefail
 build=$1 source=$2
 prefix=$(mktemp -d)
@@ -11,16 +12,36 @@ manual=share/man/man1/pelmoran.1
 [ -e "$prefix/$manual.gz" ] && manual=$manual.gz
 readme=share/doc/pelmoran/README.md
 [ -e "$prefix/$readme.gz" ] && readme=$readme.gz
-for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md "$readme" \
-  share/doc/pelmoran/copyright share/doc/pelmoran/examples/SITE.TXT share/doc/pelmoran/TROB.TXT \
-  share/doc/pelmoran/docs/guide.md; do
+news=share/doc/pelmoran/NEWS
+[ -e "$prefix/$news.gz" ] && news=$news.gz
+for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md \
+  share/pelmoran/examples/SITE.TXT "$readme" "$news" share/doc/pelmoran/copyright share/doc/pelmoran/TROB.TXT \
+  share/doc/pelmoran/docs/guide.md share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+# The Debian changelog belongs to the package that cpack makes, not to an
+# install.
+for file in share/doc/pelmoran/changelog share/doc/pelmoran/changelog.gz; do
+  [ ! -e "$prefix/$file" ] || { echo "installed: $file" >&2; exit 1; }
+done
+# The guides are those of the installed programs, and every guide one of
+# them links to is installed beside it.
+for guide in dos.md windows.md web.md contributing.md; do
+  [ ! -e "$prefix/share/pelmoran/docs/$guide" ] || { echo "installed: the guide $guide" >&2; exit 1; }
+done
+for guide in "$prefix"/share/pelmoran/docs/*.md; do
+  for linked in $(grep -o '](\([a-z-]*\.md\)' "$guide" | sed 's/^](//' | sort -u); do
+    [ -e "$prefix/share/pelmoran/docs/$linked" ] ||
+      { echo "$(basename "$guide") links to $linked, which is not installed" >&2; exit 1; }
+  done
 done
 # The licence is in the copyright file alone.
 [ ! -e "$prefix/share/doc/pelmoran/LICENSE" ] || { echo "LICENSE beside copyright" >&2; exit 1; }
-# The documents' folder links to the guide, and the installed program names
-# the guide where it was installed.
-[ -L "$prefix/share/doc/pelmoran/TROB.TXT" ] || { echo "the documents' TROB.TXT is no link" >&2; exit 1; }
+# The documents' folder links to the guides and the examples, and the
+# installed program names the guide where it was installed.
+for linked in TROB.TXT docs examples; do
+  [ -L "$prefix/share/doc/pelmoran/$linked" ] || { echo "the documents' $linked is no link" >&2; exit 1; }
+done
 guide=$(cd "$prefix/share/pelmoran" && pwd -P)
 help=$(LC_ALL=cs_CZ.UTF-8 "$prefix/bin/pelmoran" --help)
 case "$help" in

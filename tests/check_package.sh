@@ -20,9 +20,14 @@ docs="$work/root$prefix/share/doc/pelmoran"
 guides="$work/root$prefix/share/pelmoran"
 man1="$work/root$prefix/share/man/man1"
 for file in "$bin" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$guides/TROB.TXT" "$guides/docs/guide.md" \
-  "$docs/TROB.TXT" "$docs/README.md.gz" "$docs/copyright" "$docs/changelog.gz"; do
+  "$guides/examples/SITE.TXT" "$docs/TROB.TXT" "$docs/examples/SITE.TXT" "$docs/README.md.gz" "$docs/copyright" \
+  "$docs/NEWS.gz" "$docs/changelog.gz"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
 done
+# The package is native, so its changelog is the Debian changelog; the
+# project's history is NEWS.
+zcat "$docs/changelog.gz" | dpkg-parsechangelog -l - -S Version | grep -qx "$(dpkg-deb -f "$deb" Version)" ||
+  { echo "the package's changelog is not its Debian changelog" >&2; exit 1; }
 # A distribution's checker finds nothing to say of the package.
 if command -v lintian >/dev/null; then
   if ! said=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
@@ -47,7 +52,7 @@ cmake -S "$source" -B "$work/again" -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_CO
   -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DCMAKE_INSTALL_PREFIX="$(setting CMAKE_INSTALL_PREFIX)" \
   -DCMAKE_CXX_FLAGS="$(setting CMAKE_CXX_FLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(setting CMAKE_EXE_LINKER_FLAGS)" -DPELMORAN_SANITIZE="$(setting PELMORAN_SANITIZE)" \
-  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF >/dev/null
+  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF -DPELMORAN_WEB=OFF >/dev/null
 cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn pelmoran_compressed_docs >/dev/null
 (cd "$work/again" && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=$prefix -B "$work/out-again" >/dev/null)
 cmp "$deb" "$work"/out-again/pelmoran_*.deb || { echo "two builds of the package differ" >&2; exit 1; }
@@ -55,8 +60,8 @@ case "$(LC_ALL=cs_CZ.UTF-8 "$bin" --help)" in
   *"Navod: $(cd "$guides" && pwd -P)/TROB.TXT"*) ;;
   *) echo "--help of the extracted program does not name its guide" >&2; exit 1 ;;
 esac
-cp -r "$docs/examples" "$work/packaged"
-cp -r "$docs/examples" "$work/built"
+cp -r "$guides/examples" "$work/packaged"
+cp -r "$guides/examples" "$work/built"
 (cd "$work/packaged" && "$bin" --check SITE.TXT && "$bin" SITE.TXT </dev/null >console.txt)
 (cd "$work/built" && "$build/pelmoran" SITE.TXT </dev/null >console.txt)
 grep -q "Hotovo, vse v poradku." "$work/packaged/console.txt" || { echo "the packaged program's run failed" >&2; exit 1; }
