@@ -6,24 +6,38 @@
 // Skips (status 77) with the reason where the browser or the driver is
 // missing.
 //   node browser_test.mjs WEB_FOLDER PUPPETEER_FOLDER POSIX_PROGRAM ARTEFACTS
+// With --missing it only prints that reason, or nothing, so that ctest can
+// name the test by what it lacks:
+//   node browser_test.mjs --missing PUPPETEER_FOLDER
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 
+const browserPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find(existsSync);
+const driverIn = (folder) =>
+  join(folder, "node_modules", "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js");
+function missing(driverFolder) {
+  if (!browserPath) return "the browser test needs Chromium at /usr/bin/chromium (apt-get install chromium)";
+  if (!existsSync(driverIn(driverFolder)))
+    return `the browser test needs puppeteer-core (npm install --prefix ${driverFolder} puppeteer-core@24)`;
+  return "";
+}
+if (process.argv[2] === "--missing") {
+  const lack = missing(process.argv[3]);
+  if (lack) console.log(lack);
+  process.exit(0);
+}
+
 // With PELMORAN_BROWSER_REQUIRED set (as CI sets it), a missing one fails.
 const [webFolder, driverFolder, posixProgram, artefacts] = process.argv.slice(2);
-const browserPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find(existsSync);
-const driverPath = join(driverFolder, "node_modules", "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js");
-const skip = (reason) => {
+const reason = missing(driverFolder);
+if (reason) {
   console.log(`skipped: ${reason}`);
   process.exit(process.env.PELMORAN_BROWSER_REQUIRED ? 1 : 77);
-};
-if (!browserPath) skip("no Chromium at /usr/bin/chromium (Debian's package chromium)");
-if (!existsSync(driverPath))
-  skip(`no puppeteer-core in ${driverFolder} (npm install --prefix ${driverFolder} puppeteer-core@24)`);
-const { default: puppeteer } = await import(driverPath);
+}
+const { default: puppeteer } = await import(driverIn(driverFolder));
 mkdirSync(artefacts, { recursive: true });
 
 // The page's folder, as a static site serves it, on a port of its own.

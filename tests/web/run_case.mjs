@@ -5,12 +5,17 @@
 // not (a real disk, a device, standard input, another user, the fault host)
 // is skipped with the reason, exit status 77.
 //   node run_case.mjs CASE_JSON_TOOL SOURCE_DIR MODULE CASE_FILE
+// With --sort, it writes the list of the cases the module can run, one name
+// a line, and the others as comments with the reason, which the build
+// registers as tests in place of cases that would only skip:
+//   node run_case.mjs --sort LIST CASE_JSON_TOOL SOURCE_DIR CASE_FILE...
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
+import { basename } from "node:path";
 import { loadPelmoran } from "../../web/pelmoran.js";
 
-const [caseJson, sourceDir, modulePath, caseFile] = process.argv.slice(2);
-const c = JSON.parse(execFileSync(caseJson, [sourceDir, caseFile], { encoding: "latin1", maxBuffer: 1 << 30 }));
+const readCase = (caseJson, sourceDir, caseFile) =>
+  JSON.parse(execFileSync(caseJson, [sourceDir, caseFile], { encoding: "latin1", maxBuffer: 1 << 30 }));
 
 const bytes = (base64) => new Uint8Array(Buffer.from(base64, "base64"));
 // The case's names are bytes; the module takes them as they are.
@@ -29,7 +34,7 @@ function english(env) {
   return !locale || locale.split(/[_.@]/)[0] !== "cs";
 }
 
-function whyNot() {
+function whyNot(c) {
   if (c.web) return c.web;
   if (c.dos === "only") return "a case of the DOS program alone";
   if (c.run.startsWith("fault")) return "needs the fault-injecting host";
@@ -54,7 +59,20 @@ function whyNot() {
   return "";
 }
 
-const reason = whyNot();
+if (process.argv[2] === "--sort") {
+  const [list, caseJson, sourceDir, ...caseFiles] = process.argv.slice(3);
+  const lines = ["# The cases the web program runs; after a # the ones its host cannot hold, and why."];
+  for (const caseFile of caseFiles) {
+    const reason = whyNot(readCase(caseJson, sourceDir, caseFile));
+    lines.push(reason ? `# ${basename(caseFile, ".case")}: ${reason}` : basename(caseFile, ".case"));
+  }
+  writeFileSync(list, lines.join("\n") + "\n");
+  process.exit(0);
+}
+
+const [caseJson, sourceDir, modulePath, caseFile] = process.argv.slice(2);
+const c = readCase(caseJson, sourceDir, caseFile);
+const reason = whyNot(c);
 if (reason) {
   console.log(`skipped: ${reason}`);
   process.exit(77);
