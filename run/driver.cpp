@@ -43,6 +43,7 @@ constexpr char kDoneWithErrors[] = "Dokonceno, ale s chybami.";
 constexpr char kVerdictErrors1[] = "Chybicka se vloudila!";
 constexpr char kVerdictErrors2[] =
     "Podrobny vypis je v souboru TROB.LOG, chybove hlasky najdete podle znacky **.";
+constexpr char kVerdictNoLog[] = "Protokol TROB.LOG nevznikl, takze chybove hlasky nejsou nikde zapsane.";
 constexpr char kVerdictClean[] = "Hotovo, vse v poradku.";
 constexpr char kPrompt[] = "*** Zmackni Enter...";
 
@@ -101,6 +102,9 @@ void WaitForEnter(IoState& io) {
 // The run's verdict, as a batch run reports it in its exit status.
 int EndOfRun(RunState& run, RunEnd end) {
   const int verdict = run.script.file.failed ? kStatusScriptUnread : ErrorFlag(run.log) ? kStatusErrors : kStatusClean;
+  // A run without its log points to no TROB.LOG: the one there, if any, is
+  // another's, or an earlier run's.
+  const bool logged = run.log.file.open;
   TextClose(run.io, run.script.file);
   if (IoResult(run.io) != 0) LogLine(run.io, run.log, kScriptCloseFailed);
   if (ErrorFlag(run.log)) {
@@ -114,7 +118,7 @@ int EndOfRun(RunState& run, RunEnd end) {
   if (!quiet) ConWriteLn(run.io);
   if (ErrorFlag(run.log)) {
     if (!quiet) ConWriteLn(run.io, kVerdictErrors1);
-    ConWriteLn(run.io, kVerdictErrors2);
+    ConWriteLn(run.io, logged ? kVerdictErrors2 : kVerdictNoLog);
     ReleaseCurrentDir();  // a run waiting for Enter holds up no other
     if (end == RunEnd::kInteractive) WaitForEnter(run.io);
   } else {

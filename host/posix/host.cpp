@@ -206,7 +206,9 @@ uint16_t CreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   if (uint16_t code = OpenWith(name, kNew, handle, mode)) {
     if (errno != EEXIST && errno != ELOOP) return code;
     if (Sys.lstat(name, &st) != 0) return errno == ENOENT ? code : PosixCode(errno);
-    if (!PosixStaleOwnFile(st)) return kHostAccessDenied;
+    struct stat folder;
+    if (!PosixStaleOwnFile(st) || Sys.fstatat(AT_FDCWD, ".", &folder, 0) != 0 || PosixKeptBySticky(st, folder))
+      return kHostAccessDenied;
     if (Sys.unlink(name) != 0 && errno != ENOENT) return PosixCode(errno);
     if (uint16_t again = OpenWith(name, kNew, handle, mode)) return again;
   }
@@ -395,6 +397,13 @@ uint16_t PosixCode(int error) {
 bool PosixReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 bool PosixStaleOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && !PosixReadOnly(st); }
+
+bool PosixKeptBySticky(const struct stat& st, const struct stat& folder) {
+  const uid_t me = geteuid();
+  if ((folder.st_mode & S_ISVTX) == 0 || st.st_uid == me) return false;
+  const bool kernelRefuses = me != 0 && folder.st_uid != me;
+  return kernelRefuses || (PosixShared(folder) && st.st_uid != folder.st_uid);
+}
 
 size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
   const char* from = static_cast<const char*>(buffer);

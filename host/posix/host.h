@@ -51,6 +51,12 @@ bool PosixReadOnly(const struct stat& st);
 // tells it.
 bool PosixStaleOwnFile(const struct stat& st);
 
+// A file in a folder with the sticky bit that the runner may not delete, or
+// that belongs, in a shared folder, neither to the runner nor to the
+// folder's owner: root, whom the kernel lets delete it, leaves it alone all
+// the same.
+bool PosixKeptBySticky(const struct stat& st, const struct stat& folder);
+
 // Writes n bytes, going on after a signal and after a partial write; returns
 // how many went out. When fewer did, errno holds the failure, or 0 when the
 // file took no more bytes without one.

@@ -202,8 +202,7 @@ uint16_t PosixOwnBlocked(const char* name, bool* blocked) {
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   struct stat folder;
   if (Sys.stat(n == 0 ? "." : dir, &folder) != 0) return PosixCode(errno);
-  const uid_t me = geteuid();
-  *blocked = (folder.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me && folder.st_uid != me;
+  *blocked = PosixKeptBySticky(st, folder);
   return 0;
 }
 
