@@ -153,6 +153,10 @@ struct HostTable {
   // The command tail where the host keeps it: the words after the program's
   // name, each ended by a blank; *cut when the host could not keep it whole.
   uint16_t (*commandTail)(const char** text, uint32_t* length, bool* cut);
+  // The first word the program was handed whole that holds a blank or
+  // another byte up to 32, at which the tail splits it in two; null when
+  // there is none, or where the program is handed one text.
+  const char* (*wordWithBlank)();
   // The current directory as drive letter, colon, backslash and path.
   uint16_t (*currentDir)(char* buffer, uint16_t capacity, uint16_t* length);
   // Keeps every other run of the tool away from the fixed names of the current

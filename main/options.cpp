@@ -1,6 +1,7 @@
 #include "main/options.h"
 
 #include "check/checker.h"
+#include "host/host.h"
 #include "run/driver.h"
 #include "support/console.h"
 #include "support/language.h"
@@ -117,6 +118,9 @@ constexpr UserText kTogetherMiddle = {" a ", " and "};
 constexpr UserText kTogetherAfter = {" nejdou spolu", " cannot be given together"};
 constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script; with "};
 constexpr UserText kNoRunAfter = {" nema smysl", " it means nothing"};
+constexpr UserText kBlankBefore = {"slovo \"", "the word \""};
+constexpr UserText kBlankAfter = {"\" obsahuje mezeru nebo jiny oddelovac, ktery tu slovo ukonci; zadejte ho bez nej",
+                                  "\" holds a space or another blank, which ends a word here; give it without one"};
 constexpr UserText kQuietAloneAfter = {" patri k --batch nebo --strict", " goes with --batch or --strict"};
 constexpr UserText kTooManyAfter = {" je zadana vic nez 256krat", " is given more than 256 times"};
 constexpr UserText kKeepInPlace = {
@@ -456,6 +460,18 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   if (line.answer == Option::kHelp) {
     Help(io, lineEnd, docFolder);
     return 0;
+  }
+  // A name the shell handed over whole would be read as two words, the
+  // second one perhaps as the script: refused before it is read at all.
+  if (const char* word = Host.wordWithBlank != nullptr ? Host.wordWithBlank() : nullptr) {
+    const HostLanguage language = UserLanguage();
+    ConWrite(io, kProgramPrefix);
+    ConWrite(io, kBlankBefore.In(language));
+    PathStr shown;
+    AssignBytes(shown, reinterpret_cast<const uint8_t*>(word), TextLength(word));
+    ConWriteName(io, shown);
+    Line(io, kBlankAfter.In(language), lineEnd);
+    return kStatusScriptUnread;
   }
   if (line.refusal != Refusal::kNone) return Refused(io, line, lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered())

@@ -286,6 +286,17 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
        "pelmoran: volba --quiet je zadana dvakrat\n",
        "pelmoran: the option --quiet is given twice\n"},
       {{"--batch", "--only"}, "pelmoran: za --only chybi jmeno souboru\n", "pelmoran: no file name after --only\n"},
+      // Split at its space, the second half would be read as the script.
+      {{"--strict", "--deps", "my S.TXT", "OTHER.TXT"},
+       "pelmoran: slovo \"my S.TXT\" obsahuje mezeru nebo jiny oddelovac, ktery tu slovo ukonci; zadejte ho bez "
+       "nej\n",
+       "pelmoran: the word \"my S.TXT\" holds a space or another blank, which ends a word here; give it without "
+       "one\n"},
+      {{"--check", "S.TXT\tX"},
+       "pelmoran: slovo \"S.TXT^IX\" obsahuje mezeru nebo jiny oddelovac, ktery tu slovo ukonci; zadejte ho bez "
+       "nej\n",
+       "pelmoran: the word \"S.TXT^IX\" holds a space or another blank, which ends a word here; give it without "
+       "one\n"},
       {{"--list", "--only", "OUT.TXT", "S.TXT"},
        "pelmoran: volba --only patri k behu skriptu; s --list nema smysl\n",
        "pelmoran: the option --only goes with a run of the script; with --list it means nothing\n"},

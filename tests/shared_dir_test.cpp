@@ -391,6 +391,36 @@ TEST(SharedDirectory, ABlockDeviceIsNeverOpened) {
 // target, in either mode and for root too, whatever the machine's settings
 // for the kernel's own rules. A link of the runner's own is followed, and a
 // folder that is not shared keeps the links of others working.
+// The run's own names in a shared folder may hold another user's files:
+// root's run, which the kernel would let delete them, leaves them as they are
+// and goes without its log, saying so, and without outputs in long-name mode.
+TEST(SharedDirectory, AnotherUsersLogAndTemporaryOutputAreLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/others-own-names";
+  for (const std::string& binary : {kToolNoLfn, kTool}) {
+    FreshDir(dir);
+    chmod(dir.c_str(), 01777);
+    Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %x%, MISSING.TXT"}));
+    for (const char* name : {"TROB.LOG", "VYSTUP.$$$"}) {
+      Spit(dir + "/" + name, std::string("hers: ") + name);
+      ASSERT_EQ(chown((dir + "/" + name).c_str(), kOther, kOther), 0);
+    }
+    const ToolRun run = RunTool(CallIn(dir, binary, {"--batch", "S.TXT"}));
+    EXPECT_EQ(run.status, 1) << binary;
+    EXPECT_NE(run.console.find("Protokol TROB.LOG nevznikl, takze chybove hlasky nejsou nikde zapsane."),
+              std::string::npos)
+        << binary << ": " << run.console;
+    for (const char* name : {"TROB.LOG", "VYSTUP.$$$"}) {
+      struct stat st;
+      ASSERT_EQ(lstat((dir + "/" + name).c_str(), &st), 0) << binary << " " << name;
+      EXPECT_EQ(st.st_uid, kOther) << binary << " " << name;
+      EXPECT_EQ(Slurp(dir + "/" + name), std::string("hers: ") + name) << binary;
+    }
+  }
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
 TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to give links and files to another user";
   constexpr uid_t kOther = 64123;  // an unused user id: no account is needed to own a file

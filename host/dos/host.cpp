@@ -243,6 +243,7 @@ HostTable Host = {
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = CommandTail,
+    .wordWithBlank = nullptr,
     .currentDir = CurrentDir,
     .holdDirectory = NoDirectoryLock,
     .releaseDirectory = NoDirectoryRelease,

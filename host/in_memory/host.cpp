@@ -230,6 +230,7 @@ const HostTable MemoryHost = {
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = Tail,
+    .wordWithBlank = nullptr,
     .currentDir = Dir,
     .holdDirectory = NoLock,
     .releaseDirectory = NoRelease,

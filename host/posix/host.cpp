@@ -311,6 +311,7 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
 char Tail[64 * 1024];
 uint32_t TailLength = 0;
 bool TailCut = false;
+const char* SplitWord = nullptr;
 
 void Put(char c) {
   if (TailLength == sizeof Tail)
@@ -322,9 +323,14 @@ void Put(char c) {
 void JoinWords(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) Put(' ');
-    for (const char* c = argv[i]; *c != 0; ++c) Put(*c);
+    for (const char* c = argv[i]; *c != 0; ++c) {
+      if (static_cast<unsigned char>(*c) <= ' ' && SplitWord == nullptr) SplitWord = argv[i];
+      Put(*c);
+    }
   }
 }
+
+const char* WordWithBlank() { return SplitWord; }
 
 uint16_t CommandTail(const char** text, uint32_t* length, bool* cut) {
   *text = Tail;
@@ -506,6 +512,7 @@ HostTable Host = {
     .otherCase = PosixOtherCase,
     .mayAccess = PosixMayAccess,
     .commandTail = CommandTail,
+    .wordWithBlank = WordWithBlank,
     .currentDir = CurrentDir,
     .holdDirectory = HoldDirectory,
     .releaseDirectory = ReleaseDirectory,

@@ -465,6 +465,7 @@ HostTable Host = {
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = CommandTail,
+    .wordWithBlank = nullptr,
     .currentDir = CurrentDir,
     .holdDirectory = HoldDirectory,
     .releaseDirectory = ReleaseDirectory,

@@ -574,6 +574,7 @@ HostTable Host = {
     .otherCase = OtherCase,
     .mayAccess = nullptr,  // rights are known only to an open
     .commandTail = CommandTail,
+    .wordWithBlank = nullptr,
     .currentDir = CurrentDir,
     .holdDirectory = HoldDirectory,
     .releaseDirectory = ReleaseDirectory,
