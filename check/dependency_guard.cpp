@@ -47,6 +47,7 @@ DependencyPlace PlaceDependencies(IoState& io, ScriptReader& script, RunLog& log
     case WriteRefusal::kReadOnly: place.clash = DependencyClash::kReadOnly; return place;
     case WriteRefusal::kNotAFile: place.clash = DependencyClash::kNotAFile; return place;
     case WriteRefusal::kOthers: place.clash = DependencyClash::kOthers; return place;
+    case WriteRefusal::kKernels: place.clash = DependencyClash::kKernels; return place;
     case WriteRefusal::kNone: break;
   }
   if (SameFile(file, Reach(Str(kRunLogName)))) {

@@ -22,7 +22,8 @@ enum class DependencyClash : uint8_t {
   kSource,  // a source of the script's, named in `with`
   kReadOnly,
   kNotAFile,
-  kOthers,  // another user's file in a shared folder
+  kOthers,   // another user's file or link in a shared folder
+  kKernels,  // one of the kernel's own links
 };
 
 struct DependencyPlace {

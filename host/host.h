@@ -43,7 +43,8 @@ enum class HostEntry : uint8_t {
 struct HostIdentity {
   bool exists = false;
   HostEntry entry = HostEntry::kFile;  // what stands there
-  bool others = false;  // what no run replaces: another user's file in a shared folder, the kernel's own
+  bool others = false;   // another user's file or link in a shared folder, which no run replaces
+  bool kernels = false;  // one of the kernel's own links (/proc, /dev/fd), which no run replaces
   uint64_t volume = 0;  // the file's volume and its number there; where nothing stands, its folder's
   uint64_t file = 0;
   uint8_t lastLength = 0;  // where nothing stands: the name's last part, as the folder will hold it

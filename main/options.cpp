@@ -142,6 +142,8 @@ constexpr UserText kDepsNotAFile = {" neni obycejny soubor; zvolte jiny soubor",
                                     " is not a regular file; name another file"};
 constexpr UserText kDepsOthers = {" patri jinemu uzivateli ve sdilenem adresari; zvolte jiny soubor",
                                   " belongs to another user in a shared folder; name another file"};
+constexpr UserText kDepsKernels = {" je odkaz jadra (jako /dev/stdout); zvolte obycejny soubor",
+                                   " is one of the kernel's own links (as /dev/stdout); name a regular file"};
 constexpr UserText kDepsScriptBefore = {"--deps cte skript po behu znovu, ale ",
                                         "--deps reads the script again after the run, but "};
 constexpr UserText kDepsScriptAfter = {" neni obycejny soubor; ulozte ho nejdriv do souboru",
@@ -238,7 +240,9 @@ bool TakeOption(CommandLine& line, Option option, int& n, int words) {
   if (option == Option::kDeps || option == Option::kOnly) {
     if (option == Option::kDeps && line.depsWord != 0) return Refuse(line, Refusal::kTwice, n);
     if (option == Option::kOnly && line.onlyCount == kMostOnly) return Refuse(line, Refusal::kTooMany, n);
-    if (n == words) return Refuse(line, Refusal::kNoFile, n);
+    // A word that is an option is no file's name: "--deps --strict S.TXT"
+    // would write a file called --strict and run without the check.
+    if (n == words || OptionOf(ParamStr(n + 1)) != Option::kNone) return Refuse(line, Refusal::kNoFile, n);
     ++n;
     if (option == Option::kDeps)
       line.depsWord = n;
@@ -444,6 +448,7 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
     case DependencyClash::kReadOnly: after = &kDepsReadOnly; break;
     case DependencyClash::kNotAFile: after = &kDepsNotAFile; break;
     case DependencyClash::kOthers: after = &kDepsOthers; break;
+    case DependencyClash::kKernels: after = &kDepsKernels; break;
   }
   return Refused(io, kDepsFileBefore, file, *after, lineEnd);
 }

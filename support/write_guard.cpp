@@ -16,7 +16,9 @@ bool SameFile(const Reached& a, const Reached& b) {
   const HostIdentity& x = a.identity;
   const HostIdentity& y = b.identity;
   if (x.exists != y.exists || x.volume != y.volume || x.file != y.file) return false;
-  if (x.exists) return true;
+  // Another user's link, which the walk went no further into, is known by
+  // what it is, not by a file: it is the same as nothing else.
+  if (x.exists) return x.file != 0 || !(x.others || y.others);
   if (x.lastLength != y.lastLength) return false;
   for (int i = 0; i < x.lastLength; ++i)
     if (x.last[i] != y.last[i]) return false;
@@ -27,6 +29,7 @@ WriteRefusal RefusalOf(const Reached& reached) {
   const HostIdentity& id = reached.identity;
   if (!reached.known || !id.exists) return WriteRefusal::kNone;
   if (id.others) return WriteRefusal::kOthers;
+  if (id.kernels) return WriteRefusal::kKernels;
   if (id.entry == HostEntry::kReadOnlyFile) return WriteRefusal::kReadOnly;
   return id.entry == HostEntry::kFile ? WriteRefusal::kNone : WriteRefusal::kNotAFile;
 }

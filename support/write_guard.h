@@ -22,5 +22,5 @@ bool SameFile(const Reached& a, const Reached& b);
 
 // Why a run may not write over what the name reaches: nothing stands
 // there, or a regular file that no rule keeps from the run, is kNone.
-enum class WriteRefusal : uint8_t { kNone, kReadOnly, kNotAFile, kOthers };
+enum class WriteRefusal : uint8_t { kNone, kReadOnly, kNotAFile, kOthers, kKernels };
 WriteRefusal RefusalOf(const Reached& reached);

@@ -286,6 +286,8 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
        "pelmoran: volba --quiet je zadana dvakrat\n",
        "pelmoran: the option --quiet is given twice\n"},
       {{"--batch", "--only"}, "pelmoran: za --only chybi jmeno souboru\n", "pelmoran: no file name after --only\n"},
+      {{"--deps", "--strict", "S.TXT"}, "pelmoran: za --deps chybi jmeno souboru\n",
+       "pelmoran: no file name after --deps\n"},
       // Split at its space, the second half would be read as the script.
       {{"--strict", "--deps", "my S.TXT", "OTHER.TXT"},
        "pelmoran: slovo \"my S.TXT\" obsahuje mezeru nebo jiny oddelovac, ktery tu slovo ukonci; zadejte ho bez "
@@ -390,6 +392,8 @@ TEST_F(Options, ADependencyFileIsRefusedWhereverItsNameLeads) {
       {"D", "S.TXT", "neni obycejny soubor; zvolte jiny soubor", "is not a regular file; name another file"},
       {"F", "S.TXT", "neni obycejny soubor; zvolte jiny soubor", "is not a regular file; name another file"},
       {"/dev/null", "S.TXT", "neni obycejny soubor; zvolte jiny soubor", "is not a regular file; name another file"},
+      {"/dev/stdout", "S.TXT", "je odkaz jadra (jako /dev/stdout); zvolte obycejny soubor",
+       "is one of the kernel's own links (as /dev/stdout); name a regular file"},
   };
   for (const auto& row : rows) {
     for (const bool english : {false, true}) {

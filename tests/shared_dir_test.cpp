@@ -421,6 +421,28 @@ TEST(SharedDirectory, AnotherUsersLogAndTemporaryOutputAreLeftAlone) {
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// Another user's link in a shared folder is what the name reaches, as far as
+// any run goes: as the dependency file, it is refused before the run.
+TEST(SharedDirectory, ADependencyFileThatIsAnotherUsersLinkIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string dir = PELMORAN_BINARY_DIR "/shared-work/others-deps-link";
+  FreshDir(dir);
+  chmod(dir.c_str(), 01777);
+  Spit(dir + "/S.TXT", Crlf({"OUT.TXT = %x%"}));
+  fs::create_symlink("../victim.d", dir + "/S.D");
+  ASSERT_EQ(lchown((dir + "/S.D").c_str(), kOther, kOther), 0);
+  ToolCall call = CallIn(dir, kTool, {"--batch", "--deps", "S.D", "S.TXT"});
+  call.env.push_back("LANG=C");
+  const ToolRun run = RunTool(call);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.console,
+            "pelmoran: the dependency file S.D belongs to another user in a shared folder; name another file\n");
+  EXPECT_FALSE(fs::exists(dir + "/OUT.TXT"));
+  EXPECT_FALSE(fs::exists(PELMORAN_BINARY_DIR "/shared-work/victim.d"));
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
 TEST(SharedDirectory, OthersLinksAndFilesInASharedFolderAreLeftAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to give links and files to another user";
   constexpr uid_t kOther = 64123;  // an unused user id: no account is needed to own a file

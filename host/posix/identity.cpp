@@ -14,8 +14,15 @@
 uint16_t PosixIdentify(const char* name, HostIdentity* identity) {
   *identity = HostIdentity{};
   PosixPlace place;
-  if (uint16_t code = PosixWalk(name, &place)) return code;
-  identity->others = PosixOthersFile(&place) || place.kernelsLink;
+  if (uint16_t code = PosixWalk(name, &place)) {
+    // The walk stops at another user's link in a shared folder: that is
+    // what the name reaches, as far as any run goes.
+    if (code != kHostAccessDenied || !place.othersLink) return code;
+    identity->exists = identity->others = true;
+    return 0;
+  }
+  identity->others = PosixOthersFile(&place);
+  identity->kernels = place.kernelsLink;
   uint16_t code = 0;
   if (place.exists) {
     identity->exists = true;
