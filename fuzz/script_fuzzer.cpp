@@ -160,10 +160,11 @@ void WithDependencyFile(const std::string& script) {
   if (status != plainStatus || files != plain) abort();
   if (written.empty()) return;
 
-  // One byte short of room.
+  // Room for half of it: a file longer than the text buffer meets the
+  // refusal while the script is read, a shorter one at its last write.
   LayOut(script, true);
   MemoryFiles()["S.D"] = kOldDeps;
-  MemoryDraftLimit(written.size() - 1);
+  MemoryDraftLimit(written.size() / 2);
   if (RunWithDeps() != kStatusErrors || MemoryWriteFailures() == 0) abort();
   const auto log = MemoryFiles().find(kRunLogName);
   if (MemoryFiles().at("S.D") != kOldDeps || log == MemoryFiles().end() ||
