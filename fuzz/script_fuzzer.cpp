@@ -2,8 +2,10 @@
 // and item execution, and through the checker and then the same run, as
 // --strict makes them, in both modes, against a few fixed sources held in
 // memory; and in long-name mode a run with --keep-unchanged against a plain
-// one over the targets an earlier run laid.
+// one over the targets an earlier run laid, and a run with --deps, whose
+// dependency file is held to what the run did.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -11,6 +13,7 @@
 #include "check/checker.h"
 #include "check/findings.h"
 #include "compose/buffers.h"
+#include "fuzz/dependency_model.h"
 #include "host/in_memory/host.h"
 #include "run/driver.h"
 #include "support/log.h"
@@ -95,6 +98,80 @@ void KeepUnchanged(const std::string& script) {
   if (keptStatus != plainStatus || MemoryFiles() != plain) abort();
 }
 
+// The words of a run with --deps: the dependency file is the third, the
+// script the fourth.
+constexpr char kDepsWords[] = "--batch --deps S.D S.TXT";
+constexpr int kDepsFileWord = 3;
+constexpr int kDepsScriptWord = 4;
+constexpr char kOldDeps[] = "OLD.TXT: S.TXT\n";
+constexpr char kDepsFailed[] = "** Nepovedlo se zapsat soubor zavislosti S.D; zustal, jak byl.";
+
+int RunWithDeps() {
+  MemoryCommandTail(kDepsWords);
+  RunOptions options;
+  options.end = RunEnd::kBatch;
+  options.depsWord = kDepsFileWord;
+  options.writeDependencies = WriteDependencyFile;
+  const int status = RunScript(State, kDepsScriptWord, options);
+  if (MemoryOpenFiles() != 0 || MemoryFiles().count(kMemoryDraftName) != 0) abort();
+  return status;
+}
+
+// --deps, in long-name mode, over an old dependency file, as the program
+// runs it: where the script names S.D the place is refused before the run,
+// and nothing is written. Else the run leaves what a run without the option
+// leaves, and a dependency file that fits what the run did; and where the
+// draft has no room for the file, the old one stays and the log says so.
+void WithDependencyFile(const std::string& script) {
+  LayOut(script, true);
+  const int plainStatus = RunAs("--batch S.TXT", RunEnd::kBatch);
+  const Files plain = MemoryFiles();
+
+  LayOut(script, true);
+  MemoryFiles()["S.D"] = kOldDeps;
+  const Files laid = MemoryFiles();
+  MemoryCommandTail(kDepsWords);
+  const DependencyPlace place = CheckDependencyPlace(kDepsScriptWord, kDepsFileWord);
+  if (MemoryFiles() != laid || MemoryOpenFiles() != 0) abort();
+  if (place.clash != DependencyClash::kNone) {
+    // Without names' identities the host tells files apart by their names alone.
+    const bool named = place.clash == DependencyClash::kTarget || place.clash == DependencyClash::kSource;
+    if (!named || !SameText(place.with, "S.D")) abort();
+    return;
+  }
+  MemoryRecord(true);
+  const int status = RunWithDeps();
+  MemoryRecord(false);
+  Files files = MemoryFiles();
+  const auto deps = files.find("S.D");
+  if (deps == files.end()) abort();
+  const std::string written = deps->second;
+  // A script that names itself as a target is read again as the run left
+  // it, and the file tells what that script makes.
+  const auto after = files.find("S.TXT");
+  const bool scriptKept = after != files.end() && after->second == script;
+  if (const char* mismatch = scriptKept ? DependencyMismatch(written, MemoryEvents(), MemoryStandardError(),
+                                                             "S.TXT", "S.D")
+                                        : nullptr) {
+    fprintf(stderr, "the dependency file does not fit the run: %s\n%s", mismatch, written.c_str());
+    abort();
+  }
+  files.erase(deps);
+  if (status != plainStatus || files != plain) abort();
+  if (written.empty()) return;
+
+  // Room for half of it: a file longer than the text buffer meets the
+  // refusal while the script is read, a shorter one at its last write.
+  LayOut(script, true);
+  MemoryFiles()["S.D"] = kOldDeps;
+  MemoryDraftLimit(written.size() / 2);
+  if (RunWithDeps() != kStatusErrors || MemoryWriteFailures() == 0) abort();
+  const auto log = MemoryFiles().find(kRunLogName);
+  if (MemoryFiles().at("S.D") != kOldDeps || log == MemoryFiles().end() ||
+      log->second.find(kDepsFailed) == std::string::npos)
+    abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -102,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckAndRun(script, false);
   CheckAndRun(script, true);
   KeepUnchanged(script);
+  WithDependencyFile(script);
   return 0;
 }

@@ -426,15 +426,32 @@ std::string Made(Before before, const std::string& fresh) {
 struct EioSweep {
   const char* script;
   bool keepUnchanged;
+  bool deps;  // --deps S.D, over an old dependency file
   std::map<std::string, Before> targets;
 };
 
 const EioSweep kEioSweeps[] = {
-    {"normal", false, {{"OUT1.TXT", Before::kLonger}}},
-    {"long_names", false, {{"OUT1.TXT", Before::kLonger}}},
-    {"long_names", true,
+    {"normal", false, false, {{"OUT1.TXT", Before::kLonger}}},
+    {"long_names", false, false, {{"OUT1.TXT", Before::kLonger}}},
+    {"long_names", true, false,
+     {{"OUT1.TXT", Before::kLastByteDiffers}, {"OUT2.TXT", Before::kSame}, {"OUT3.TXT", Before::kLonger}}},
+    {"normal", false, true, {{"OUT1.TXT", Before::kLonger}}},
+    {"long_names", true, true,
      {{"OUT1.TXT", Before::kLastByteDiffers}, {"OUT2.TXT", Before::kSame}, {"OUT3.TXT", Before::kLonger}}},
 };
+
+// The dependency file of a --deps row, and what stands there before the run.
+const std::string kDepsFile = "S.D";
+const std::string kOldDeps = "OLD.TXT: S.TXT\n";
+
+// A run that could not write its dependency file leaves the old one and
+// says so in its log, or, where the run could not even begin, on the console.
+bool DepsFailureTold(const std::string& log, const std::string& console) {
+  return log.find("** Nepovedlo se zapsat soubor zavislosti S.D; zustal, jak byl.") != std::string::npos ||
+         log.find("** Skript se pro soubor zavislosti S.D nepodarilo precist znovu; soubor zustal, jak byl.") !=
+             std::string::npos ||
+         console.find("** Nepovedlo se otevrit skript S.TXT.") != std::string::npos;
+}
 
 ino_t Inode(const std::string& path) {
   struct stat st;
@@ -448,25 +465,31 @@ ino_t Inode(const std::string& path) {
 // or, with the error told, as it was before the run or its new output less
 // a part of one item; no file appears that the run would not leave. A run
 // that says nothing of an error has written every output whole, and left
-// a target it keeps the very file it was.
+// a target it keeps the very file it was. With --deps, the look at the
+// dependency file's place before the run and its writing after it fail in
+// turn too: the file is then the new one whole, or, with the error told,
+// the old one whole, and no draft of it is left.
 TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
   int runs = 0;
   for (const EioSweep& sweep : kEioSweeps) {
     const auto scripts = Scripts();
     const Script& script = *std::find_if(scripts.begin(), scripts.end(),
                                          [&](const Script& s) { return s.name == sweep.script; });
-    const std::string name = script.name + (sweep.keepUnchanged ? "-keep" : "");
+    const std::string name = script.name + (sweep.keepUnchanged ? "-keep" : "") + (sweep.deps ? "-deps" : "");
     const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / ("eio-" + name);
     ToolCall call = SysCall(work, script.longNames);
     if (sweep.keepUnchanged) call.args.insert(call.args.begin(), "--keep-unchanged");
+    if (sweep.deps) call.args.insert(call.args.begin(), {"--deps", kDepsFile});
     LayOut(script, work);
     ASSERT_EQ(RunTool(call).status, 0);
     const auto fresh = FilesIn(work);
+    ASSERT_EQ(fresh.count(kDepsFile), sweep.deps ? 1u : 0u) << name;
     std::map<std::string, std::string> old;
     for (const auto& [target, before] : sweep.targets) old[target] = Made(before, fresh.at(target));
     auto layOut = [&] {
       LayOut(script, work);
       for (const auto& [target, bytes] : old) Spit(work + "/" + target, bytes);
+      if (sweep.deps) Spit(work + "/" + kDepsFile, kOldDeps);
     };
     std::set<std::string> kept;  // the targets a run without a fault keeps
     for (const auto& [target, before] : sweep.targets)
@@ -492,12 +515,16 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
             << target << " is not compared as expected";
     }
     // The calls of the compare of each kept target, from the walk to it to
-    // the close of the file it found, neither of them counted.
+    // the close of the file it found, neither of them counted; the look at
+    // the dependency file's place walks to the target earlier.
     std::map<std::string, std::pair<size_t, size_t>> compares;
     for (const std::string& target : kept) {
-      const auto walk = std::find(ops.begin(), ops.end(), std::make_pair(std::string("sys.fstatat"), target));
-      const auto close = std::find(walk, ops.end(), std::make_pair(std::string("sys.close"), target));
+      const auto close = std::find(ops.begin(), ops.end(), std::make_pair(std::string("sys.close"), target));
       ASSERT_TRUE(close != ops.end()) << "the compare of " << target << " is not in the trace";
+      auto walk = close;
+      while (walk != ops.begin() && *walk != std::make_pair(std::string("sys.fstatat"), target)) --walk;
+      ASSERT_TRUE(*walk == std::make_pair(std::string("sys.fstatat"), target))
+          << "the walk to " << target << " is not in the trace";
       compares[target] = {walk - ops.begin(), close - ops.begin()};
     }
     const auto spans = ItemSpans(script, baseFiles);
@@ -517,9 +544,12 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
       EXPECT_EQ(run.errors, "") << what;
       const auto files = FilesIn(work);
       // Where the volume cannot tell whether it takes long names, the option
-      // is refused in one line before the run, and no file is touched.
-      if (sweep.keepUnchanged && run.status == 2) {
-        EXPECT_EQ(run.console.rfind("pelmoran: volba --keep-unchanged ", 0), 0u) << what << "\n" << run.console;
+      // is refused in one line before the run, and no file is touched. The
+      // dependency file is the user's own regular file, which the script
+      // names nowhere: no refusal of it is true, whatever a look met.
+      if (run.status == 2) {
+        EXPECT_TRUE(sweep.keepUnchanged && run.console.rfind("pelmoran: volba --keep-unchanged ", 0) == 0)
+            << "a refusal that is not true, " << what << "\n" << run.console;
         EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << what << "\n" << run.console;
         EXPECT_TRUE(files == laid) << "a refused run changed the files, " << what;
         EXPECT_TRUE(inodes() == keptBefore) << "a refused run replaced a target, " << what;
@@ -531,6 +561,16 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
       const bool logTells = files.count("TROB.LOG") != 0 && files.at("TROB.LOG").find("**") != std::string::npos;
       const bool told = run.console.find("**") != std::string::npos || logTells;
       const bool clean = run.console.find("Hotovo, vse v poradku.") != std::string::npos;
+      if (sweep.deps) {
+        const auto it = files.find(kDepsFile);
+        const bool whole = it != files.end() && it->second == fresh.at(kDepsFile);
+        const bool asBefore = it != files.end() && it->second == kOldDeps;
+        const std::string log = files.count("TROB.LOG") != 0 ? files.at("TROB.LOG") : "";
+        EXPECT_TRUE(whole || (asBefore && DepsFailureTold(log, run.console)))
+            << kDepsFile << " is neither the new file whole nor, with the failure told, the old one, " << what
+            << "\n" << (it != files.end() ? it->second : "(none)") << "\n" << run.console;
+        EXPECT_TRUE(whole || !clean) << kDepsFile << " is not the new file after a clean verdict, " << what;
+      }
       for (const std::string& input : inputs)
         EXPECT_TRUE(files.count(input) != 0 && files.at(input) == baseFiles.at(input)) << input << " changed, " << what;
       for (const auto& [target, items] : spans) {
@@ -555,6 +595,7 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
       }
       for (const auto& [file, bytes] : files) {
         if (spans.count(file) != 0 || inputs.count(file) != 0 || file == "TROB.LOG") continue;
+        if (sweep.deps && file == kDepsFile) continue;
         bool fits = false;
         if (file == "VYSTUP.$$$")
           for (const auto& [other, items] : spans)

@@ -11,6 +11,8 @@ namespace {
 constexpr size_t kMaxFileSize = 1 << 20;
 constexpr HostHandle kStdin = 0;
 constexpr HostHandle kStdout = 1;
+constexpr HostHandle kStderr = 2;
+constexpr HostHandle kFirstFile = 3;
 
 struct Handle {
   std::string name;
@@ -24,22 +26,30 @@ std::vector<Handle> Handles;
 std::string CommandWords = "S.TXT";
 bool LongNames = false;
 int WriteFailures = 0;
+bool Recording = false;
+std::vector<MemoryEvent> Events;
+std::string StandardError;
+size_t DraftLimit = kMaxFileSize;
 
-HostHandle Attach(const char* name) {
+void Record(MemoryCall call, const char* name, const char* to = "") {
+  if (Recording) Events.push_back({call, name, to});
+}
+
+HostHandle Attach(const std::string& name) {
   Handles.push_back({name, 0, true});
-  return static_cast<HostHandle>(Handles.size() + 1);
+  return static_cast<HostHandle>(Handles.size() - 1) + kFirstFile;
 }
 
 Handle* Find(HostHandle h) {
-  size_t i = static_cast<size_t>(h) - 2;
-  if (h < 2 || i >= Handles.size() || !Handles[i].open) return nullptr;
+  size_t i = static_cast<size_t>(h - kFirstFile);
+  if (h < kFirstFile || i >= Handles.size() || !Handles[i].open) return nullptr;
   return &Handles[i];
 }
 
 bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullptr; }
 
-
 uint16_t Create(const char* name, bool, HostHandle* h) {
+  Record(MemoryCall::kCreate, name);
   if (!Plain(name)) return kHostAccessDenied;
   Files[name].clear();
   *h = Attach(name);
@@ -64,14 +74,15 @@ uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
 
 uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
   *done = 0;
-  if (h == kStdout) {
+  if (h == kStdout || h == kStderr) {
+    if (h == kStderr) StandardError.append(static_cast<const char*>(buffer), n);
     *done = n;
     return 0;
   }
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
   std::string& data = Files[handle->name];
-  if (handle->pos + n > kMaxFileSize) {
+  if (handle->pos + n > (handle->name == kMemoryDraftName ? DraftLimit : kMaxFileSize)) {
     ++WriteFailures;
     return kHostFailed;
   }
@@ -102,7 +113,30 @@ uint16_t Close(HostHandle h) {
   return 0;
 }
 
-uint16_t RemoveOwn(const char* name) { return Files.erase(name) != 0 ? 0 : kHostFileNotFound; }
+uint16_t RemoveOwn(const char* name) {
+  Record(MemoryCall::kRemoveOwn, name);
+  return Files.erase(name) != 0 ? 0 : kHostFileNotFound;
+}
+
+// One draft at a time, under a name of its own, which takes the named file's
+// place when it is kept and is removed when it is not.
+uint16_t CreateDraft(const char* name, HostHandle* h) {
+  Record(MemoryCall::kCreateDraft, name);
+  if (!Plain(name)) return kHostPathNotFound;
+  if (Files.count(kMemoryDraftName) != 0) return kHostTooManyFiles;
+  Files[kMemoryDraftName].clear();
+  *h = Attach(kMemoryDraftName);
+  return 0;
+}
+
+uint16_t FinishDraft(HostHandle h, const char* name, bool keep) {
+  Handle* handle = Find(h);
+  if (handle == nullptr || handle->name != kMemoryDraftName) return kHostBadHandle;
+  handle->open = false;
+  if (keep) Files[name] = Files[kMemoryDraftName];
+  Files.erase(kMemoryDraftName);
+  return 0;
+}
 
 uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   *size = 0;
@@ -121,6 +155,7 @@ uint16_t OpenRead(const char* name, HostHandle* h) {
 }
 
 uint16_t Open(const char* name, HostHandle* h, uint64_t* size, bool* hasSize) {
+  Record(MemoryCall::kOpen, name);
   if (uint16_t code = OpenRead(name, h)) return code;
   return Size(*h, size, hasSize);
 }
@@ -170,6 +205,7 @@ uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* fl
 }
 
 uint16_t ShortName(const char* name, char* result, uint16_t capacity) {
+  Record(MemoryCall::kShortName, name);
   if (name[0] == 0 || Files.count(name) == 0) return kHostFileNotFound;
   if (strlen(name) >= capacity) return kHostPathNotFound;
   strcpy(result, name);
@@ -179,6 +215,7 @@ uint16_t ShortName(const char* name, char* result, uint16_t capacity) {
 uint16_t Delete(const char* name) { return Files.erase(name) != 0 ? 0 : kHostFileNotFound; }
 
 uint16_t Rename(const char* from, const char* to) {
+  Record(MemoryCall::kRename, from, to);
   if (Files.count(from) == 0 || !Plain(to)) return kHostFileNotFound;
   std::string moved = Files[from];
   Files.erase(from);
@@ -219,8 +256,8 @@ const HostTable MemoryHost = {
     .readSize = 0,
     .close = Close,
     .removeOwn = RemoveOwn,
-    .createDraft = nullptr,
-    .finishDraft = nullptr,
+    .createDraft = CreateDraft,
+    .finishDraft = FinishDraft,
     .copy = nullptr,  // the raw copy goes block by block through the system
     .size = Size,
     .lookUp = LookUp,
@@ -247,8 +284,10 @@ const HostTable MemoryHost = {
     .exit = Exit,
     .standardInput = kStdin,
     .standardOutput = kStdout,
-    .standardError = kStdout,  // dropped as well
+    .standardError = kStderr,
 };
+
+const std::string kMemoryDraftName("\0draft", 6);
 
 std::map<std::string, std::string>& MemoryFiles() { return Files; }
 
@@ -262,6 +301,10 @@ void MemoryHostReset() {
   CommandWords = "S.TXT";
   LongNames = false;
   WriteFailures = 0;
+  Recording = false;
+  Events.clear();
+  StandardError.clear();
+  DraftLimit = kMaxFileSize;
 }
 
 void MemoryCommandTail(const std::string& words) { CommandWords = words; }
@@ -269,6 +312,14 @@ void MemoryCommandTail(const std::string& words) { CommandWords = words; }
 void MemoryLongNames(bool offered) { LongNames = offered; }
 
 int MemoryWriteFailures() { return WriteFailures; }
+
+void MemoryRecord(bool on) { Recording = on; }
+
+std::vector<MemoryEvent>& MemoryEvents() { return Events; }
+
+const std::string& MemoryStandardError() { return StandardError; }
+
+void MemoryDraftLimit(size_t bytes) { DraftLimit = bytes; }
 
 int MemoryOpenFiles() {
   int open = 0;
