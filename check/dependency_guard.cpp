@@ -10,13 +10,18 @@ namespace {
 
 struct Looking {
   const Reached& file;
+  const Reached& script;
   DependencyPlace& place;
 };
 
-// The first name of the script that reaches the file is the one told.
+// The first name of the script that reaches the file is the one told; a
+// target that reaches the script would leave another script to read after
+// the run.
 void Compare(Looking& l, const PathStr& name, DependencyClash clash) {
   if (l.place.clash != DependencyClash::kNone || name.Empty()) return;
-  if (!SameFile(Reach(name), l.file)) return;
+  const Reached reached = Reach(name);
+  if (clash == DependencyClash::kTarget && SameFile(reached, l.script)) clash = DependencyClash::kScriptWritten;
+  else if (!SameFile(reached, l.file)) return;
   l.place.clash = clash;
   l.place.with = name;
 }
@@ -39,7 +44,7 @@ bool NotAFile(const PathStr& name) {
 
 }  // namespace
 
-DependencyPlace PlaceDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item,
+DependencyPlace PlaceDependencies(IoState& io, ScriptReader& reader, RunLog& log, SourceItem& item,
                                   const PathStr& scriptName, const PathStr& fileName, bool longNameMode) {
   DependencyPlace place;
   const Reached file = Reach(fileName);
@@ -54,19 +59,26 @@ DependencyPlace PlaceDependencies(IoState& io, ScriptReader& script, RunLog& log
     place.clash = DependencyClash::kRunLog;
   } else if (longNameMode && SameFile(file, Reach(Str(kTempOutputName)))) {
     place.clash = DependencyClash::kTempOutput;
-  } else if (SameFile(file, Reach(scriptName))) {
+  }
+  const Reached script = Reach(scriptName);
+  if (place.clash == DependencyClash::kNone && SameFile(file, script)) {
     place.clash = DependencyClash::kScript;
   } else if (NotAFile(scriptName)) {
     // Looked at before anything reads it: a pipe gives its bytes once.
     place.clash = DependencyClash::kScriptNotAFile;
   }
   if (place.clash != DependencyClash::kNone) return place;
-  NewScriptReader(script);
-  TextOpenRead(io, script.file, scriptName);
-  if (IoResult(io) != 0) return place;
-  Looking looking = {file, place};
-  WalkScript(io, script, log, item, {&looking, Target, Source});
-  TextClose(io, script.file);
+  // A script that cannot be read whole here would let a clash slip past.
+  NewScriptReader(reader);
+  TextOpenRead(io, reader.file, scriptName);
+  if (IoResult(io) != 0) {
+    place.clash = DependencyClash::kScriptUnread;
+    return place;
+  }
+  Looking looking = {file, script, place};
+  WalkScript(io, reader, log, item, {&looking, Target, Source});
+  if (reader.file.failed) place.clash = DependencyClash::kScriptUnread;
+  TextClose(io, reader.file);
   IoResult(io);
   return place;
 }

@@ -24,6 +24,8 @@ enum class DependencyClash : uint8_t {
   kNotAFile,
   kOthers,   // another user's file or link in a shared folder
   kKernels,  // one of the kernel's own links
+  kScriptWritten,  // a target of the script's, named in `with`, is the script
+  kScriptUnread,   // the script cannot be read whole before the run
 };
 
 struct DependencyPlace {
@@ -31,7 +33,6 @@ struct DependencyPlace {
   PathStr with;
 };
 
-// Reads the script through the reader given; a script that cannot be read
-// is no clash here: the run tells it as it always does.
-DependencyPlace PlaceDependencies(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item,
+// Reads the script through the reader given.
+DependencyPlace PlaceDependencies(IoState& io, ScriptReader& reader, RunLog& log, SourceItem& item,
                                   const PathStr& scriptName, const PathStr& fileName, bool longNameMode);

@@ -134,9 +134,13 @@ void WithDependencyFile(const std::string& script) {
   const DependencyPlace place = CheckDependencyPlace(kDepsScriptWord, kDepsFileWord);
   if (MemoryFiles() != laid || MemoryOpenFiles() != 0) abort();
   if (place.clash != DependencyClash::kNone) {
-    // Without names' identities the host tells files apart by their names alone.
-    const bool named = place.clash == DependencyClash::kTarget || place.clash == DependencyClash::kSource;
-    if (!named || !SameText(place.with, "S.D")) abort();
+    // Without names' identities the host tells files apart by their names
+    // alone: the refusal names the dependency file, or the script a target
+    // would write over.
+    const bool named = (place.clash == DependencyClash::kTarget || place.clash == DependencyClash::kSource) &&
+                       SameText(place.with, "S.D");
+    const bool self = place.clash == DependencyClash::kScriptWritten && SameText(place.with, "S.TXT");
+    if (!named && !self) abort();
     return;
   }
   MemoryRecord(true);
@@ -146,13 +150,8 @@ void WithDependencyFile(const std::string& script) {
   const auto deps = files.find("S.D");
   if (deps == files.end()) abort();
   const std::string written = deps->second;
-  // A script that names itself as a target is read again as the run left
-  // it, and the file tells what that script makes.
-  const auto after = files.find("S.TXT");
-  const bool scriptKept = after != files.end() && after->second == script;
-  if (const char* mismatch = scriptKept ? DependencyMismatch(written, MemoryEvents(), MemoryStandardError(),
-                                                             "S.TXT", "S.D")
-                                        : nullptr) {
+  // A script that names itself as a target is refused above.
+  if (const char* mismatch = DependencyMismatch(written, MemoryEvents(), MemoryStandardError(), "S.TXT", "S.D")) {
     fprintf(stderr, "the dependency file does not fit the run: %s\n%s", mismatch, written.c_str());
     abort();
   }

@@ -144,6 +144,9 @@ constexpr UserText kDepsOthers = {" patri jinemu uzivateli ve sdilenem adresari;
                                   " belongs to another user in a shared folder; name another file"};
 constexpr UserText kDepsKernels = {" je odkaz jadra (jako /dev/stdout); zvolte obycejny soubor",
                                    " is one of the kernel's own links (as /dev/stdout); name a regular file"};
+constexpr UserText kDepsScriptWrittenMiddle = {" se sam prepise jako cil ", " writes over itself as the target "};
+constexpr UserText kDepsUnreadBefore = {"--deps cte skript uz pred behem, ale ", "--deps reads the script before the run too, but "};
+constexpr UserText kDepsUnreadAfter = {" nejde precist", " cannot be read"};
 constexpr UserText kDepsScriptBefore = {"--deps cte skript po behu znovu, ale ",
                                         "--deps reads the script again after the run, but "};
 constexpr UserText kDepsScriptAfter = {" neni obycejny soubor; ulozte ho nejdriv do souboru",
@@ -449,6 +452,11 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
     case DependencyClash::kNotAFile: after = &kDepsNotAFile; break;
     case DependencyClash::kOthers: after = &kDepsOthers; break;
     case DependencyClash::kKernels: after = &kDepsKernels; break;
+    case DependencyClash::kScriptWritten:
+      return Refused(io, kDepsScriptBefore, ParamStr(line.scriptWord), kDepsScriptWrittenMiddle, place.with, kNoText,
+                     lineEnd);
+    case DependencyClash::kScriptUnread:
+      return Refused(io, kDepsUnreadBefore, ParamStr(line.scriptWord), kDepsUnreadAfter, lineEnd);
   }
   return Refused(io, kDepsFileBefore, file, *after, lineEnd);
 }

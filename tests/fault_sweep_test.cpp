@@ -548,7 +548,10 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
       // dependency file is the user's own regular file, which the script
       // names nowhere: no refusal of it is true, whatever a look met.
       if (run.status == 2) {
-        EXPECT_TRUE(sweep.keepUnchanged && run.console.rfind("pelmoran: volba --keep-unchanged ", 0) == 0)
+        // A look at the script that fails refuses the dependency file too:
+        // a clash could slip past it.
+        EXPECT_TRUE((sweep.keepUnchanged && run.console.rfind("pelmoran: volba --keep-unchanged ", 0) == 0) ||
+                    run.console == "pelmoran: --deps cte skript uz pred behem, ale S.TXT nejde precist\n")
             << "a refusal that is not true, " << what << "\n" << run.console;
         EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << what << "\n" << run.console;
         EXPECT_TRUE(files == laid) << "a refused run changed the files, " << what;
@@ -669,7 +672,8 @@ TEST(FaultSweep, ADependencyFileIsWrittenWholeOrNotAtAll) {
           const bool logged =
               log.find("** Nepovedlo se zapsat soubor zavislosti S.D") != std::string::npos ||
               log.find("** Skript se pro soubor zavislosti S.D nepodarilo precist znovu") != std::string::npos;
-          EXPECT_TRUE(logged || run.console.find("** Nepovedlo se otevrit skript S.TXT.") != std::string::npos)
+          EXPECT_TRUE(logged || run.console.find("** Nepovedlo se otevrit skript S.TXT.") != std::string::npos ||
+                      run.console == "pelmoran: --deps cte skript uz pred behem, ale S.TXT nejde precist\n")
               << what << ":\n" << run.console;
         }
         for (const auto& entry : fs::directory_iterator(work))

@@ -424,6 +424,19 @@ TEST_F(Options, ADependencyFileIsRefusedWhereverItsNameLeads) {
             "pelmoran: --deps reads the script again after the run, but PIPE.TXT is not a regular file; save it to a "
             "file first\n");
   EXPECT_FALSE(fs::exists(dir_ + "/S.D"));
+  // A script that writes over itself leaves another script to read after
+  // the run; one that cannot be read before it could hide a clash.
+  Spit(dir_ + "/SELF.TXT", Crlf({"./SELF.TXT = %x%"}));
+  ToolRun self = Run("pelmoran", {"--batch", "--deps", "S.D", "SELF.TXT"}, {"LANG=C"});
+  EXPECT_EQ(self.status, 2);
+  EXPECT_EQ(self.console,
+            "pelmoran: --deps reads the script again after the run, but SELF.TXT writes over itself as the target "
+            "./SELF.TXT\n");
+  EXPECT_EQ(Slurp(dir_ + "/SELF.TXT"), Crlf({"./SELF.TXT = %x%"}));
+  ToolRun none = Run("pelmoran", {"--batch", "--deps", "S.D", "NONE.TXT"}, {"LANG=C"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.console, "pelmoran: --deps reads the script before the run too, but NONE.TXT cannot be read\n");
+  EXPECT_FALSE(fs::exists(dir_ + "/S.D"));
   // A name that reaches no file the run knows is written, through a
   // dangling link too.
   ToolRun fine = Run("pelmoran", {"--batch", "--deps", "DANGLING", "S.TXT"});
