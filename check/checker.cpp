@@ -69,6 +69,8 @@ constexpr UserText kPercentInLiteral = {
     "the literal text ends at the % inside it; the run will read the rest as more items"};
 constexpr UserText kOpenLiteral = {"text mezi znaky % nema koncovy znak %; bere zbytek radku",
                                   "the literal text has no closing %; it runs to the end of the line"};
+constexpr UserText kLiteralRanOn = {"text mezi znaky % asi nema koncovy znak %; pokracuje pres carku az k dalsimu %",
+                                   "the literal seems to lack its closing %; it runs past the comma to the next %"};
 constexpr UserText kOpenValueBefore = {"hodnota parametru ", "the value of parameter "};
 constexpr UserText kOpenValueAfter = {" nema koncovy znak %; bere zbytek radku",
                                      " has no closing %; it runs to the end of the line"};
@@ -474,9 +476,12 @@ void CheckItems(CheckState& c) {
       CheckSource(c, source, isTemplate);
     }
     if (!c.script.line.Empty() && c.script.line[0] != ',') {
-      // At the byte the separator step drops.
+      // At the byte the separator step drops; a literal that ran on, at
+      // the literal, where its closing % is missing.
       const Spot dropped = {c.itemLine, BufferColumn(c.script)};
-      if (literal && c.item.notes.percentInLiteral)
+      if (literal && c.item.notes.literalRanOn)
+        Finding(c.findings, c.at, kLiteralRanOn);
+      else if (literal && c.item.notes.percentInLiteral)
         Finding(c.findings, dropped, kPercentInLiteral);
       else
         Finding(c.findings, dropped, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);

@@ -156,6 +156,19 @@ TEST_F(Check, Items) {
             Col(1, 14, "the source b% does not exist")}},
       {"literal without its closing percent sign", Crlf({"A.TXT = %a, BODY.TXT"}),
        Col(1, 9, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
+      // A "%" after a missing comma belongs to the next item, not to the
+      // literal: a template's parameter list, or the next literal's end,
+      // which a literal that lacks its own "%" runs on to.
+      {"blank instead of a comma before a template", Crlf({"A.TXT = %a% HEAD.TPL(who=Eva%, brief)"}),
+       {Col(1, 13, "mezi polozkami chybi carka; misto ni se zahodi znak 'H'") + Col(1, 14, "zdroj EAD.TPL neexistuje"),
+        Col(1, 13, "a comma is missing between items; the run will drop character 'H' in its place") +
+            Col(1, 14, "the source EAD.TPL does not exist")}},
+      {"literal without its closing percent sign before the next literal",
+       Crlf({"A.TXT = %Dear Eva, BODY.TXT, %Adam%"}),
+       {Col(1, 9, "text mezi znaky % asi nema koncovy znak %; pokracuje pres carku az k dalsimu %") +
+            Col(1, 32, "zdroj dam% neexistuje"),
+        Col(1, 9, "the literal seems to lack its closing %; it runs past the comma to the next %") +
+            Col(1, 32, "the source dam% does not exist")}},
       {"missing comma between parameters", Crlf({"A.TXT = HEAD.TPL(brief who=Eva%)"}),
        Col(1, 9, "mezi parametry chybi carka; misto ni se zahodi znak 'w'") +
            Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana; prazdnou hodnotu zadejte jako who=%") +
