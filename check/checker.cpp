@@ -24,6 +24,11 @@ namespace {
 // The script as a whole.
 constexpr UserText kCannotOpenScript = {"nepovedlo se otevrit skript", "cannot open the script"};
 constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the whole script"};
+constexpr UserText kNameCutAtSpace = {
+    "program deli prikazovy radek v mezerach, takze jmeno skriptu konci prvni mezerou; skript s mezerou ve jmene "
+    "prejmenujte",
+    "the tool splits its command line at spaces, so the script's name ends at the first space; rename a script "
+    "whose name contains one"};
 constexpr UserText kScriptNotAFile = {
     "skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru",
     "the script is not a regular file, and the check reads it twice; save it to a file first"};
@@ -545,6 +550,10 @@ int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
   TextOpenRead(c.io, c.script.file, c.scriptName);
   if (IoResult(c.io) != 0) {
     ScriptNote(c.findings, kCannotOpenScript);
+    // The words of the command line end at spaces, as the DOS program's
+    // did, so a name with a space arrives cut there, its rest after it.
+    if (scriptWord < ParamCount() && !BeginsWith(ParamStr(scriptWord + 1), '-'))
+      ScriptHint(c.findings, kNameCutAtSpace);
     return kCheckUnread;
   }
   if (forCheck && !CheckLineEnds(c, c.scriptName)) {

@@ -99,6 +99,14 @@ class Check : public ::testing::Test {
   std::vector<std::string> env_;  // the user's language, where it is set
 };
 
+// The note after a script that cannot be opened, where more words follow
+// its name.
+std::string CutAtSpace(const std::string& name) {
+  return name +
+         ": note: the tool splits its command line at spaces, so the script's name ends at the first space; rename a "
+         "script whose name contains one\n";
+}
+
 // A finding about a whole line, and one at a column of it.
 std::string Line(int n, const std::string& text) { return "S.TXT:" + std::to_string(n) + ": " + text + "\n"; }
 std::string Col(int n, int column, const std::string& text) {
@@ -703,6 +711,7 @@ TEST_F(Check, ListTellsOnStandardErrorWhatChangesTheList) {
        1},
       {"GOOD.TXT", "A.TXT\nB.TXT\n", "", 0},
       {"NONE.TXT", "", "NONE.TXT: cannot open the script\n", 2},
+      {"GOOD TXT", "", "GOOD: cannot open the script\n" + CutAtSpace("GOOD"), 2},
   };
   env_ = {"LANG=C.UTF-8"};
   for (const auto& row : rows) {
@@ -721,6 +730,15 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
     std::string console;
   } rows[] = {
       {{}, {"--check", "NONE.TXT"}, "NONE.TXT: nepovedlo se otevrit skript\n"},
+      // A name with a space arrives cut at it; a word that begins with a
+      // dash is no rest of a name.
+      {{},
+       {"--strict", "NO NAME.TXT"},
+       "NO: nepovedlo se otevrit skript\n"
+       "NO: poznamka: program deli prikazovy radek v mezerach, takze jmeno skriptu konci prvni mezerou; skript s "
+       "mezerou ve jmene prejmenujte\n"},
+      {{"LANG=en_US.UTF-8"}, {"--check", "NO", "NAME.TXT"}, "NO: cannot open the script\n" + CutAtSpace("NO")},
+      {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT", "-x"}, "NONE.TXT: cannot open the script\n"},
       {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\n"},
       {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT"}, "NONE.TXT: cannot open the script\n"},
       {{"LANG=en_US.UTF-8"}, {"--strict"}, "pelmoran: no script name after --strict\n"},
