@@ -119,6 +119,8 @@ constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a ru
 constexpr UserText kNoRunAfter = {" nema smysl", " it means nothing"};
 constexpr UserText kQuietAloneAfter = {" patri k --batch nebo --strict", " goes with --batch or --strict"};
 constexpr UserText kTooManyAfter = {" je zadana vic nez 256krat", " is given more than 256 times"};
+// After a refusal of the options, the next step.
+constexpr UserText kTryHelp = {"Podrobnosti vypise 'pelmoran --help'.", "Try 'pelmoran --help' for more information."};
 constexpr UserText kKeepInPlace = {
     " potrebuje dlouha jmena souboru; tento program zapisuje kazdy cil primo na jeho misto",
     " needs long file names; this program writes each target in its place"};
@@ -363,6 +365,12 @@ int Refused(IoState& io, const UserText& before, const PathStr& word, const User
   return kStatusScriptUnread;
 }
 
+// A refused command line ends with where the options are told.
+int TryHelp(IoState& io, int status, const char* lineEnd) {
+  Line(io, kTryHelp.In(UserLanguage()), lineEnd);
+  return status;
+}
+
 int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
   const PathStr word = ParamStr(line.refusedWord);
   const PathStr other = ParamStr(line.otherWord);
@@ -457,9 +465,9 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
     Help(io, lineEnd, docFolder);
     return 0;
   }
-  if (line.refusal != Refusal::kNone) return Refused(io, line, lineEnd);
+  if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered())
-    return Refused(io, kOptionBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd);
+    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd), lineEnd);
 
   if (line.depsWord != 0 && line.scriptWord <= ParamCount())
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;

@@ -739,9 +739,11 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
        "mezerou ve jmene prejmenujte\n"},
       {{"LANG=en_US.UTF-8"}, {"--check", "NO", "NAME.TXT"}, "NO: cannot open the script\n" + CutAtSpace("NO")},
       {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT", "-x"}, "NONE.TXT: cannot open the script\n"},
-      {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\n"},
+      {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\nPodrobnosti vypise 'pelmoran --help'.\n"},
       {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT"}, "NONE.TXT: cannot open the script\n"},
-      {{"LANG=en_US.UTF-8"}, {"--strict"}, "pelmoran: no script name after --strict\n"},
+      {{"LANG=en_US.UTF-8"},
+       {"--strict"},
+       "pelmoran: no script name after --strict\nTry 'pelmoran --help' for more information.\n"},
       // A FIFO would give the check its bytes and leave the run none.
       {{"LANG=en_US.UTF-8"},
        {"--strict", "FIFO"},

@@ -106,6 +106,10 @@ const std::string kHelpInEnglish = std::string(
     "\n") +
     "The guide: " + PELMORAN_SOURCE_DIR + "/docs/guide.md (in Czech: " + PELMORAN_SOURCE_DIR + "/TROB.TXT)\n";
 
+// The line after every refusal of the options.
+const std::string kTryHelp = "Podrobnosti vypise 'pelmoran --help'.\n";
+const std::string kTryHelpInEnglish = "Try 'pelmoran --help' for more information.\n";
+
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -302,7 +306,7 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       ToolRun run = RunTool(call);
       EXPECT_FALSE(run.timedOut) << row.args[0];
       EXPECT_EQ(run.status, 2) << row.args[0];
-      EXPECT_EQ(run.console, english ? row.english : row.czech);
+      EXPECT_EQ(run.console, english ? row.english + kTryHelpInEnglish : row.czech + kTryHelp);
       EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT")) << row.args[0];
       EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG")) << row.args[0];
     }
@@ -323,7 +327,7 @@ TEST_F(Options, OnlyTakesAtMostTwoHundredAndFiftySixTargets) {
   args.insert(args.begin(), {"--only", "OUT.TXT"});
   ToolRun more = Run("pelmoran", args, {"LANG=C"});
   EXPECT_EQ(more.status, 2);
-  EXPECT_EQ(more.console, "pelmoran: the option --only is given more than 256 times\n");
+  EXPECT_EQ(more.console, "pelmoran: the option --only is given more than 256 times\n" + kTryHelpInEnglish);
   EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
 }
 
@@ -336,9 +340,9 @@ TEST_F(Options, KeepUnchangedIsRefusedWhereTargetsAreWrittenInPlace) {
                       english ? std::vector<std::string>{"LANG=en_US.UTF-8"} : std::vector<std::string>{});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.console, english ? "pelmoran: the option --keep-unchanged needs long file names; this program "
-                                     "writes each target in its place\n"
+                                     "writes each target in its place\n" + kTryHelpInEnglish
                                    : "pelmoran: volba --keep-unchanged potrebuje dlouha jmena souboru; tento program "
-                                     "zapisuje kazdy cil primo na jeho misto\n");
+                                     "zapisuje kazdy cil primo na jeho misto\n" + kTryHelp);
     EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
     EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG"));
   }
