@@ -121,9 +121,15 @@ constexpr UserText kQuietAloneAfter = {" patri k --batch nebo --strict", " goes 
 constexpr UserText kTooManyAfter = {" je zadana vic nez 256krat", " is given more than 256 times"};
 // After a refusal of the options, the next step.
 constexpr UserText kTryHelp = {"Podrobnosti vypise 'pelmoran --help'.", "Try 'pelmoran --help' for more information."};
+// --keep-unchanged in the program without long-name services, and where the
+// current directory's volume takes no long names.
 constexpr UserText kKeepInPlace = {
-    " potrebuje dlouha jmena souboru; tento program zapisuje kazdy cil primo na jeho misto",
-    " needs long file names; this program writes each target in its place"};
+    " patri k programu pelmoran; pelmoran-nolfn zapisuje kazdy cil primo na jeho misto, takze zadny stary cil "
+    "nemuze nechat, jak byl",
+    " goes with pelmoran; pelmoran-nolfn writes each target in its place, so it has no old target to keep"};
+constexpr UserText kKeepNoLongNames = {
+    " potrebuje dlouha jmena souboru a souborovy system aktualniho adresare je nenabizi",
+    " needs long file names, and the file system of the current directory does not offer them"};
 
 // A dependency file the run may not write where its name leads.
 constexpr UserText kDepsFileBefore = {"soubor zavislosti ", "the dependency file "};
@@ -466,8 +472,10 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
     return 0;
   }
   if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
-  if (line.keepWord != 0 && !LongNamesOffered())
-    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd), lineEnd);
+  if (line.keepWord != 0 && !LongNamesOffered()) {
+    const UserText& why = LongNameServicesMissing() ? kKeepInPlace : kKeepNoLongNames;
+    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(line.keepWord), why, lineEnd), lineEnd);
+  }
 
   if (line.depsWord != 0 && line.scriptWord <= ParamCount())
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;

@@ -517,11 +517,13 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
       EXPECT_EQ(run.errors, "") << what;
       const auto files = FilesIn(work);
       // Where the volume cannot tell whether it takes long names, the option
-      // is refused before the run, in one line and the pointer to --help,
-      // and no file is touched.
+      // is refused before the run, for want of them, not as the program
+      // without long names refuses it, and no file is touched.
       if (sweep.keepUnchanged && run.status == 2) {
-        EXPECT_EQ(run.console.rfind("pelmoran: volba --keep-unchanged ", 0), 0u) << what << "\n" << run.console;
-        EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 2) << what << "\n" << run.console;
+        EXPECT_EQ(run.console,
+                  "pelmoran: volba --keep-unchanged potrebuje dlouha jmena souboru a souborovy system aktualniho "
+                  "adresare je nenabizi\nPodrobnosti vypise 'pelmoran --help'.\n")
+            << what;
         EXPECT_TRUE(files == laid) << "a refused run changed the files, " << what;
         EXPECT_TRUE(inodes() == keptBefore) << "a refused run replaced a target, " << what;
         if (HasFailure()) return;

@@ -332,17 +332,19 @@ TEST_F(Options, OnlyTakesAtMostTwoHundredAndFiftySixTargets) {
 }
 
 // The program that writes each target in its place has no unchanged target
-// to keep, and says so before it reads anything.
+// to keep, and says so, with the program that has, before it reads anything.
 TEST_F(Options, KeepUnchangedIsRefusedWhereTargetsAreWrittenInPlace) {
   Spit(dir_ + "/S.TXT", Crlf({"OUT.TXT = %ran%"}));
   for (const bool english : {false, true}) {
     ToolRun run = Run("pelmoran-nolfn", {"--batch", "--keep-unchanged", "S.TXT"},
                       english ? std::vector<std::string>{"LANG=en_US.UTF-8"} : std::vector<std::string>{});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.console, english ? "pelmoran: the option --keep-unchanged needs long file names; this program "
-                                     "writes each target in its place\n" + kTryHelpInEnglish
-                                   : "pelmoran: volba --keep-unchanged potrebuje dlouha jmena souboru; tento program "
-                                     "zapisuje kazdy cil primo na jeho misto\n" + kTryHelp);
+    EXPECT_EQ(run.console, english ? "pelmoran: the option --keep-unchanged goes with pelmoran; pelmoran-nolfn "
+                                     "writes each target in its place, so it has no old target to keep\n" +
+                                         kTryHelpInEnglish
+                                   : "pelmoran: volba --keep-unchanged patri k programu pelmoran; pelmoran-nolfn "
+                                     "zapisuje kazdy cil primo na jeho misto, takze zadny stary cil nemuze nechat, "
+                                     "jak byl\n" + kTryHelp);
     EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
     EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG"));
   }
