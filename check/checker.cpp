@@ -71,9 +71,9 @@ constexpr UserText kMissingCommaBefore = {"mezi polozkami chybi carka; misto ni 
 constexpr UserText kDroppedInPlace = {"", " in its place"};
 constexpr UserText kPercentInLiteral = {
     "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky",
-    "the literal text ends at the % inside it; the run will read the rest as more items"};
+    "the literal ends at the % inside it; the run will read the rest as more items"};
 constexpr UserText kOpenLiteral = {"text mezi znaky % nema koncovy znak %; bere zbytek radku",
-                                  "the literal text has no closing %; it runs to the end of the line"};
+                                  "the literal has no closing %; it runs to the end of the line"};
 constexpr UserText kLiteralRanOn = {"text mezi znaky % asi nema koncovy znak %; pokracuje pres carku az k dalsimu %",
                                    "the literal seems to lack its closing %; it runs past the comma to the next %"};
 constexpr UserText kOpenValueBefore = {"hodnota parametru ", "the value of parameter "};
