@@ -106,7 +106,7 @@ constexpr UserText kGuideBefore = {"Navod: ", "The guide: "};
 constexpr UserText kGuideMiddle = {"/TROB.TXT (anglicky: ", "/docs/guide.md (in Czech: "};
 constexpr UserText kGuideAfter = {"/docs/guide.md)", "/TROB.TXT)"};
 constexpr UserText kGuideBesideProgram = {"Navod: TROB.TXT v adresari s programem (anglicky: docs\\guide.md)",
-                                         "The guide: docs\\guide.md in the program's folder (in Czech: TROB.TXT)"};
+                                         "The guide: docs\\guide.md in the program's directory (in Czech: TROB.TXT)"};
 
 // A command line the options refuse.
 constexpr char kProgramPrefix[] = "pelmoran: ";
@@ -152,7 +152,7 @@ constexpr UserText kDepsReadOnly = {" je jen pro cteni; zvolte jiny soubor", " i
 constexpr UserText kDepsNotAFile = {" neni obycejny soubor; zvolte jiny soubor",
                                     " is not a regular file; name another file"};
 constexpr UserText kDepsOthers = {" patri jinemu uzivateli ve sdilenem adresari; zvolte jiny soubor",
-                                  " belongs to another user in a shared folder; name another file"};
+                                  " belongs to another user in a shared directory; name another file"};
 constexpr UserText kDepsScriptBefore = {"--deps cte skript po behu znovu, ale ",
                                         "--deps reads the script again after the run, but "};
 constexpr UserText kDepsScriptAfter = {" neni obycejny soubor; ulozte ho nejdriv do souboru",
