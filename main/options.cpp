@@ -122,8 +122,8 @@ constexpr UserText kTwiceAfter = {" je zadana dvakrat", " is given twice"};
 constexpr UserText kTogetherBefore = {"volby ", "the options "};
 constexpr UserText kTogetherMiddle = {" a ", " and "};
 constexpr UserText kTogetherAfter = {" nejdou spolu", " cannot be given together"};
-constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script; with "};
-constexpr UserText kNoRunAfter = {" nema smysl", " it means nothing"};
+constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script, not with "};
+constexpr UserText kNoRunAfter = {" nema smysl", ""};
 constexpr UserText kQuietAloneAfter = {" patri k --batch nebo --strict", " goes with --batch or --strict"};
 constexpr UserText kTooManyAfter = {" je zadana vic nez 256krat", " is given more than 256 times"};
 // After a refusal of the options, the next step.

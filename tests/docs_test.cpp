@@ -375,7 +375,7 @@ TEST(Readme, TheMakeRuleBuildsEveryTarget) {
 // The README's ways to read the findings in an editor or CI, each tried on
 // a finding at a column and one about a whole line: vim's quickfix with the
 // errorformat the README gives and with vim's own, Emacs' compilation mode
-// as it stands, and the README's problem matcher, by a JavaScript regular
+// with its defaults, and the README's problem matcher, by a JavaScript regular
 // expression as the CI runner uses it.
 TEST(Readme, EditorsFindTheColumnOfAFinding) {
   const std::string readme = Slurp(kRoot + "/README.md");
