@@ -24,6 +24,11 @@ namespace {
 // The script as a whole.
 constexpr UserText kCannotOpenScript = {"nepovedlo se otevrit skript", "cannot open the script"};
 constexpr UserText kCannotReadScript = {"skript se nepovedlo docist", "cannot read the whole script"};
+constexpr UserText kNameCutAtSpace = {
+    "program deli prikazovy radek v mezerach, takze jmeno skriptu konci prvni mezerou; skript s mezerou ve jmene "
+    "prejmenujte",
+    "the tool splits its command line at spaces, so the script's name ends at the first space; rename a script "
+    "whose name contains one"};
 constexpr UserText kScriptNotAFile = {
     "skript neni obycejny soubor a kontrola ho cte dvakrat; ulozte ho nejdriv do souboru",
     "the script is not a regular file, and the check reads it twice; save it to a file first"};
@@ -66,9 +71,11 @@ constexpr UserText kMissingCommaBefore = {"mezi polozkami chybi carka; misto ni 
 constexpr UserText kDroppedInPlace = {"", " in its place"};
 constexpr UserText kPercentInLiteral = {
     "text mezi znaky % konci u % uvnitr; zbytek jsou dalsi polozky",
-    "the literal text ends at the % inside it; the run will read the rest as more items"};
+    "the literal ends at the % inside it; the run will read the rest as more items"};
 constexpr UserText kOpenLiteral = {"text mezi znaky % nema koncovy znak %; bere zbytek radku",
-                                  "the literal text has no closing %; it runs to the end of the line"};
+                                  "the literal has no closing %; it runs to the end of the line"};
+constexpr UserText kLiteralRanOn = {"text mezi znaky % asi nema koncovy znak %; pokracuje pres carku az k dalsimu %",
+                                   "the literal seems to lack its closing %; it runs past the comma to the next %"};
 constexpr UserText kOpenValueBefore = {"hodnota parametru ", "the value of parameter "};
 constexpr UserText kOpenValueAfter = {" nema koncovy znak %; bere zbytek radku",
                                      " has no closing %; it runs to the end of the line"};
@@ -474,9 +481,12 @@ void CheckItems(CheckState& c) {
       CheckSource(c, source, isTemplate);
     }
     if (!c.script.line.Empty() && c.script.line[0] != ',') {
-      // At the byte the separator step drops.
+      // At the byte the separator step drops; a literal that ran on, at
+      // the literal, where its closing % is missing.
       const Spot dropped = {c.itemLine, BufferColumn(c.script)};
-      if (literal && c.item.notes.percentInLiteral)
+      if (literal && c.item.notes.literalRanOn)
+        Finding(c.findings, c.at, kLiteralRanOn);
+      else if (literal && c.item.notes.percentInLiteral)
         Finding(c.findings, dropped, kPercentInLiteral);
       else
         Finding(c.findings, dropped, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
@@ -540,6 +550,10 @@ int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
   TextOpenRead(c.io, c.script.file, c.scriptName);
   if (IoResult(c.io) != 0) {
     ScriptNote(c.findings, kCannotOpenScript);
+    // The words of the command line end at spaces, as the DOS program's
+    // did, so a name with a space arrives cut there, its rest after it.
+    if (scriptWord < ParamCount() && !BeginsWith(ParamStr(scriptWord + 1), '-'))
+      ScriptHint(c.findings, kNameCutAtSpace);
     return kCheckUnread;
   }
   if (forCheck && !CheckLineEnds(c, c.scriptName)) {

@@ -168,3 +168,10 @@ void ScriptNote(Findings& f, const UserText& text) {
   Put(f, ": ");
   PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
+
+void ScriptHint(Findings& f, const UserText& text) {
+  PutName(f, f.script);
+  Put(f, ": ");
+  Put(f, kNoteMark);
+  PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
+}

@@ -63,8 +63,10 @@ void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, 
 // would split.
 PathStr ShownByte(const Findings& f, uint8_t b);
 
-// A line about the script itself, without a line number.
+// A line about the script itself, without a line number, and a note of that
+// kind, which begins with "note: ".
 void ScriptNote(Findings& f, const UserText& text);
+void ScriptHint(Findings& f, const UserText& text);
 
 // A parameter or marker name as a name of a finding. A name that fills its
 // 30 bytes may have been cut there; a UTF-8 character it cut is left out.

@@ -14,23 +14,27 @@ constexpr char kVersionLine[] = "pelmoran " PELMORAN_VERSION;
 // Its lines end in LF here and in the host's line end on the console.
 constexpr UserText kHelpText = {
     "Pouziti: pelmoran [VOLBA]... SKRIPT\n"
-    "Zapise soubory, ktere popisuji prikazy skriptu SKRIPT, z textu, kopii\n"
-    "souboru a sablon.\n"
+    "Zapise soubory, ktere jmenuji prikazy skriptu SKRIPT, jeho cile, kazdy z\n"
+    "literalu (%text% ve skriptu), kopii souboru a sablon (souboru, v nichz se\n"
+    "vyplni znacky); soubory, ktere kopiruje a vyplnuje, jsou zdroje.\n"
+    "\n"
+    "Beh vypisuje prubeh cesky, na obrazovku a do protokolu TROB.LOG\n"
+    "v aktualnim adresari; po behu bez chyb protokol smaze. Nalez je misto, kde\n"
+    "by beh neudelal to, co skript na prvni pohled rika.\n"
     "\n"
     "  --batch            provede SKRIPT bez cekani na Enter; skonci s kodem 0 po\n"
     "                     behu bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
     "  --strict           nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic\n"
     "                     nezapise a skonci s kodem 1; bez nalezu ho provede jako\n"
     "                     --batch\n"
-    "  --check            vypise kazdy radek, kde by beh neudelal to, co radek\n"
-    "                     rika, a nic nezapise; skonci s kodem 0 bez nalezu, 1 s\n"
-    "                     nalezy, 2 kdyz SKRIPT nejde precist\n"
-    "  --list             vypise jmeno kazdeho souboru, ktery SKRIPT zapisuje, po\n"
-    "                     jednom na radek, a nic nezapise; skonci s kodem 1, kdyz\n"
-    "                     konce radku seznam zmeni (rekne to na chybovem vystupu),\n"
-    "                     a s kodem 2, kdyz SKRIPT nejde precist\n"
+    "  --check            vypise nalezy a nic nezapise; skonci s kodem 0 bez\n"
+    "                     nalezu, 1 s nalezy, 2 kdyz SKRIPT nejde precist\n"
+    "  --list             vypise jmeno kazdeho cile, po jednom na radek, a nic\n"
+    "                     nezapise; skonci s kodem 1, kdyz konce radku seznam\n"
+    "                     zmeni (rekne to na chybovem vystupu), a s kodem 2, kdyz\n"
+    "                     SKRIPT nejde precist\n"
     "  --deps SOUBOR      po behu zapise do SOUBORu zavislosti pro make a ninja:\n"
-    "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
+    "                     kazdy cil se skriptem a se svymi zdroji\n"
     "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
     "                     posledniho bajtu (ne v pelmoran-nolfn)\n"
     "  --only CIL         provede jen prikaz, ktery zapisuje CIL, jak ho jmenuje\n"
@@ -44,16 +48,22 @@ constexpr UserText kHelpText = {
     "\n"
     "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
     "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
-    "--only patri k behu, ne ke --check ani ke --list.\n"
+    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
+    "nebo --strict.\n"
     "\n"
-    "Bez --batch, --strict, --check a --list provede SKRIPT jako program pro DOS:\n"
-    "prubeh a verdikt vypisuje cesky, protokol vede v souboru TROB.LOG\n"
-    "v aktualnim adresari (po behu bez chyb ho smaze), po chybach ceka na Enter\n"
-    "a vzdy skonci s kodem 0. Pro bezne pouziti je lepsi --strict.\n"
+    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
+    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
     "\n",
     "Usage: pelmoran [OPTION]... SCRIPT\n"
-    "Write the files that the commands in SCRIPT describe, from literal texts,\n"
-    "copies of files and templates.\n"
+    "Write the files that the commands of SCRIPT name, its targets, each from\n"
+    "literals (%text% in the script), copies of files and templates (files\n"
+    "whose markers are filled in); the files copied and filled in are sources.\n"
+    "\n"
+    "A run writes its progress in Czech, on the console and into the log\n"
+    "TROB.LOG in the current directory; after a clean run, one without errors,\n"
+    "it deletes the log. A finding is a place where the run would not do what\n"
+    "the script seems to say.\n"
     "\n"
     "  --batch            run SCRIPT without waiting for Enter; exit with status 0\n"
     "                     after a clean run, 1 after errors, 2 if SCRIPT cannot be\n"
@@ -61,17 +71,15 @@ constexpr UserText kHelpText = {
     "  --strict           check SCRIPT first; if there are findings, print them,\n"
     "                     write nothing and exit with 1; otherwise run it as\n"
     "                     --batch does\n"
-    "  --check            print every line where the run would not do what the\n"
-    "                     line seems to say, and write nothing; exit with 0 if\n"
-    "                     there are no findings, 1 if there are, 2 if SCRIPT\n"
-    "                     cannot be read\n"
-    "  --list             print the name of every file that SCRIPT writes, one per\n"
-    "                     line, and write nothing; exit with 1 if the line ends\n"
-    "                     change the list (said on standard error), 2 if SCRIPT\n"
-    "                     cannot be read\n"
+    "  --check            print the findings and write nothing; exit with 0 if\n"
+    "                     there are none, 1 if there are, 2 if SCRIPT cannot be\n"
+    "                     read\n"
+    "  --list             print the name of every target, one per line, and write\n"
+    "                     nothing; exit with 1 if the line ends change the list\n"
+    "                     (said on standard error), 2 if SCRIPT cannot be read\n"
     "  --deps FILE        after the run, write a dependency file for make and\n"
-    "                     ninja to FILE: each target with the script and the\n"
-    "                     sources it is made from\n"
+    "                     ninja to FILE: each target with the script and its\n"
+    "                     sources\n"
     "  --keep-unchanged   leave a target as it is when its new content is the\n"
     "                     same, byte for byte (not in pelmoran-nolfn)\n"
     "  --only TARGET      run only the command that writes TARGET, as the script\n"
@@ -87,20 +95,19 @@ constexpr UserText kHelpText = {
     "\n"
     "The options go before the script's name, in any order. Give at most one of\n"
     "--batch, --strict, --check and --list; --deps, --keep-unchanged and --only\n"
-    "go with a run, not with --check or --list.\n"
+    "go with a run, not with --check or --list; --quiet goes with --batch or\n"
+    "--strict.\n"
     "\n"
-    "Without --batch, --strict, --check or --list, the tool runs SCRIPT as the\n"
-    "DOS program did: it reports its progress and verdict in Czech, keeps a log\n"
-    "in TROB.LOG in the current directory (deleted after a clean run), waits for\n"
-    "Enter after errors and always exits with status 0. For everyday use,\n"
-    "prefer --strict.\n"
+    "The plain run, without --batch, --strict, --check or --list, runs SCRIPT as\n"
+    "the DOS program did: it waits for Enter after errors and always exits with\n"
+    "status 0. For everyday use, prefer --strict.\n"
     "\n"};
 // Where the guides are: in a folder the host names, or in the program's own.
 constexpr UserText kGuideBefore = {"Navod: ", "The guide: "};
 constexpr UserText kGuideMiddle = {"/TROB.TXT (anglicky: ", "/docs/guide.md (in Czech: "};
 constexpr UserText kGuideAfter = {"/docs/guide.md)", "/TROB.TXT)"};
 constexpr UserText kGuideBesideProgram = {"Navod: TROB.TXT v adresari s programem (anglicky: docs\\guide.md)",
-                                         "The guide: docs\\guide.md in the program's folder (in Czech: TROB.TXT)"};
+                                         "The guide: docs\\guide.md in the program's directory (in Czech: TROB.TXT)"};
 
 // A command line the options refuse.
 constexpr char kProgramPrefix[] = "pelmoran: ";
@@ -116,16 +123,24 @@ constexpr UserText kTwiceAfter = {" je zadana dvakrat", " is given twice"};
 constexpr UserText kTogetherBefore = {"volby ", "the options "};
 constexpr UserText kTogetherMiddle = {" a ", " and "};
 constexpr UserText kTogetherAfter = {" nejdou spolu", " cannot be given together"};
-constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script; with "};
-constexpr UserText kNoRunAfter = {" nema smysl", " it means nothing"};
+constexpr UserText kNoRunMiddle = {" patri k behu skriptu; s ", " goes with a run of the script, not with "};
+constexpr UserText kNoRunAfter = {" nema smysl", ""};
 constexpr UserText kBlankBefore = {"slovo \"", "the word \""};
 constexpr UserText kBlankAfter = {"\" obsahuje mezeru nebo jiny oddelovac, ktery tu slovo ukonci; zadejte ho bez nej",
                                   "\" holds a space or another blank, which ends a word here; give it without one"};
 constexpr UserText kQuietAloneAfter = {" patri k --batch nebo --strict", " goes with --batch or --strict"};
 constexpr UserText kTooManyAfter = {" je zadana vic nez 256krat", " is given more than 256 times"};
+// After a refusal of the options, the next step.
+constexpr UserText kTryHelp = {"Podrobnosti vypise 'pelmoran --help'.", "Try 'pelmoran --help' for more information."};
+// --keep-unchanged in the program without long-name services, and where the
+// current directory's volume takes no long names.
 constexpr UserText kKeepInPlace = {
-    " potrebuje dlouha jmena souboru; tento program zapisuje kazdy cil primo na jeho misto",
-    " needs long file names; this program writes each target in its place"};
+    " patri k programu pelmoran; pelmoran-nolfn zapisuje kazdy cil primo na jeho misto, takze zadny stary cil "
+    "nemuze nechat, jak byl",
+    " goes with pelmoran; pelmoran-nolfn writes each target in its place, so it has no old target to keep"};
+constexpr UserText kKeepNoLongNames = {
+    " potrebuje dlouha jmena souboru a souborovy system aktualniho adresare je nenabizi",
+    " needs long file names, and the file system of the current directory does not offer them"};
 
 // A dependency file the run may not write where its name leads.
 constexpr UserText kDepsFileBefore = {"soubor zavislosti ", "the dependency file "};
@@ -141,7 +156,7 @@ constexpr UserText kDepsReadOnly = {" je jen pro cteni; zvolte jiny soubor", " i
 constexpr UserText kDepsNotAFile = {" neni obycejny soubor; zvolte jiny soubor",
                                     " is not a regular file; name another file"};
 constexpr UserText kDepsOthers = {" patri jinemu uzivateli ve sdilenem adresari; zvolte jiny soubor",
-                                  " belongs to another user in a shared folder; name another file"};
+                                  " belongs to another user in a shared directory; name another file"};
 constexpr UserText kDepsKernels = {" je odkaz jadra (jako /dev/stdout); zvolte obycejny soubor",
                                    " is one of the kernel's own links (as /dev/stdout); name a regular file"};
 constexpr UserText kDepsScriptWrittenMiddle = {" se sam prepise jako cil ", " writes over itself as the target "};
@@ -374,6 +389,12 @@ int Refused(IoState& io, const UserText& before, const PathStr& word, const User
   return kStatusScriptUnread;
 }
 
+// A refused command line ends with where the options are told.
+int TryHelp(IoState& io, int status, const char* lineEnd) {
+  Line(io, kTryHelp.In(UserLanguage()), lineEnd);
+  return status;
+}
+
 int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
   const PathStr word = ParamStr(line.refusedWord);
   const PathStr other = ParamStr(line.otherWord);
@@ -484,11 +505,13 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
     AssignBytes(shown, reinterpret_cast<const uint8_t*>(word), TextLength(word));
     ConWriteName(io, shown);
     Line(io, kBlankAfter.In(language), lineEnd);
-    return kStatusScriptUnread;
+    return TryHelp(io, kStatusScriptUnread, lineEnd);
   }
-  if (line.refusal != Refusal::kNone) return Refused(io, line, lineEnd);
-  if (line.keepWord != 0 && !LongNamesOffered())
-    return Refused(io, kOptionBefore, ParamStr(line.keepWord), kKeepInPlace, lineEnd);
+  if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
+  if (line.keepWord != 0 && !LongNamesOffered()) {
+    const UserText& why = LongNameServicesMissing() ? kKeepInPlace : kKeepNoLongNames;
+    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(line.keepWord), why, lineEnd), lineEnd);
+  }
 
   if (line.depsWord != 0 && line.scriptWord <= ParamCount())
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;

@@ -50,15 +50,35 @@ bool PercentBeforeEquals(const PathStr& line) {
   return false;
 }
 
+// A source name, as the source item reads it, and then its parameter list.
+bool BeginsTemplate(const uint8_t* text, int n) {
+  const bool quoted = n > 0 && text[0] == '"';
+  int i = quoted ? 1 : 0;
+  while (i < n && text[i] != ' ' && text[i] != '(' && text[i] != ',' && !(quoted && text[i] == '"')) ++i;
+  if (i == (quoted ? 1 : 0)) return false;
+  if (quoted && i < n && text[i] == '"') ++i;
+  while (i < n && text[i] == ' ') ++i;
+  return i < n && text[i] == '(';
+}
+
 // After a literal, a byte other than a comma: a literal that ended at a "%"
 // inside it leaves the rest of its text, with its own closing "%", before
-// the next comma; a missing comma leaves the next item, which is no such text.
+// the next comma; a missing comma leaves the next item, which is no such
+// text: another literal, or a template whose parameter list has the "%".
 bool PercentBeforeComma(const PathStr& line) {
   if (line.Empty() || line.text[0] == ',') return false;
   const int end = RunBefore(line.text, line.len, ',');
   int i = 0;
   while (i < end && line.text[i] == ' ') ++i;
-  return i < end && line.text[i] != '%' && RunBefore(line.text + i, end - i, '%') < end - i;
+  return i < end && line.text[i] != '%' && !BeginsTemplate(line.text + i, line.len - i) &&
+         RunBefore(line.text + i, end - i, '%') < end - i;
+}
+
+// The text of a literal that ends with a comma, spaces after it aside.
+bool EndsWithComma(const PathStr& text) {
+  int i = text.len;
+  while (i > 0 && text.text[i - 1] == ' ') --i;
+  return i > 0 && text.text[i - 1] == ',';
 }
 
 }  // namespace
@@ -90,6 +110,7 @@ PathStr ParseLiteralItem(PathStr& line, ItemNotes& notes) {
   // Without its closing percent sign a literal takes the rest of the line.
   Consume(line, i + 1);
   notes.percentInLiteral = PercentBeforeComma(line);
+  notes.literalRanOn = notes.percentInLiteral && EndsWithComma(text);
   return text;
 }
 

@@ -36,6 +36,7 @@ struct ItemNotes {
   uint8_t lost = 0;            // the first such byte
   bool percentInValue = false;  // that byte followed a value that ended at a "%" inside it
   bool percentInLiteral = false;  // a literal ended at a "%" inside it: the rest of its text follows
+  bool literalRanOn = false;      // that literal ends with a comma: it lacks its "%" and took the next one
   ShortName percentValueName;   // the value's name
   bool nameCut = false;        // a parameter name longer than 30 bytes
   ShortName cutName;           // the first one, as stored
@@ -79,7 +80,8 @@ inline void NewSourceItem(SourceItem& item) {
 bool ParseCommand(IoState& io, PathStr& line, PathStr& target, RunLog& log);
 
 // The buffer begins with the percent sign; returns the literal text, and
-// notes a literal the line ended in and one that ended at a "%" inside it.
+// notes a literal the line ended in, one that ended at a "%" inside it, and
+// one that seems to have run on to the "%" of the item after its comma.
 PathStr ParseLiteralItem(PathStr& line, ItemNotes& notes);
 
 // The buffer is not empty and does not begin with the percent sign. Delivers

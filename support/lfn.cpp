@@ -8,14 +8,32 @@ namespace {
 constexpr uint16_t kFsNameSize = 255;
 }  // namespace
 
-bool LongNamesOffered() {
+namespace {
+
+// The volume query for the current drive: its result, and whether the volume
+// takes long names.
+uint16_t AskCurrentVolume(bool& longNames) {
   PathStr dir = CurrentDir();
   char root[4] = {0, 0, 0, 0};
   for (int i = 0; i < 3 && i < dir.len; ++i) root[i] = static_cast<char>(dir.text[i]);
   char fsName[kFsNameSize] = {};
   uint16_t flags = 0, maxName = 0, maxPath = 0;
-  uint16_t result = LfnVolumeInfo(root, fsName, kFsNameSize, flags, maxName, maxPath);
-  return result == 0 && fsName[0] != 0 && (flags & kVolumeLongNames) != 0;
+  const uint16_t result = LfnVolumeInfo(root, fsName, kFsNameSize, flags, maxName, maxPath);
+  longNames = result == 0 && fsName[0] != 0 && (flags & kVolumeLongNames) != 0;
+  return result;
+}
+
+}  // namespace
+
+bool LongNamesOffered() {
+  bool longNames = false;
+  AskCurrentVolume(longNames);
+  return longNames;
+}
+
+bool LongNameServicesMissing() {
+  bool longNames = false;
+  return AskCurrentVolume(longNames) == kLfnMissing;
 }
 
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,

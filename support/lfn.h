@@ -12,6 +12,11 @@
 // long-file-name functions: the start-up probe's question.
 bool LongNamesOffered();
 
+// True when the system has no long-file-name services at all, so that no
+// volume takes long names; false where the services answer, whatever they
+// say of the current volume.
+bool LongNameServicesMissing();
+
 // Each returns 0 for success, else the service's error code (kLfnMissing
 // on a system without the services).
 uint16_t LfnVolumeInfo(const char* rootName, char* fsName, uint16_t fsNameSize, uint16_t& flags,

@@ -99,6 +99,14 @@ class Check : public ::testing::Test {
   std::vector<std::string> env_;  // the user's language, where it is set
 };
 
+// The note after a script that cannot be opened, where more words follow
+// its name.
+std::string CutAtSpace(const std::string& name) {
+  return name +
+         ": note: the tool splits its command line at spaces, so the script's name ends at the first space; rename a "
+         "script whose name contains one\n";
+}
+
 // A finding about a whole line, and one at a column of it.
 std::string Line(int n, const std::string& text) { return "S.TXT:" + std::to_string(n) + ": " + text + "\n"; }
 std::string Col(int n, int column, const std::string& text) {
@@ -156,6 +164,19 @@ TEST_F(Check, Items) {
             Col(1, 14, "the source b% does not exist")}},
       {"literal without its closing percent sign", Crlf({"A.TXT = %a, BODY.TXT"}),
        Col(1, 9, "text mezi znaky % nema koncovy znak %; bere zbytek radku")},
+      // A "%" after a missing comma belongs to the next item, not to the
+      // literal: a template's parameter list, or the next literal's end,
+      // which a literal that lacks its own "%" runs on to.
+      {"blank instead of a comma before a template", Crlf({"A.TXT = %a% HEAD.TPL(who=Eva%, brief)"}),
+       {Col(1, 13, "mezi polozkami chybi carka; misto ni se zahodi znak 'H'") + Col(1, 14, "zdroj EAD.TPL neexistuje"),
+        Col(1, 13, "a comma is missing between items; the run will drop character 'H' in its place") +
+            Col(1, 14, "the source EAD.TPL does not exist")}},
+      {"literal without its closing percent sign before the next literal",
+       Crlf({"A.TXT = %Dear Eva, BODY.TXT, %Adam%"}),
+       {Col(1, 9, "text mezi znaky % asi nema koncovy znak %; pokracuje pres carku az k dalsimu %") +
+            Col(1, 32, "zdroj dam% neexistuje"),
+        Col(1, 9, "the literal seems to lack its closing %; it runs past the comma to the next %") +
+            Col(1, 32, "the source dam% does not exist")}},
       {"missing comma between parameters", Crlf({"A.TXT = HEAD.TPL(brief who=Eva%)"}),
        Col(1, 9, "mezi parametry chybi carka; misto ni se zahodi znak 'w'") +
            Col(1, 9, "sablona HEAD.TPL chce hodnotu who, ta ale neni zadana; prazdnou hodnotu zadejte jako who=%") +
@@ -690,6 +711,11 @@ TEST_F(Check, ListTellsOnStandardErrorWhatChangesTheList) {
        1},
       {"GOOD.TXT", "A.TXT\nB.TXT\n", "", 0},
       {"NONE.TXT", "", "NONE.TXT: cannot open the script\n", 2},
+      // A name handed over whole with its space is refused before it is cut.
+      {"GOOD TXT",
+       "pelmoran: the word \"GOOD TXT\" holds a space or another blank, which ends a word here; give it without "
+       "one\nTry 'pelmoran --help' for more information.\n",
+       "", 2},
   };
   env_ = {"LANG=C.UTF-8"};
   for (const auto& row : rows) {
@@ -708,9 +734,22 @@ TEST_F(Check, AScriptThatCannotBeReadIsStatusTwo) {
     std::string console;
   } rows[] = {
       {{}, {"--check", "NONE.TXT"}, "NONE.TXT: nepovedlo se otevrit skript\n"},
-      {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\n"},
+      // A name with a space, typed without quotes, arrives as two words; one
+      // that the shell hands over whole is refused before it is cut (see
+      // Options.ACommandLineThatNamesNoRunIsRefusedAtOnce). A word that
+      // begins with a dash is no rest of a name.
+      {{},
+       {"--strict", "NO", "NAME.TXT"},
+       "NO: nepovedlo se otevrit skript\n"
+       "NO: poznamka: program deli prikazovy radek v mezerach, takze jmeno skriptu konci prvni mezerou; skript s "
+       "mezerou ve jmene prejmenujte\n"},
+      {{"LANG=en_US.UTF-8"}, {"--check", "NO", "NAME.TXT"}, "NO: cannot open the script\n" + CutAtSpace("NO")},
+      {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT", "-x"}, "NONE.TXT: cannot open the script\n"},
+      {{}, {"--check"}, "pelmoran: za --check chybi jmeno skriptu\nPodrobnosti vypise 'pelmoran --help'.\n"},
       {{"LANG=en_US.UTF-8"}, {"--check", "NONE.TXT"}, "NONE.TXT: cannot open the script\n"},
-      {{"LANG=en_US.UTF-8"}, {"--strict"}, "pelmoran: no script name after --strict\n"},
+      {{"LANG=en_US.UTF-8"},
+       {"--strict"},
+       "pelmoran: no script name after --strict\nTry 'pelmoran --help' for more information.\n"},
       // A FIFO would give the check its bytes and leave the run none.
       {{"LANG=en_US.UTF-8"},
        {"--strict", "FIFO"},

@@ -63,15 +63,21 @@ std::vector<Example> GuideExamples() {
 }
 
 // The examples of a Markdown file: "<!-- example TITLE -->" opens one, and
-// "<!-- file NAME -->" or "<!-- expect NAME -->" (with "noeol" for a last
-// line without a line end) names the fenced block that follows.
+// "<!-- file NAME -->" or "<!-- expect NAME -->" names the fenced block that
+// follows, whose lines end in CR LF, or in LF alone after "lf"; "noeol"
+// marks a last line without a line end.
 std::vector<Example> MarkdownExamples(const std::string& path) {
   std::vector<Example> examples;
   std::vector<std::string> lines = Lines(Slurp(path), "\n");
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> w = Words(lines[i]);
     if (w.size() < 4 || w[0] != "<!--" || w.back() != "-->") continue;
-    const bool noeol = w.size() == 5 && w[3] == "noeol";
+    bool noeol = false;
+    std::string eol = "\r\n";
+    for (size_t k = 3; k + 1 < w.size(); ++k) {
+      if (w[k] == "noeol") noeol = true;
+      if (w[k] == "lf") eol = "\n";
+    }
     if (w[1] == "example") {
       examples.push_back({w[2], {}, {}});
       continue;
@@ -80,8 +86,8 @@ std::vector<Example> MarkdownExamples(const std::string& path) {
     while (++i < lines.size() && lines[i].rfind("```", 0) != 0) {
     }
     std::string body;
-    for (++i; i < lines.size() && lines[i].rfind("```", 0) != 0; ++i) body += lines[i] + "\r\n";
-    if (noeol && body.size() >= 2) body.resize(body.size() - 2);
+    for (++i; i < lines.size() && lines[i].rfind("```", 0) != 0; ++i) body += lines[i] + eol;
+    if (noeol && body.size() >= eol.size()) body.resize(body.size() - eol.size());
     auto& list = w[1] == "file" ? examples.back().files : examples.back().expected;
     list.emplace_back(w[2], body);
   }
@@ -345,13 +351,18 @@ TEST(Readme, TheMakeRuleBuildsEveryTarget) {
   make.tag = "make";
   ToolRun built = RunTool(make);
   ASSERT_EQ(built.status, 0) << built.console << built.errors;
-  for (const auto& [name, bytes] : first.expected) EXPECT_EQ(Slurp(dir + "/" + name), bytes) << name;
+  // The template and the copy are saved with LF, and so the configuration
+  // files come out; only the script has CR LF.
+  for (const auto& [name, bytes] : first.expected) {
+    EXPECT_EQ(Slurp(dir + "/" + name), bytes) << name;
+    EXPECT_EQ(bytes.find('\r'), std::string::npos) << name << " is shown with CR LF";
+  }
   EXPECT_TRUE(fs::exists(dir + "/beta.conf"));
   ToolRun again = RunTool(make);
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.console.find("pelmoran --strict"), std::string::npos) << "make ran the script again:\n" << again.console;
   // The template is now newer than both targets.
-  const auto aged = fs::last_write_time(dir + "/CONF.TPL") - std::chrono::seconds(10);
+  const auto aged = fs::last_write_time(dir + "/SERVER.TPL") - std::chrono::seconds(10);
   fs::last_write_time(dir + "/alpha.conf", aged);
   fs::last_write_time(dir + "/beta.conf", aged);
   ToolRun changed = RunTool(make);
@@ -364,7 +375,7 @@ TEST(Readme, TheMakeRuleBuildsEveryTarget) {
 // The README's ways to read the findings in an editor or CI, each tried on
 // a finding at a column and one about a whole line: vim's quickfix with the
 // errorformat the README gives and with vim's own, Emacs' compilation mode
-// as it stands, and the README's problem matcher, by a JavaScript regular
+// with its defaults, and the README's problem matcher, by a JavaScript regular
 // expression as the CI runner uses it.
 TEST(Readme, EditorsFindTheColumnOfAFinding) {
   const std::string readme = Slurp(kRoot + "/README.md");

@@ -544,16 +544,17 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
       EXPECT_EQ(run.errors, "") << what;
       const auto files = FilesIn(work);
       // Where the volume cannot tell whether it takes long names, the option
-      // is refused in one line before the run, and no file is touched. The
-      // dependency file is the user's own regular file, which the script
-      // names nowhere: no refusal of it is true, whatever a look met.
+      // is refused before the run, for want of them, not as the program
+      // without long names refuses it; a look at the script that fails
+      // refuses the dependency file, since a clash could slip past it. No
+      // file is touched. The dependency file is the user's own regular file,
+      // which the script names nowhere: no other refusal of it is true.
       if (run.status == 2) {
-        // A look at the script that fails refuses the dependency file too:
-        // a clash could slip past it.
-        EXPECT_TRUE((sweep.keepUnchanged && run.console.rfind("pelmoran: volba --keep-unchanged ", 0) == 0) ||
+        EXPECT_TRUE((sweep.keepUnchanged &&
+                     run.console == "pelmoran: volba --keep-unchanged potrebuje dlouha jmena souboru a souborovy "
+                                    "system aktualniho adresare je nenabizi\nPodrobnosti vypise 'pelmoran --help'.\n") ||
                     run.console == "pelmoran: --deps cte skript uz pred behem, ale S.TXT nejde precist\n")
             << "a refusal that is not true, " << what << "\n" << run.console;
-        EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << what << "\n" << run.console;
         EXPECT_TRUE(files == laid) << "a refused run changed the files, " << what;
         EXPECT_TRUE(inodes() == keptBefore) << "a refused run replaced a target, " << what;
         if (HasFailure()) return;

@@ -20,23 +20,27 @@ namespace {
 
 const std::string kHelp = std::string(
     "Pouziti: pelmoran [VOLBA]... SKRIPT\n"
-    "Zapise soubory, ktere popisuji prikazy skriptu SKRIPT, z textu, kopii\n"
-    "souboru a sablon.\n"
+    "Zapise soubory, ktere jmenuji prikazy skriptu SKRIPT, jeho cile, kazdy z\n"
+    "literalu (%text% ve skriptu), kopii souboru a sablon (souboru, v nichz se\n"
+    "vyplni znacky); soubory, ktere kopiruje a vyplnuje, jsou zdroje.\n"
+    "\n"
+    "Beh vypisuje prubeh cesky, na obrazovku a do protokolu TROB.LOG\n"
+    "v aktualnim adresari; po behu bez chyb protokol smaze. Nalez je misto, kde\n"
+    "by beh neudelal to, co skript na prvni pohled rika.\n"
     "\n"
     "  --batch            provede SKRIPT bez cekani na Enter; skonci s kodem 0 po\n"
     "                     behu bez chyb, 1 po chybach, 2 kdyz SKRIPT nejde precist\n"
     "  --strict           nejdriv SKRIPT zkontroluje; s nalezy je vypise, nic\n"
     "                     nezapise a skonci s kodem 1; bez nalezu ho provede jako\n"
     "                     --batch\n"
-    "  --check            vypise kazdy radek, kde by beh neudelal to, co radek\n"
-    "                     rika, a nic nezapise; skonci s kodem 0 bez nalezu, 1 s\n"
-    "                     nalezy, 2 kdyz SKRIPT nejde precist\n"
-    "  --list             vypise jmeno kazdeho souboru, ktery SKRIPT zapisuje, po\n"
-    "                     jednom na radek, a nic nezapise; skonci s kodem 1, kdyz\n"
-    "                     konce radku seznam zmeni (rekne to na chybovem vystupu),\n"
-    "                     a s kodem 2, kdyz SKRIPT nejde precist\n"
+    "  --check            vypise nalezy a nic nezapise; skonci s kodem 0 bez\n"
+    "                     nalezu, 1 s nalezy, 2 kdyz SKRIPT nejde precist\n"
+    "  --list             vypise jmeno kazdeho cile, po jednom na radek, a nic\n"
+    "                     nezapise; skonci s kodem 1, kdyz konce radku seznam\n"
+    "                     zmeni (rekne to na chybovem vystupu), a s kodem 2, kdyz\n"
+    "                     SKRIPT nejde precist\n"
     "  --deps SOUBOR      po behu zapise do SOUBORu zavislosti pro make a ninja:\n"
-    "                     kazdy cil se skriptem a zdroji, ze kterych vznika\n"
+    "                     kazdy cil se skriptem a se svymi zdroji\n"
     "  --keep-unchanged   necha cil, jak je, kdyz je jeho novy obsah stejny do\n"
     "                     posledniho bajtu (ne v pelmoran-nolfn)\n"
     "  --only CIL         provede jen prikaz, ktery zapisuje CIL, jak ho jmenuje\n"
@@ -50,19 +54,25 @@ const std::string kHelp = std::string(
     "\n"
     "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
     "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
-    "--only patri k behu, ne ke --check ani ke --list.\n"
+    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
+    "nebo --strict.\n"
     "\n"
-    "Bez --batch, --strict, --check a --list provede SKRIPT jako program pro DOS:\n"
-    "prubeh a verdikt vypisuje cesky, protokol vede v souboru TROB.LOG\n"
-    "v aktualnim adresari (po behu bez chyb ho smaze), po chybach ceka na Enter\n"
-    "a vzdy skonci s kodem 0. Pro bezne pouziti je lepsi --strict.\n"
+    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
+    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
     "\n") +
     "Navod: " + PELMORAN_SOURCE_DIR + "/TROB.TXT (anglicky: " + PELMORAN_SOURCE_DIR + "/docs/guide.md)\n";
 
 const std::string kHelpInEnglish = std::string(
     "Usage: pelmoran [OPTION]... SCRIPT\n"
-    "Write the files that the commands in SCRIPT describe, from literal texts,\n"
-    "copies of files and templates.\n"
+    "Write the files that the commands of SCRIPT name, its targets, each from\n"
+    "literals (%text% in the script), copies of files and templates (files\n"
+    "whose markers are filled in); the files copied and filled in are sources.\n"
+    "\n"
+    "A run writes its progress in Czech, on the console and into the log\n"
+    "TROB.LOG in the current directory; after a clean run, one without errors,\n"
+    "it deletes the log. A finding is a place where the run would not do what\n"
+    "the script seems to say.\n"
     "\n"
     "  --batch            run SCRIPT without waiting for Enter; exit with status 0\n"
     "                     after a clean run, 1 after errors, 2 if SCRIPT cannot be\n"
@@ -70,17 +80,15 @@ const std::string kHelpInEnglish = std::string(
     "  --strict           check SCRIPT first; if there are findings, print them,\n"
     "                     write nothing and exit with 1; otherwise run it as\n"
     "                     --batch does\n"
-    "  --check            print every line where the run would not do what the\n"
-    "                     line seems to say, and write nothing; exit with 0 if\n"
-    "                     there are no findings, 1 if there are, 2 if SCRIPT\n"
-    "                     cannot be read\n"
-    "  --list             print the name of every file that SCRIPT writes, one per\n"
-    "                     line, and write nothing; exit with 1 if the line ends\n"
-    "                     change the list (said on standard error), 2 if SCRIPT\n"
-    "                     cannot be read\n"
+    "  --check            print the findings and write nothing; exit with 0 if\n"
+    "                     there are none, 1 if there are, 2 if SCRIPT cannot be\n"
+    "                     read\n"
+    "  --list             print the name of every target, one per line, and write\n"
+    "                     nothing; exit with 1 if the line ends change the list\n"
+    "                     (said on standard error), 2 if SCRIPT cannot be read\n"
     "  --deps FILE        after the run, write a dependency file for make and\n"
-    "                     ninja to FILE: each target with the script and the\n"
-    "                     sources it is made from\n"
+    "                     ninja to FILE: each target with the script and its\n"
+    "                     sources\n"
     "  --keep-unchanged   leave a target as it is when its new content is the\n"
     "                     same, byte for byte (not in pelmoran-nolfn)\n"
     "  --only TARGET      run only the command that writes TARGET, as the script\n"
@@ -96,15 +104,18 @@ const std::string kHelpInEnglish = std::string(
     "\n"
     "The options go before the script's name, in any order. Give at most one of\n"
     "--batch, --strict, --check and --list; --deps, --keep-unchanged and --only\n"
-    "go with a run, not with --check or --list.\n"
+    "go with a run, not with --check or --list; --quiet goes with --batch or\n"
+    "--strict.\n"
     "\n"
-    "Without --batch, --strict, --check or --list, the tool runs SCRIPT as the\n"
-    "DOS program did: it reports its progress and verdict in Czech, keeps a log\n"
-    "in TROB.LOG in the current directory (deleted after a clean run), waits for\n"
-    "Enter after errors and always exits with status 0. For everyday use,\n"
-    "prefer --strict.\n"
+    "The plain run, without --batch, --strict, --check or --list, runs SCRIPT as\n"
+    "the DOS program did: it waits for Enter after errors and always exits with\n"
+    "status 0. For everyday use, prefer --strict.\n"
     "\n") +
     "The guide: " + PELMORAN_SOURCE_DIR + "/docs/guide.md (in Czech: " + PELMORAN_SOURCE_DIR + "/TROB.TXT)\n";
+
+// The line after every refusal of the options.
+const std::string kTryHelp = "Podrobnosti vypise 'pelmoran --help'.\n";
+const std::string kTryHelpInEnglish = "Try 'pelmoran --help' for more information.\n";
 
 class Options : public ::testing::Test {
  protected:
@@ -270,10 +281,10 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
        "pelmoran: the option --deps is given twice\n"},
       {{"--check", "--deps", "S.D", "S.TXT"},
        "pelmoran: volba --deps patri k behu skriptu; s --check nema smysl\n",
-       "pelmoran: the option --deps goes with a run of the script; with --check it means nothing\n"},
+       "pelmoran: the option --deps goes with a run of the script, not with --check\n"},
       {{"--keep-unchanged", "--list", "S.TXT"},
        "pelmoran: volba --keep-unchanged patri k behu skriptu; s --list nema smysl\n",
-       "pelmoran: the option --keep-unchanged goes with a run of the script; with --list it means nothing\n"},
+       "pelmoran: the option --keep-unchanged goes with a run of the script, not with --list\n"},
       {{"S.TXT", "--keep-unchanged"},
        "pelmoran: --keep-unchanged stoji za jmenem skriptu; volby patri pred nej\n",
        "pelmoran: --keep-unchanged comes after the script's name; options go before it\n"},
@@ -281,7 +292,7 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
        "pelmoran: the option -q goes with --batch or --strict\n"},
       {{"--quiet", "--check", "S.TXT"},
        "pelmoran: volba --quiet patri k behu skriptu; s --check nema smysl\n",
-       "pelmoran: the option --quiet goes with a run of the script; with --check it means nothing\n"},
+       "pelmoran: the option --quiet goes with a run of the script, not with --check\n"},
       {{"--batch", "-q", "--quiet", "S.TXT"},
        "pelmoran: volba --quiet je zadana dvakrat\n",
        "pelmoran: the option --quiet is given twice\n"},
@@ -301,7 +312,7 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
        "one\n"},
       {{"--list", "--only", "OUT.TXT", "S.TXT"},
        "pelmoran: volba --only patri k behu skriptu; s --list nema smysl\n",
-       "pelmoran: the option --only goes with a run of the script; with --list it means nothing\n"},
+       "pelmoran: the option --only goes with a run of the script, not with --list\n"},
   };
   ToolCall call;
   call.binary = std::string(PELMORAN_BINARY_DIR) + "/pelmoran";
@@ -315,7 +326,7 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       ToolRun run = RunTool(call);
       EXPECT_FALSE(run.timedOut) << row.args[0];
       EXPECT_EQ(run.status, 2) << row.args[0];
-      EXPECT_EQ(run.console, english ? row.english : row.czech);
+      EXPECT_EQ(run.console, english ? row.english + kTryHelpInEnglish : row.czech + kTryHelp);
       EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT")) << row.args[0];
       EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG")) << row.args[0];
     }
@@ -336,22 +347,24 @@ TEST_F(Options, OnlyTakesAtMostTwoHundredAndFiftySixTargets) {
   args.insert(args.begin(), {"--only", "OUT.TXT"});
   ToolRun more = Run("pelmoran", args, {"LANG=C"});
   EXPECT_EQ(more.status, 2);
-  EXPECT_EQ(more.console, "pelmoran: the option --only is given more than 256 times\n");
+  EXPECT_EQ(more.console, "pelmoran: the option --only is given more than 256 times\n" + kTryHelpInEnglish);
   EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
 }
 
 // The program that writes each target in its place has no unchanged target
-// to keep, and says so before it reads anything.
+// to keep, and says so, with the program that has, before it reads anything.
 TEST_F(Options, KeepUnchangedIsRefusedWhereTargetsAreWrittenInPlace) {
   Spit(dir_ + "/S.TXT", Crlf({"OUT.TXT = %ran%"}));
   for (const bool english : {false, true}) {
     ToolRun run = Run("pelmoran-nolfn", {"--batch", "--keep-unchanged", "S.TXT"},
                       english ? std::vector<std::string>{"LANG=en_US.UTF-8"} : std::vector<std::string>{});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.console, english ? "pelmoran: the option --keep-unchanged needs long file names; this program "
-                                     "writes each target in its place\n"
-                                   : "pelmoran: volba --keep-unchanged potrebuje dlouha jmena souboru; tento program "
-                                     "zapisuje kazdy cil primo na jeho misto\n");
+    EXPECT_EQ(run.console, english ? "pelmoran: the option --keep-unchanged goes with pelmoran; pelmoran-nolfn "
+                                     "writes each target in its place, so it has no old target to keep\n" +
+                                         kTryHelpInEnglish
+                                   : "pelmoran: volba --keep-unchanged patri k programu pelmoran; pelmoran-nolfn "
+                                     "zapisuje kazdy cil primo na jeho misto, takze zadny stary cil nemuze nechat, "
+                                     "jak byl\n" + kTryHelp);
     EXPECT_FALSE(fs::exists(dir_ + "/OUT.TXT"));
     EXPECT_FALSE(fs::exists(dir_ + "/TROB.LOG"));
   }

@@ -437,7 +437,7 @@ TEST(SharedDirectory, ADependencyFileThatIsAnotherUsersLinkIsRefused) {
   const ToolRun run = RunTool(call);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console,
-            "pelmoran: the dependency file S.D belongs to another user in a shared folder; name another file\n");
+            "pelmoran: the dependency file S.D belongs to another user in a shared directory; name another file\n");
   EXPECT_FALSE(fs::exists(dir + "/OUT.TXT"));
   EXPECT_FALSE(fs::exists(PELMORAN_BINARY_DIR "/shared-work/victim.d"));
   if (!::testing::Test::HasFailure()) RemoveDir(dir);

@@ -1,6 +1,7 @@
 // The examples of the guides, read from the guides themselves, as their
 // tests read them: each is a title, the files it lays out (the first one is
-// the script) and the files it promises. Every body ends its lines in CR LF.
+// the script) and the files it promises. A body ends its lines in CR LF unless
+// its guide marks it otherwise.
 
 const crlf = (lines) => lines.map((line) => line + "\r\n").join("");
 
@@ -25,8 +26,9 @@ export function textGuideExamples(text) {
 }
 
 // Markdown: "<!-- example TITLE -->" opens one, and "<!-- file NAME -->" or
-// "<!-- expect NAME -->" (with "noeol" for a last line without a line end)
-// names the fenced block that follows.
+// "<!-- expect NAME -->" names the fenced block that follows, whose lines end
+// in CR LF, or in LF alone after "lf"; "noeol" marks a last line without a
+// line end.
 export function markdownExamples(text) {
   const examples = [];
   const lines = text.split("\n");
@@ -41,8 +43,10 @@ export function markdownExamples(text) {
     while (++i < lines.length && !lines[i].startsWith("```"));
     const body = [];
     for (++i; i < lines.length && !lines[i].startsWith("```"); ++i) body.push(lines[i]);
-    let bytes = crlf(body);
-    if (words.length === 5 && words[3] === "noeol") bytes = bytes.slice(0, -2);
+    const marks = words.slice(3, -1);
+    const eol = marks.includes("lf") ? "\n" : "\r\n";
+    let bytes = body.map((line) => line + eol).join("");
+    if (marks.includes("noeol")) bytes = bytes.slice(0, -eol.length);
     (words[1] === "file" ? examples.at(-1).files : examples.at(-1).expected).push({ name: words[2], text: bytes });
   }
   return examples;
