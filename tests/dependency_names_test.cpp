@@ -241,7 +241,10 @@ class DependencyNames : public ::testing::Test {
   // first; another name is an error, or a reason to build again.
   void ExpectNinjaTargets(const std::vector<Rule>& rules) {
     std::string outputs;
-    for (const Rule& rule : rules) outputs += " " + NinjaPath(rule.target);
+    for (const Rule& rule : rules) {
+      outputs += ' ';
+      outputs += NinjaPath(rule.target);
+    }
     const std::string where = Bare("ninja-targets");
     Spit(where + "/build.ninja", "rule deps\n  command = true\n  depfile = deps.d\nbuild" + outputs + ": deps\n");
     const ToolRun explained = Run(where, "ninja", {"-n", "-d", "explain"});
@@ -275,7 +278,8 @@ TargetScript Targets() {
       if (told.insert(row.name).second) t.notes += Note(row.name, "deps.d");
       continue;
     }
-    const std::string source = "S" + std::to_string(++n);
+    std::string source = "S";
+    source += std::to_string(++n);
     t.script += Crlf({"\"" + row.name + "\"=" + source});
     t.rules.push_back({row.seen, {source}});
   }
@@ -289,7 +293,8 @@ TargetScript Sources() {
   int n = 0;
   for (const NameRow& row : Rows()) {
     if (!SourceName(row.name)) continue;
-    const std::string target = "P" + std::to_string(++n);
+    std::string target = "P";
+    target += std::to_string(++n);
     t.script += Crlf({target + "=\"" + row.name + "\""});
     if (row.written) {
       t.rules.push_back({target, {row.seen}});
