@@ -9,7 +9,7 @@
 #include "support/text.h"
 
 struct ByteFile {
-  HostHandle handle = -1;
+  HostHandle handle = 0;  // read only while open, so a closed file's state is all zeros
   bool open = false;
   bool standard = false;  // a standard handle, which closing leaves open
   bool hasSize = false;   // false for a pipe, a terminal or a device
