@@ -4,11 +4,13 @@
 //
 //   const tool = await loadPelmoran(fetch("pelmoran.wasm"));  // or the module's bytes
 //   const result = tool.run({files, args: ["SITE.TXT"], longNames: true, english: false});
-//   // result.files: [{name, bytes, folder, readOnly}], result.console: bytes, result.status
+//   // result.files: [{name, bytes, folder, readOnly}], result.console: bytes, result.status,
+//   // result.starved: the memory could not grow for a file the run wrote
 //
 // A file is {name, bytes (Uint8Array), folder, readOnly}; a folder has no
 // bytes. A name is a string, taken as UTF-8, or its bytes; names come back
-// as strings, with nameBytes next to them.
+// as strings, with nameBytes next to them. A file that cannot be laid out
+// throws a LayoutError, whose message says why in a user's words.
 
 export async function loadPelmoran(source) {
   const given = await source;
@@ -18,6 +20,8 @@ export async function loadPelmoran(source) {
   instance.exports.__wasm_call_ctors();
   return new Pelmoran(instance.exports);
 }
+
+export class LayoutError extends Error {}
 
 const encoder = new TextEncoder();
 const nameBytes = (name) => (typeof name === "string" ? encoder.encode(name) : name);
@@ -42,6 +46,17 @@ function withFolders(files) {
   return [...folders, ...files];
 }
 
+const shownName = (name) => (typeof name === "string" ? name : new TextDecoder().decode(name));
+
+// What pelmoran_put's codes mean.
+function layoutFailure(code, file, size) {
+  const name = shownName(file.name);
+  if (code === 1) return `there is no memory for ${name} (${size} bytes): the module's memory holds 4 GB at most`;
+  if (code === 2) return `the name "${name}" is empty or contains a zero byte`;
+  if (code === 3) return `two files are named ${name}`;
+  return `${name} cannot be laid out (code ${code})`;
+}
+
 class Pelmoran {
   constructor(exports) {
     this.exports = exports;
@@ -56,17 +71,24 @@ class Pelmoran {
       const name = nameBytes(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
       const room = x.pelmoran_room(name.length + bytes.length);
-      if (room === 0) throw new Error(`no room for ${file.name}`);
-      this.#memory().set(name, room);
-      this.#memory().set(bytes, room + name.length);
-      if (x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0) !== 0)
-        throw new Error(`cannot lay out ${file.name}`);
+      if (room !== 0) {
+        this.#memory().set(name, room);
+        this.#memory().set(bytes, room + name.length);
+      }
+      const put = room === 0 ? 1 : x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0);
+      if (put !== 0) throw new LayoutError(layoutFailure(put, file, bytes.length));
     }
     const words = encoder.encode(args.join(" "));
     const room = x.pelmoran_room(words.length);
+    if (room === 0) throw new LayoutError("there is no memory left for the command line");
     this.#memory().set(words, room);
     const status = x.pelmoran_run(words.length, longNames ? 1 : 0, english ? 1 : 0);
-    return { status, files: this.#files(), console: this.#copy(x.pelmoran_console(), x.pelmoran_console_size()) };
+    return {
+      status,
+      files: this.#files(),
+      console: this.#copy(x.pelmoran_console(), x.pelmoran_console_size()),
+      starved: x.pelmoran_starved() === 1,
+    };
   }
 
   #memory() {
