@@ -21,7 +21,14 @@ export async function loadPelmoran(source) {
   return new Pelmoran(instance.exports);
 }
 
-export class LayoutError extends Error {}
+// reason: "noRoom", "badName" or "nameTaken"; fileName: the file's name.
+export class LayoutError extends Error {
+  constructor(reason, fileName, message) {
+    super(message);
+    this.reason = reason;
+    this.fileName = fileName;
+  }
+}
 
 const encoder = new TextEncoder();
 const nameBytes = (name) => (typeof name === "string" ? encoder.encode(name) : name);
@@ -51,10 +58,9 @@ const shownName = (name) => (typeof name === "string" ? name : new TextDecoder()
 // What pelmoran_put's codes mean.
 function layoutFailure(code, file, size) {
   const name = shownName(file.name);
-  if (code === 1) return `there is no memory for ${name} (${size} bytes): the module's memory holds 4 GB at most`;
-  if (code === 2) return `the name "${name}" is empty or contains a zero byte`;
-  if (code === 3) return `two files are named ${name}`;
-  return `${name} cannot be laid out (code ${code})`;
+  if (code === 1) return new LayoutError("noRoom", name, `there is no memory for ${name} (${size} bytes)`);
+  if (code === 2) return new LayoutError("badName", name, `the name "${name}" is empty or contains a zero byte`);
+  return new LayoutError("nameTaken", name, `two files are named ${name}`);
 }
 
 class Pelmoran {
@@ -76,11 +82,11 @@ class Pelmoran {
         this.#memory().set(bytes, room + name.length);
       }
       const put = room === 0 ? 1 : x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0);
-      if (put !== 0) throw new LayoutError(layoutFailure(put, file, bytes.length));
+      if (put !== 0) throw layoutFailure(put, file, bytes.length);
     }
     const words = encoder.encode(args.join(" "));
     const room = x.pelmoran_room(words.length);
-    if (room === 0) throw new LayoutError("there is no memory left for the command line");
+    if (room === 0) throw new LayoutError("noRoom", "", "there is no memory left for the command line");
     this.#memory().set(words, room);
     const status = x.pelmoran_run(words.length, longNames ? 1 : 0, english ? 1 : 0);
     return {
