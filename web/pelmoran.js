@@ -69,7 +69,8 @@ class Pelmoran {
   }
 
   // Lays the files out, runs the command line (the words after the program's
-  // name, as a shell would hand them over), and reads everything back.
+  // name, as a shell would hand them over, or their bytes), and reads
+  // everything back.
   run({ files = [], args = [], longNames = true, english = false }) {
     const x = this.exports;
     x.pelmoran_reset();
@@ -84,7 +85,7 @@ class Pelmoran {
       const put = room === 0 ? 1 : x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0);
       if (put !== 0) throw layoutFailure(put, file, bytes.length);
     }
-    const words = encoder.encode(args.join(" "));
+    const words = args instanceof Uint8Array ? args : encoder.encode(args.join(" "));
     const room = x.pelmoran_room(words.length);
     if (room === 0) throw new LayoutError("noRoom", "", "there is no memory left for the command line");
     this.#memory().set(words, room);

@@ -31,7 +31,6 @@ const state = {
 };
 
 const file = (name) => state.files.find((f) => f.name === name);
-const nameBytes = (name) => new TextEncoder().encode(name).length;
 
 // -- The worker ------------------------------------------------------------
 
@@ -536,12 +535,18 @@ async function keptWork() {
 // The bundled examples, as the build lists them, and the guides' examples.
 // An example that shows a trap opens as the guide runs it (no option, short
 // names), so that its outputs are the guide's; --strict would write none.
+async function fetched(path) {
+  const response = await fetch(path);
+  if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
+  return response;
+}
+
 async function examples() {
-  const list = await (await fetch("examples.json")).json();
+  const list = await (await fetched("examples.json")).json();
   const found = [];
   for (const e of list) {
     const files = await Promise.all(
-      e.files.map(async (name) => fromBytes(name, new Uint8Array(await (await fetch(`${e.folder}/${name}`)).arrayBuffer()))));
+      e.files.map(async (name) => fromBytes(name, new Uint8Array(await (await fetched(`${e.folder}/${name}`)).arrayBuffer()))));
     found.push({ title: e.title, script: e.script, files, mode: "--strict", longNames: true });
   }
   const guides = [
@@ -550,7 +555,7 @@ async function examples() {
     ["guides/docs/guide.md", markdownExamples, "guide"],
   ];
   for (const [path, parse, label] of guides) {
-    const text = await (await fetch(path)).text();
+    const text = await (await fetched(path)).text();
     for (const e of parse(text)) {
       const trap = e.expected.some((x) => x.name === "--check" && x.text.split("\r\n").some((l) => l && !/: (note|poznamka): /.test(l)));
       const files = e.files.map((f) => fromBytes(f.name, Uint8Array.from(f.text, (c) => c.charCodeAt(0))));
@@ -602,7 +607,13 @@ async function start() {
   const link = await linkFiles();
   const shared = typeof link === "string" ? null : link;
   const linkProblem = typeof link === "string" ? link : "";
-  const [found, kept] = await Promise.all([examples(), keptWork()]);
+  const [found, kept] = await Promise.all([
+    examples().catch((error) => {
+      notify(t.examplesFailed(error.message));
+      return [];
+    }),
+    keptWork(),
+  ]);
   $("examples").replaceChildren(
     ...found.map((e) => {
       const button = document.createElement("button");
@@ -637,8 +648,12 @@ function askName(question, old = "") {
     alert(t.nameTaken(name));
     return null;
   }
-  if (nameBytes(name) > 255) {
-    alert(t.nameTooLong(nameBytes(name)));
+  if (/[^\x00-\xff]/u.test(name)) {
+    alert(t.nameUnheld);
+    return null;
+  }
+  if (name.length > 255) {
+    alert(t.nameTooLong(name.length));
     return null;
   }
   return name;

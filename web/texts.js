@@ -71,6 +71,7 @@ const english = {
   linkInBar: (n) => `The link (${number(n, "en")} characters) is in the address bar; copy it from there.`,
   linkFailed: (m) => `The link could not be made (${m}).`,
   linkReplaced: "The link's files replaced yours.",
+  examplesFailed: (m) => `The examples could not be loaded (${m}). Reload the page to try again; your own files work without them.`,
   exampleReplaced: (title) => `The example ${title} replaced your files.`,
   undone: "Your files are back.",
   deletedScript: (name, next) => `You deleted the script ${name}. The script is now ${next}; choose another under Script.`,
@@ -81,6 +82,7 @@ const english = {
   renameTo: (name) => `The new name of ${name}:`,
   nameTaken: (name) => `${name} is there already.`,
   nameTooLong: (n) => `The name is ${n} bytes long; the tool reads names of 255 bytes at most.`,
+  nameUnheld: "The name contains a character outside the tool's 8-bit text (ISO 8859-1), so no script could name it.",
   notKept: (m) => `Your files cannot be kept in this browser (${m}); they last until you close the page.`,
 };
 
@@ -151,6 +153,7 @@ const czech = {
   linkInBar: (n) => `Odkaz (${number(n, "cs")} znaku) je v adresnim radku; zkopirujte ho odtud.`,
   linkFailed: (m) => `Odkaz se nepovedlo vytvorit (${m}).`,
   linkReplaced: "Soubory z odkazu nahradily vase.",
+  examplesFailed: (m) => `Priklady se nepovedlo nacist (${m}). Zkuste stranku nacist znovu; vase vlastni soubory funguji i bez nich.`,
   exampleReplaced: (title) => `Priklad ${title} nahradil vase soubory.`,
   undone: "Vase soubory jsou zpet.",
   deletedScript: (name, next) => `Smazali jste skript ${name}. Skriptem je ted ${next}; jiny vyberte u volby Skript.`,
@@ -161,6 +164,7 @@ const czech = {
   renameTo: (name) => `Nove jmeno souboru ${name}:`,
   nameTaken: (name) => `Soubor ${name} uz tu je.`,
   nameTooLong: (n) => `Jmeno ma ${n} bajtu; program cte jmena nejvys o 255 bajtech.`,
+  nameUnheld: "Jmeno obsahuje znak mimo 8bitovy text programu (ISO 8859-1), takze by ho zadny skript nepojmenoval.",
   notKept: (m) => `Vase soubory si tento prohlizec zapamatovat nemuze (${m}); vydrzi, dokud stranku nezavrete.`,
 };
 

@@ -19,10 +19,14 @@ async function answer({ id, files, args, longNames, english }) {
       return { id, error: { kind: "load", message: error.message } };
     }
   }
-  const laid = files.map((f) => ({ name: f.name, bytes: fileBytes(f) }));
+  // Names and the command line are the tool's 8-bit text, as the files' bytes are.
+  const eightBit = (text) => fileBytes({ text, lineEnd: "lf", ends: null });
+  const laid = files.map((f) => ({ name: f.name, nameBytes: eightBit(f.name), bytes: fileBytes(f) }));
   let result;
   try {
-    result = tool.run({ files: laid, args, longNames, english });
+    const given = laid.map((f) => ({ name: f.nameBytes, bytes: f.bytes }));
+    result = tool.run({ files: given, args: eightBit(args.join(" ")), longNames, english });
+    for (const f of result.files) f.name = latin1(f.nameBytes);
   } catch (error) {
     if (error instanceof LayoutError)
       return { id, error: { kind: "layout", reason: error.reason, name: error.fileName, message: error.message } };

@@ -322,7 +322,8 @@ try {
   // character outside the 8-bit text is told where it is.
   const bytesPage = await newPage();
   await bytesPage.goto(filesLink([
-    ["S.TXT", "LF.OUT = LF.TXT\r\nMIX.OUT = MIX.TXT\r\n"],
+    ["S.TXT", "LF.OUT = LF.TXT\r\nMIX.OUT = MIX.TXT\r\nCEN.OUT = CENÍK.TXT\r\n"],
+    ["CENÍK.TXT", "cena\r\n"],
     ["LF.TXT", "server {\n  listen 80;\n}\n"],
     ["MIX.TXT", "a\r\nb\nc\rd\r\n"],
   ], "S.TXT", "--batch"));
@@ -355,6 +356,7 @@ try {
   const asText = (bytes) => Buffer.from(bytes ?? []).toString("latin1");
   const lf = asText(await outputBytes(bytesPage, "LF.OUT"));
   expect(lf === "server {\ny\n  listen 80;\n}\n", `the LF file after an edit: ${JSON.stringify(lf)}`);
+  expect(asText(await outputBytes(bytesPage, "CEN.OUT")) === "cena\r\n", "a name of ISO 8859-1 is the script's byte for byte");
   const mixed = asText(await outputBytes(bytesPage, "MIX.OUT"));
   expect(mixed === "a\r\nbx\nc\rd\r\n", `the mixed file after an edit: ${JSON.stringify(mixed)}`);
   await bytesPage.select("#line-ends", "crlf");
