@@ -19,13 +19,14 @@ import { deflateRawSync } from "node:zlib";
 const [webFolder, driverFolder, posixProgram, artefacts] = process.argv.slice(2);
 const browserPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find(existsSync);
 const driverPath = join(driverFolder, "node_modules", "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js");
+const axePath = join(driverFolder, "node_modules", "axe-core", "axe.min.js");
 const skip = (reason) => {
   console.log(`skipped: ${reason}`);
   process.exit(process.env.PELMORAN_BROWSER_REQUIRED ? 1 : 77);
 };
 if (!browserPath) skip("no Chromium at /usr/bin/chromium (Debian's package chromium)");
-if (!existsSync(driverPath))
-  skip(`no puppeteer-core in ${driverFolder} (npm install --prefix ${driverFolder} puppeteer-core@24)`);
+if (!existsSync(driverPath) || !existsSync(axePath))
+  skip(`no puppeteer-core or axe-core in ${driverFolder} (npm install --prefix ${driverFolder} puppeteer-core@24 axe-core@4)`);
 const { default: puppeteer } = await import(driverPath);
 rmSync(artefacts, { recursive: true, force: true });
 mkdirSync(artefacts, { recursive: true });
@@ -71,6 +72,14 @@ const outputBytes = (page, name) =>
     const link = document.querySelector(`#outputs a[data-name='${n}']`);
     return link ? Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())) : null;
   }, name);
+// What axe-core finds wrong with the page as it stands, one line a rule.
+async function accessibility(page, what) {
+  await page.evaluate(readFileSync(axePath, "utf8"));
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
+      (v) => `${v.id} (${v.nodes.length}: ${v.nodes[0]?.target.join(" ")})`));
+  expect(violations.length === 0, `axe-core, ${what}: ${violations.join("; ")}`);
+}
 // The dialogs a page asks, answered in turn.
 function answer(page, ...replies) {
   const asked = [];
@@ -203,6 +212,7 @@ try {
   const heights = await page.$$eval("#findings button", (b) => b.map((x) => x.getBoundingClientRect().height));
   expect(heights.every((h) => h >= 24), `finding buttons ${heights.join(", ")} px tall`);
   const before = await checks(page);
+  await accessibility(page, "with findings shown");
   await page.evaluate(() => (window.firstFinding = document.querySelector("#findings button")));
   await page.keyboard.type("; a comment\n");
   await checked(page, before);
@@ -455,6 +465,7 @@ try {
   const dark = await czech.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
   expect(/^rgb\((\d+), (\d+), (\d+)\)$/.test(dark) && dark.match(/\d+/g).every((c) => Number(c) < 80), `the dark page's background: ${dark}`);
   await shoot(czech, "czech-dark");
+  await accessibility(czech, "in Czech, in the dark");
   await czech.browserContext().close();
 
   // On a phone's width the halves stand one above the other, and Run is in
