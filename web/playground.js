@@ -547,7 +547,7 @@ async function examples() {
   for (const e of list) {
     const files = await Promise.all(
       e.files.map(async (name) => fromBytes(name, new Uint8Array(await (await fetched(`${e.folder}/${name}`)).arrayBuffer()))));
-    found.push({ title: e.title, script: e.script, files, mode: "--strict", longNames: true });
+    found.push({ title: e.title, shown: english ? e.title : e.titleCs, script: e.script, files, mode: "--strict", longNames: true });
   }
   const guides = [
     ["guides/TROB.TXT", textGuideExamples, "TROB.TXT"],
@@ -559,14 +559,15 @@ async function examples() {
     for (const e of parse(text)) {
       const trap = e.expected.some((x) => x.name === "--check" && x.text.split("\r\n").some((l) => l && !/: (note|poznamka): /.test(l)));
       const files = e.files.map((f) => fromBytes(f.name, Uint8Array.from(f.text, (c) => c.charCodeAt(0))));
-      found.push({ title: `${label}: ${e.title}`, script: e.files[0]?.name, files, mode: trap ? "" : "--strict", longNames: !trap });
+      const title = `${label}: ${e.title}`;
+      found.push({ title, shown: title, script: e.files[0]?.name, files, mode: trap ? "" : "--strict", longNames: !trap });
     }
   }
   return found;
 }
 
 function openExample(e) {
-  setFiles(e.files, e.script, t.exampleReplaced(e.title));
+  setFiles(e.files, e.script, t.exampleReplaced(e.shown));
   $("mode").value = e.mode;
   $("long-names").checked = e.longNames;
   check();
@@ -618,7 +619,7 @@ async function start() {
     ...found.map((e) => {
       const button = document.createElement("button");
       button.type = "button";
-      button.textContent = e.title;
+      button.textContent = e.shown;
       button.addEventListener("click", () => openExample(e));
       const item = document.createElement("li");
       item.append(button);

@@ -462,6 +462,7 @@ try {
   await czech.waitForFunction(() => document.getElementById("status").textContent.includes("navratovy kod"));
   expect((await czech.$eval("html", (e) => e.lang)) === "cs", "the Czech page's language");
   expect((await text(czech, "#run")) === "Spustit", "the Czech page's Run");
+  expect((await text(czech, "#examples li:first-child button")) === "Stranky", "the Czech page's first example");
   const dark = await czech.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
   expect(/^rgb\((\d+), (\d+), (\d+)\)$/.test(dark) && dark.match(/\d+/g).every((c) => Number(c) < 80), `the dark page's background: ${dark}`);
   await shoot(czech, "czech-dark");
