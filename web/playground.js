@@ -20,7 +20,7 @@ const state = {
   files: [], // {name, text, lineEnd, ends, unheld}
   current: "",
   script: "",
-  findings: [], // {file, line, column, text, note, page}
+  findings: [], // {file, line, column, message, text, note}
   findingsKey: null,
   edited: false, // the files are the user's own, not an example as it came
   undo: null, // the files an example or a link replaced
@@ -507,6 +507,8 @@ function saveSoon() {
 }
 
 async function save() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
   const work = snapshot();
   work.files = work.files.map(({ name, text, lineEnd, ends }) => ({ name, text, lineEnd, ends }));
   try {
@@ -688,7 +690,8 @@ $("rename").addEventListener("click", () => {
   if (!name) return;
   if (state.script === f.name) state.script = name;
   for (const finding of state.findings) if (finding.file === f.name) finding.file = name;
-  f.name = name;
+  // A new object: an undo may still hold the old one.
+  state.files[state.files.indexOf(f)] = { ...f, name };
   state.current = name;
   refreshLists();
   changed();
@@ -745,6 +748,11 @@ document.addEventListener("keydown", (e) => {
     e.preventDefault();
     runScript();
   }
+});
+// The last keys before the page goes are kept too.
+window.addEventListener("pagehide", () => {
+  if (syncTimer) sync();
+  if (saveTimer) save();
 });
 // A link pasted into the address of the open page.
 window.addEventListener("hashchange", async () => {
