@@ -15,7 +15,7 @@
 
 struct Dependencies {
   TextFile file;
-  const char* lineEnd = "\n";
+  const char* lineEnd = nullptr;  // from WriteDependencies
   PathStr script;
   bool inRule = false;          // a rule's line is being written
   NameTable<1u << 17> given;    // the sources that have their empty rule

@@ -23,7 +23,7 @@ struct Spot {
 // findings so far, and which lines are muted.
 struct Findings {
   PathStr script;               // the script's name as given
-  const char* lineEnd = "\n";   // the host's line end
+  const char* lineEnd = nullptr;  // the host's line end, from BeginFindings
   HostLanguage language = HostLanguage::kCzech;
   uint32_t count = 0;           // findings written
   uint32_t muted[kMutedLines];  // lines whose findings are dropped

@@ -9,7 +9,7 @@
 #include "support/text.h"
 
 struct ByteFile {
-  HostHandle handle = -1;
+  HostHandle handle = 0;  // used only while open: zero, so that static state of closed files is all zeros
   bool open = false;
   bool standard = false;  // a standard handle, which closing leaves open
   bool hasSize = false;   // false for a pipe, a terminal or a device

@@ -13,7 +13,7 @@ constexpr int kTextBufferSize = 2048;
 constexpr uint8_t kCtrlZ = 26;
 
 struct TextFile {
-  HostHandle handle = -1;
+  HostHandle handle = 0;  // used only while open: zero, so that static state of closed files is all zeros
   bool open = false;
   bool standard = false;  // a standard handle, which closing leaves open
   bool writing = false;

@@ -4,11 +4,13 @@
 //
 //   const tool = await loadPelmoran(fetch("pelmoran.wasm"));  // or the module's bytes
 //   const result = tool.run({files, args: ["SITE.TXT"], longNames: true, english: false});
-//   // result.files: [{name, bytes, folder, readOnly}], result.console: bytes, result.status
+//   // result.files: [{name, bytes, folder, readOnly}], result.console: bytes, result.status,
+//   // result.starved: the memory could not grow for a file the run wrote
 //
 // A file is {name, bytes (Uint8Array), folder, readOnly}; a folder has no
 // bytes. A name is a string, taken as UTF-8, or its bytes; names come back
-// as strings, with nameBytes next to them.
+// as strings, with nameBytes next to them. A file that cannot be laid out
+// throws a LayoutError, whose message says why in a user's words.
 
 export async function loadPelmoran(source) {
   const given = await source;
@@ -17,6 +19,15 @@ export async function loadPelmoran(source) {
     : await WebAssembly.instantiate(given, {});
   instance.exports.__wasm_call_ctors();
   return new Pelmoran(instance.exports);
+}
+
+// reason: "noRoom", "badName" or "nameTaken"; fileName: the file's name.
+export class LayoutError extends Error {
+  constructor(reason, fileName, message) {
+    super(message);
+    this.reason = reason;
+    this.fileName = fileName;
+  }
 }
 
 const encoder = new TextEncoder();
@@ -42,13 +53,24 @@ function withFolders(files) {
   return [...folders, ...files];
 }
 
+const shownName = (name) => (typeof name === "string" ? name : new TextDecoder().decode(name));
+
+// What pelmoran_put's codes mean.
+function layoutFailure(code, file, size) {
+  const name = shownName(file.name);
+  if (code === 1) return new LayoutError("noRoom", name, `there is no memory for ${name} (${size} bytes)`);
+  if (code === 2) return new LayoutError("badName", name, `the name "${name}" is empty or contains a zero byte`);
+  return new LayoutError("nameTaken", name, `two files are named ${name}`);
+}
+
 class Pelmoran {
   constructor(exports) {
     this.exports = exports;
   }
 
   // Lays the files out, runs the command line (the words after the program's
-  // name, as a shell would hand them over), and reads everything back.
+  // name, as a shell would hand them over, or their bytes), and reads
+  // everything back.
   run({ files = [], args = [], longNames = true, english = false }) {
     const x = this.exports;
     x.pelmoran_reset();
@@ -56,17 +78,24 @@ class Pelmoran {
       const name = nameBytes(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
       const room = x.pelmoran_room(name.length + bytes.length);
-      if (room === 0) throw new Error(`no room for ${file.name}`);
-      this.#memory().set(name, room);
-      this.#memory().set(bytes, room + name.length);
-      if (x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0) !== 0)
-        throw new Error(`cannot lay out ${file.name}`);
+      if (room !== 0) {
+        this.#memory().set(name, room);
+        this.#memory().set(bytes, room + name.length);
+      }
+      const put = room === 0 ? 1 : x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0);
+      if (put !== 0) throw layoutFailure(put, file, bytes.length);
     }
-    const words = encoder.encode(args.join(" "));
+    const words = args instanceof Uint8Array ? args : encoder.encode(args.join(" "));
     const room = x.pelmoran_room(words.length);
+    if (room === 0) throw new LayoutError("noRoom", "", "there is no memory left for the command line");
     this.#memory().set(words, room);
     const status = x.pelmoran_run(words.length, longNames ? 1 : 0, english ? 1 : 0);
-    return { status, files: this.#files(), console: this.#copy(x.pelmoran_console(), x.pelmoran_console_size()) };
+    return {
+      status,
+      files: this.#files(),
+      console: this.#copy(x.pelmoran_console(), x.pelmoran_console_size()),
+      starved: x.pelmoran_starved() === 1,
+    };
   }
 
   #memory() {

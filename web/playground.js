@@ -1,199 +1,555 @@
 // The playground: files next to a script, the checker's findings on their
-// lines as one types, and a run of the tool in this page, with what it wrote.
-import { loadPelmoran } from "./pelmoran.js";
+// lines as one types, and a run of the tool, with what it wrote. The tool
+// runs in a worker, so typing never waits for it; the files are kept in the
+// browser, and every failure is told in the page.
 import { markdownExamples, textGuideExamples } from "./guide_examples.js";
+import { LinkError, kLongestAddress, makeLink, readLink } from "./link.js";
+import { loadWork, saveWork } from "./store.js";
+import { pageTexts } from "./texts.js";
+import { edited, fileBytes, fromBytes, kCrLf, lineEndsOf, unheldPlaces, withLineEnd } from "./text.js";
 
 const $ = (id) => document.getElementById(id);
-const english = !(navigator.language || "").toLowerCase().startsWith("cs");
+const t = pageTexts(navigator.language);
+const english = t.lang === "en";
+// A file larger than this is read from the editor a moment after the last key.
+const kQuickText = 200_000;
+// The most of an output the page shows; the download has all of it.
+const kShownOutput = 1_000_000;
 
-// The tool's files are bytes; the editor shows them one byte a character,
-// with CR LF as a line break.
-const toText = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join("").replace(/\r\n/g, "\n");
-const toBytes = (text) =>
-  Uint8Array.from(text.replace(/\r?\n/g, "\r\n"), (ch) => (ch.charCodeAt(0) < 256 ? ch.charCodeAt(0) : 63));
+const state = {
+  files: [], // {name, text, lineEnd, ends, unheld}
+  current: "",
+  script: "",
+  findings: [], // {file, line, column, message, text, note}
+  findingsKey: null,
+  edited: false, // the files are the user's own, not an example as it came
+  undo: null, // the files an example or a link replaced
+  ranOnce: false,
+  lineHeight: 20,
+  padTop: 0,
+  charWidth: 8,
+};
 
-const state = { files: [], current: "", tool: null, checkTimer: 0, findings: [] };
+const file = (name) => state.files.find((f) => f.name === name);
 
-function file(name) {
-  return state.files.find((f) => f.name === name);
+// -- The worker ------------------------------------------------------------
+
+const tool = {
+  worker: null,
+  next: 1,
+  waiting: new Map(),
+  start() {
+    try {
+      this.worker = new Worker("worker.js", { type: "module" });
+    } catch (error) {
+      this.failed = error.message;
+      return;
+    }
+    this.worker.addEventListener("message", ({ data }) => {
+      this.waiting.get(data.id)?.(data);
+      this.waiting.delete(data.id);
+    });
+    this.worker.addEventListener("error", (event) => {
+      event.preventDefault();
+      this.failed = event.message || "worker.js cannot be loaded";
+      for (const [id, answer] of this.waiting) answer({ id, error: { kind: "load", message: this.failed } });
+      this.waiting.clear();
+    });
+  },
+  // The answer to one check or run of the files as they are now.
+  ask(args, longNames) {
+    if (this.failed) return Promise.resolve({ error: { kind: "load", message: this.failed } });
+    const id = this.next++;
+    const files = state.files.map(({ name, text, lineEnd, ends }) => ({ name, text, lineEnd, ends }));
+    return new Promise((resolve) => {
+      this.waiting.set(id, resolve);
+      this.worker.postMessage({ id, files, args, longNames, english });
+    });
+  },
+};
+
+// What an answer's failure says to the user.
+function failure(error) {
+  if (error.kind === "layout") return (t.layout[error.reason] ?? t.layout.noRoom)(error.name);
+  if (error.kind === "fault") return t.fault(error.message);
+  return t.load(error.message);
 }
 
-function setFiles(files, script) {
-  state.files = files.map((f) => ({ name: f.name, bytes: f.bytes ?? toBytes(f.text) }));
-  state.current = script ?? state.files[0]?.name ?? "";
-  refreshLists(state.current);
+// -- Notices: what went wrong outside a run, and the undo of a replace -----
+
+function notify(text, undo = null) {
+  $("notice-text").textContent = text;
+  $("notice").hidden = false;
+  $("undo").hidden = undo === null;
+  state.undo = undo;
+}
+
+function closeNotice() {
+  $("notice").hidden = true;
+  state.undo = null;
+}
+
+// -- Files -----------------------------------------------------------------
+
+function withUnheld(f) {
+  return { ...f, unheld: unheldPlaces(f.text) };
+}
+
+// Replaces the files; with undo, the notice offers the files as they were.
+function setFiles(files, script, undoText = null) {
+  const before = undoText && state.edited ? snapshot() : null;
+  state.files = files.map(withUnheld);
+  state.script = file(script) ? script : state.files[0]?.name ?? "";
+  state.current = state.script;
+  state.edited = false;
+  refreshLists();
+  showCurrent();
+  if (before) notify(undoText, before);
+  saveSoon();
+}
+
+function snapshot() {
+  return {
+    files: state.files,
+    script: state.script,
+    current: state.current,
+    mode: $("mode").value,
+    longNames: $("long-names").checked,
+    edited: state.edited,
+  };
+}
+
+function restore(work) {
+  state.files = work.files.map(withUnheld);
+  state.script = file(work.script) ? work.script : state.files[0]?.name ?? "";
+  state.current = file(work.current) ? work.current : state.script;
+  state.edited = work.edited !== false;
+  $("mode").value = work.mode ?? "--strict";
+  $("long-names").checked = work.longNames !== false;
+  refreshLists();
   showCurrent();
 }
 
-function refreshLists(select) {
-  for (const list of [$("file"), $("script")]) {
-    const keep = list === $("script") ? list.value : select;
+function refreshLists() {
+  for (const [list, chosen] of [[$("file"), state.current], [$("script"), state.script]]) {
     list.replaceChildren(...state.files.map((f) => new Option(f.name, f.name)));
-    list.value = file(keep) ? keep : state.files[0]?.name ?? "";
+    list.value = chosen;
   }
-  if (select && file(select)) $("file").value = select;
-  state.current = $("file").value;
 }
 
 function showCurrent() {
   const f = file(state.current);
-  $("text").value = f ? toText(f.bytes) : "";
+  $("text").value = f ? f.text : "";
   $("text").disabled = !f;
+  $("line-ends").disabled = !f;
+  $("line-ends").value = f ? (f.ends === null ? f.lineEnd : "mixed") : kCrLf;
+  state.textLength = f ? f.text.length : 0;
+  state.lineCount = f ? countLines(f.text) : 1;
+  placeMarks();
   drawGutter();
 }
 
-// Line numbers, and a mark on each line of the file in view that has a finding.
-function drawGutter() {
-  const lines = $("text").value.split("\n").length;
-  const marked = new Map();
-  for (const f of state.findings) if (f.file === state.current) marked.set(f.line, f.message);
-  const rows = [];
-  for (let n = 1; n <= lines; ++n) {
-    const row = document.createElement("div");
-    row.textContent = String(n);
-    if (marked.has(n)) {
-      row.className = "found";
-      row.title = marked.get(n);
-    }
-    rows.push(row);
-  }
-  $("gutter").replaceChildren(...rows);
-  $("gutter").scrollTop = $("text").scrollTop;
+function countLines(text) {
+  let n = 1;
+  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) ++n;
+  return n;
 }
 
-function run(args) {
-  return state.tool.run({ files: state.files, args, longNames: $("long-names").checked, english });
+// The outputs on screen no longer tell of the files.
+function markStale() {
+  if (!state.ranOnce || !$("stale").hidden) return;
+  $("stale").hidden = false;
+  for (const box of [$("console"), $("outputs")]) box.classList.add("stale");
 }
 
-// The checker's lines: FILE:LINE:COLUMN: text, or FILE:LINE: text.
-function check() {
-  const script = $("script").value;
-  if (!script) return;
-  const result = run(["--check", script]);
-  state.findings = [];
-  for (const line of toText(result.console).split("\n")) {
+// A change of the user's: kept, checked, and the outputs marked. A link's
+// address no longer tells of the files, so a reload brings back the kept ones.
+function changed() {
+  state.edited = true;
+  markStale();
+  if (location.hash.startsWith("#files")) history.replaceState(null, "", location.pathname + location.search);
+  saveSoon();
+  checkSoon();
+}
+
+// The editor's text into the file: a large file a moment after the last key,
+// so that a key never waits for a copy of it.
+let syncTimer = 0;
+function syncSoon() {
+  clearTimeout(syncTimer);
+  syncTimer = setTimeout(sync, state.textLength > kQuickText ? 250 : 0);
+}
+
+function sync() {
+  clearTimeout(syncTimer);
+  syncTimer = 0;
+  const f = file(state.current);
+  if (!f) return;
+  const text = $("text").value;
+  if (text === f.text) return;
+  const next = withUnheld(edited(f, text));
+  state.files[state.files.indexOf(f)] = next;
+  state.textLength = text.length;
+  state.lineCount = countLines(text);
+  $("line-ends").value = next.ends === null ? next.lineEnd : "mixed";
+  changed();
+  placeMarks();
+  drawGutter();
+}
+
+// -- Findings --------------------------------------------------------------
+
+// The checker's lines, FILE:LINE:COLUMN: text or FILE:LINE: text, and the
+// page's own: characters the 8-bit text cannot hold, a script name the
+// command line cannot carry.
+function readFindings(consoleText) {
+  const found = [];
+  for (const line of consoleText.split("\n")) {
     const m = /^(.+?):(\d+):(?:(\d+):)? (.+)$/.exec(line);
-    if (m) state.findings.push({ file: m[1], line: Number(m[2]), column: Number(m[3] || 1), message: m[4], text: line });
+    if (!m) continue;
+    const note = /^(note|poznamka): /.test(m[4]);
+    found.push({ file: m[1], line: Number(m[2]), column: Number(m[3] || 0), message: m[4], text: line, note });
   }
-  const items = state.findings.map((f) => {
+  return found;
+}
+
+function pageFindings() {
+  const found = [];
+  if (/[\x00-\x20]/.test(state.script))
+    found.push({ file: state.script, line: 1, column: 0, message: t.scriptSpace, text: `${state.script}: ${t.scriptSpace}`, note: false });
+  for (const f of state.files)
+    for (const u of f.unheld) {
+      const message = t.unheld(u.character);
+      found.push({ file: f.name, line: u.line, column: u.column, message, text: `${f.name}:${u.line}:${u.column}: ${message}`, note: false });
+    }
+  return found;
+}
+
+function showFindings(found, failed = "") {
+  const key = failed + found.map((f) => f.text).join("\n");
+  if (key === state.findingsKey) return;
+  state.findingsKey = key;
+  state.findings = found;
+  const items = found.map((f) => {
     const button = document.createElement("button");
     button.type = "button";
     button.textContent = f.text;
+    button.className = f.note ? "note" : "error";
     button.addEventListener("click", () => goTo(f));
     const item = document.createElement("li");
     item.append(button);
     return item;
   });
-  if (items.length === 0) {
-    const item = document.createElement("li");
-    item.textContent = english ? "No findings." : "Zadne nalezy.";
-    items.push(item);
-  }
+  if (failed) items.unshift(Object.assign(document.createElement("li"), { textContent: failed, className: "failed" }));
+  else if (items.length === 0) items.push(Object.assign(document.createElement("li"), { textContent: t.noFindings }));
   $("findings").replaceChildren(...items);
+  $("findings-count").textContent = failed || (found.length ? t.findingsCount(found.length) : t.noFindings);
+  placeMarks();
   drawGutter();
 }
 
+let checkTimer = 0;
+let checking = false;
+let checkAgain = false;
+let checks = 0;
 function checkSoon() {
-  clearTimeout(state.checkTimer);
-  state.checkTimer = setTimeout(check, 200);
+  clearTimeout(checkTimer);
+  checkTimer = setTimeout(check, 150);
+}
+
+async function check() {
+  if (syncTimer) sync();
+  if (checking) {
+    checkAgain = true;
+    return;
+  }
+  const own = pageFindings();
+  const script = state.script;
+  if (!script || own.some((f) => f.message === t.scriptSpace)) {
+    showFindings(own);
+    $("findings").dataset.checks = String(++checks);
+    return;
+  }
+  checking = true;
+  const answer = await tool.ask(["--check", script], $("long-names").checked);
+  checking = false;
+  if (answer.error) showFindings(own, t.checkFailed + failure(answer.error));
+  else showFindings([...readFindings(answer.console), ...own]);
+  $("findings").dataset.checks = String(++checks);
+  if (checkAgain) {
+    checkAgain = false;
+    check();
+  }
+}
+
+// The findings of the file in view, by line.
+function findingsByLine() {
+  const lines = new Map();
+  for (const f of state.findings) {
+    if (f.file !== state.current) continue;
+    if (!lines.has(f.line)) lines.set(f.line, []);
+    lines.get(f.line).push(f);
+  }
+  return lines;
+}
+
+// Line numbers for the lines in view, and a mark on each that has findings:
+// its name and tooltip tell all of them.
+function drawGutter() {
+  const area = $("text");
+  const first = Math.max(1, Math.floor(area.scrollTop / state.lineHeight));
+  const last = Math.min(state.lineCount, first + Math.ceil(area.clientHeight / state.lineHeight) + 2);
+  const marked = findingsByLine();
+  const rows = [];
+  for (let n = first; n <= last; ++n) {
+    const row = document.createElement("div");
+    row.style.top = `${state.padTop + (n - 1) * state.lineHeight - area.scrollTop}px`;
+    row.textContent = String(n);
+    const found = marked.get(n);
+    if (found) {
+      row.className = found.every((f) => f.note) ? "noted" : "found";
+      row.setAttribute("role", "img");
+      row.setAttribute("aria-label", t.markLabel(n, found.map((f) => f.message)));
+      row.title = found.map((f) => f.message).join("\n");
+      row.addEventListener("click", () => goTo(found[0]));
+    } else {
+      row.setAttribute("aria-hidden", "true");
+    }
+    rows.push(row);
+  }
+  $("gutter").replaceChildren(...rows);
+}
+
+// A mark under the column of each finding of the file in view.
+function placeMarks() {
+  const f = file(state.current);
+  const marks = [];
+  if (f) {
+    const wanted = [...findingsByLine().entries()].sort((a, b) => a[0] - b[0]);
+    let line = 1;
+    let start = 0;
+    for (const [n, found] of wanted) {
+      while (line < n) {
+        const at = f.text.indexOf("\n", start);
+        if (at < 0) break;
+        start = at + 1;
+        ++line;
+      }
+      if (line !== n) break;
+      const end = f.text.indexOf("\n", start);
+      const text = f.text.slice(start, end < 0 ? f.text.length : end);
+      for (const finding of found) {
+        if (finding.column === 0) continue;
+        let column = 0;
+        for (let i = 0; i < finding.column - 1 && i < text.length; ++i) column = text[i] === "\t" ? (Math.floor(column / 8) + 1) * 8 : column + 1;
+        const mark = document.createElement("span");
+        mark.className = finding.note ? "noted" : "found";
+        mark.dataset.line = String(n);
+        mark.dataset.column = String(column);
+        marks.push(mark);
+      }
+    }
+  }
+  $("marks").replaceChildren(...marks);
+  moveMarks();
+}
+
+function moveMarks() {
+  const area = $("text");
+  const style = getComputedStyle(area);
+  const left = parseFloat(style.paddingLeft);
+  const top = parseFloat(style.paddingTop);
+  for (const mark of $("marks").children) {
+    mark.style.left = `${left + Number(mark.dataset.column) * state.charWidth - area.scrollLeft}px`;
+    mark.style.top = `${top + (Number(mark.dataset.line) - 1) * state.lineHeight - area.scrollTop}px`;
+    mark.style.width = `${state.charWidth}px`;
+    mark.style.height = `${state.lineHeight}px`;
+  }
+}
+
+function measure() {
+  const area = $("text");
+  const style = getComputedStyle(area);
+  const probe = document.createElement("span");
+  probe.textContent = "0".repeat(100);
+  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:${style.font}`;
+  document.body.append(probe);
+  state.charWidth = probe.getBoundingClientRect().width / 100 || 8;
+  probe.remove();
+  state.lineHeight = parseFloat(style.lineHeight) || 20;
+  state.padTop = parseFloat(style.paddingTop) || 0;
 }
 
 // Puts the cursor where a finding points.
 function goTo(finding) {
   if (!file(finding.file)) return;
-  $("file").value = finding.file;
+  if (syncTimer) sync();
   state.current = finding.file;
+  $("file").value = finding.file;
   showCurrent();
-  const lines = $("text").value.split("\n");
+  const text = $("text").value;
   let at = 0;
-  for (let i = 0; i < finding.line - 1 && i < lines.length; ++i) at += lines[i].length + 1;
-  at += finding.column - 1;
+  for (let i = 1; i < finding.line; ++i) {
+    const next = text.indexOf("\n", at);
+    if (next < 0) break;
+    at = next + 1;
+  }
+  at += Math.max(0, finding.column - 1);
   $("text").focus();
   $("text").setSelectionRange(at, at);
 }
 
-function runScript() {
-  const script = $("script").value;
-  if (!script) return;
-  const started = performance.now();
+// -- Runs ------------------------------------------------------------------
+
+async function runScript() {
+  if (syncTimer) sync();
+  const script = state.script;
+  if (!script) {
+    $("status").textContent = t.noScript;
+    return;
+  }
+  if (/[\x00-\x20]/.test(script)) {
+    $("status").textContent = `${script}: ${t.scriptSpace}.`;
+    return;
+  }
+  const longNames = $("long-names").checked;
   const args = [$("mode").value, script].filter(Boolean);
-  const result = run(args);
-  $("console").textContent = toText(result.console);
-  $("status").textContent = `pelmoran ${args.join(" ")}: exit status ${result.status}, ${Math.round(performance.now() - started)} ms`;
-  const before = new Map(state.files.map((f) => [f.name, f.bytes]));
-  const same = (a, b) => a && a.length === b.length && a.every((x, i) => x === b[i]);
-  const outputs = result.files.filter((f) => !f.folder && !same(before.get(f.name), f.bytes));
-  const shown = outputs.map((f) => {
-    const box = document.createElement("section");
-    box.className = "output";
-    const title = document.createElement("h4");
-    const name = document.createElement("span");
-    name.textContent = f.name;
-    const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([f.bytes], { type: "application/octet-stream" }));
-    link.download = f.name.split("/").pop();
-    link.textContent = "Download";
-    link.dataset.name = f.name;
-    title.append(name, link);
-    const body = document.createElement("pre");
-    body.tabIndex = 0;
-    body.setAttribute("aria-label", f.name);
-    body.textContent = toText(f.bytes);
-    box.append(title, body);
-    return box;
-  });
-  if (shown.length === 0) shown.push(Object.assign(document.createElement("p"), { textContent: "No file changed." }));
+  const program = longNames ? "pelmoran" : "pelmoran-nolfn";
+  const started = performance.now();
+  $("status").textContent = t.running;
+  $("run").setAttribute("aria-busy", "true");
+  const answer = await tool.ask(args, longNames);
+  $("run").removeAttribute("aria-busy");
+  if (answer.error) {
+    $("status").textContent = failure(answer.error);
+    return;
+  }
+  state.ranOnce = true;
+  $("stale").hidden = true;
+  for (const box of [$("console"), $("outputs")]) box.classList.remove("stale");
+  $("console").textContent = answer.console;
+  const ms = Math.round(performance.now() - started);
+  $("status").textContent = t.status(program, args.join(" "), answer.status, ms) + (answer.starved ? ` ${t.starved}` : "");
   for (const old of $("outputs").querySelectorAll("a[href^='blob:']")) URL.revokeObjectURL(old.href);
+  const shown = answer.changed.map(showOutput);
+  for (const name of answer.gone) shown.push(showGone(name));
+  if (shown.length === 0) shown.push(Object.assign(document.createElement("p"), { textContent: t.noChange }));
   $("outputs").replaceChildren(...shown);
 }
 
-// The address carries the files: deflated where the browser can, in base64url.
-const base64url = (bytes) => btoa(String.fromCharCode(...bytes)).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-const fromBase64url = (text) => Uint8Array.from(atob(text.replace(/-/g, "+").replace(/_/g, "/")), (c) => c.charCodeAt(0));
-
-async function transform(bytes, stream) {
-  return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+function showOutput(f) {
+  const box = document.createElement("section");
+  box.className = "output";
+  const title = document.createElement("h4");
+  const name = document.createElement("span");
+  name.textContent = f.name;
+  const ends = document.createElement("span");
+  ends.className = "ends";
+  ends.textContent = t.lineEnds[f.lineEnds];
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([f.bytes], { type: "application/octet-stream" }));
+  link.download = f.name.split("/").pop();
+  link.textContent = t.download;
+  link.dataset.name = f.name;
+  title.append(name, ends, link);
+  const body = document.createElement("pre");
+  body.tabIndex = 0;
+  body.setAttribute("aria-label", f.name);
+  body.textContent = f.text.length > kShownOutput ? f.text.slice(0, kShownOutput) : f.text;
+  box.append(title, body);
+  if (f.text.length > kShownOutput) box.append(Object.assign(document.createElement("p"), { textContent: t.shownPart(kShownOutput), className: "hint" }));
+  return box;
 }
 
+function showGone(fileName) {
+  const box = document.createElement("section");
+  box.className = "output gone";
+  const title = document.createElement("h4");
+  title.textContent = fileName;
+  box.append(title, Object.assign(document.createElement("p"), { textContent: t.gone }));
+  return box;
+}
+
+// -- Links -----------------------------------------------------------------
+
 async function shareLink() {
-  const shared = {
-    script: $("script").value,
-    mode: $("mode").value,
-    longNames: $("long-names").checked,
-    files: state.files.map((f) => [f.name, base64url(f.bytes)]),
-  };
-  const packed = await transform(new TextEncoder().encode(JSON.stringify(shared)), new CompressionStream("deflate-raw"));
-  const address = `${location.origin}${location.pathname}#files=${base64url(packed)}`;
+  if (syncTimer) sync();
+  let address;
+  try {
+    address = await makeLink(`${location.origin}${location.pathname}`, {
+      script: state.script,
+      mode: $("mode").value,
+      longNames: $("long-names").checked,
+      files: state.files.map((f) => ({ name: f.name, bytes: fileBytes(f) })),
+    });
+  } catch (error) {
+    $("status").textContent =
+      error instanceof LinkError ? t.linkTooLong(error.amount, kLongestAddress) : t.linkFailed(error.message);
+    return;
+  }
   history.replaceState(null, "", address);
   try {
     await navigator.clipboard.writeText(address);
-    $("status").textContent = "The link is in the clipboard, and in the address bar.";
+    $("status").textContent = t.linkCopied(address.length);
   } catch {
-    $("status").textContent = "The link is in the address bar.";
+    $("status").textContent = t.linkInBar(address.length);
   }
 }
 
-async function sharedFiles() {
-  const m = /^#files=([A-Za-z0-9_-]+)$/.exec(location.hash);
-  if (!m) return null;
+// -- Keeping the work ------------------------------------------------------
+
+let saveTimer = 0;
+let saveFailed = false;
+let saves = 0;
+function saveSoon() {
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(save, 400);
+}
+
+async function save() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
+  const work = snapshot();
+  work.files = work.files.map(({ name, text, lineEnd, ends }) => ({ name, text, lineEnd, ends }));
   try {
-    const json = await transform(fromBase64url(m[1]), new DecompressionStream("deflate-raw"));
-    const shared = JSON.parse(new TextDecoder().decode(json));
-    return shared;
-  } catch {
-    $("status").textContent = "The link's files could not be read.";
+    await saveWork(work);
+    $("kept").textContent = t.kept;
+    $("kept").dataset.saves = String(++saves);
+  } catch (error) {
+    if (!saveFailed) notify(t.notKept(error.message));
+    saveFailed = true;
+  }
+}
+
+async function keptWork() {
+  try {
+    const work = await loadWork();
+    return work && Array.isArray(work.files) && work.files.length ? work : null;
+  } catch (error) {
+    saveFailed = true;
+    notify(t.notKept(error.message));
     return null;
   }
 }
 
+// -- Examples --------------------------------------------------------------
+
 // The bundled examples, as the build lists them, and the guides' examples.
+// An example that shows a trap opens as the guide runs it (no option, short
+// names), so that its outputs are the guide's; --strict would write none.
+async function fetched(path) {
+  const response = await fetch(path);
+  if (!response.ok) throw new Error(`${path}: ${response.status} ${response.statusText}`);
+  return response;
+}
+
 async function examples() {
-  const list = await (await fetch("examples.json")).json();
+  const list = await (await fetched("examples.json")).json();
   const found = [];
   for (const e of list) {
     const files = await Promise.all(
-      e.files.map(async (name) => ({ name, bytes: new Uint8Array(await (await fetch(`${e.folder}/${name}`)).arrayBuffer()) })));
-    found.push({ title: e.title, script: e.script, files });
+      e.files.map(async (name) => fromBytes(name, new Uint8Array(await (await fetched(`${e.folder}/${name}`)).arrayBuffer()))));
+    found.push({ title: e.title, shown: english ? e.title : e.titleCs, script: e.script, files, mode: "--strict", longNames: true });
   }
   const guides = [
     ["guides/TROB.TXT", textGuideExamples, "TROB.TXT"],
@@ -201,106 +557,221 @@ async function examples() {
     ["guides/docs/guide.md", markdownExamples, "guide"],
   ];
   for (const [path, parse, label] of guides) {
-    const text = await (await fetch(path)).text();
-    for (const e of parse(text)) found.push({ title: `${label}: ${e.title}`, script: e.files[0]?.name, files: e.files });
+    const text = await (await fetched(path)).text();
+    for (const e of parse(text)) {
+      const trap = e.expected.some((x) => x.name === "--check" && x.text.split("\r\n").some((l) => l && !/: (note|poznamka): /.test(l)));
+      const files = e.files.map((f) => fromBytes(f.name, Uint8Array.from(f.text, (c) => c.charCodeAt(0))));
+      const title = `${label}: ${e.title}`;
+      found.push({ title, shown: title, script: e.files[0]?.name, files, mode: trap ? "" : "--strict", longNames: !trap });
+    }
   }
   return found;
 }
 
-async function start() {
-  const [tool, found, shared] = await Promise.all([
-    loadPelmoran(fetch("pelmoran.wasm")),
-    examples(),
-    sharedFiles(),
-  ]);
-  state.tool = tool;
-  $("examples").replaceChildren(
-    ...found.map((e) => {
-      const button = document.createElement("button");
-      button.type = "button";
-      button.textContent = e.title;
-      button.addEventListener("click", () => {
-        loadExample(e);
-        check();
-        runScript();
-      });
-      const item = document.createElement("li");
-      item.append(button);
-      return item;
-    }));
-  if (shared) {
-    setFiles(shared.files.map(([name, bytes]) => ({ name, bytes: fromBase64url(bytes) })), shared.script);
-    $("script").value = shared.script;
-    $("mode").value = shared.mode;
-    $("long-names").checked = shared.longNames;
-  } else {
-    loadExample(found.find((e) => e.title === (english ? "The site, in English" : "The site")) ?? found[0]);
-  }
+function openExample(e) {
+  setFiles(e.files, e.script, t.exampleReplaced(e.shown));
+  $("mode").value = e.mode;
+  $("long-names").checked = e.longNames;
   check();
   runScript();
 }
 
-function loadExample(e) {
-  if (!e) return;
-  setFiles(e.files, e.script);
-  $("script").value = e.script;
+// -- Start -----------------------------------------------------------------
+
+function translate() {
+  document.documentElement.lang = t.lang;
+  document.title = t.title;
+  for (const e of document.querySelectorAll("[data-text]")) e.textContent = t[e.dataset.text];
+  for (const e of document.querySelectorAll("[data-label]")) e.setAttribute("aria-label", t[e.dataset.label]);
+  for (const e of document.querySelectorAll("[data-title]")) e.title = t[e.dataset.title];
 }
 
-function nameAsked(question, old = "") {
+// The files of the address's link: null when it has none, a text of what is
+// wrong with it, or the files.
+async function linkFiles() {
+  try {
+    return await readLink(location.hash);
+  } catch (error) {
+    const reason = error instanceof LinkError ? error.reason : "linkDamaged";
+    return reason === "linkTooLarge" ? t.linkTooLarge(error.amount) : t[reason];
+  }
+}
+
+function openShared(shared) {
+  setFiles(shared.files.map((f) => fromBytes(f.name, f.bytes)), shared.script, t.linkReplaced);
+  $("mode").value = shared.mode;
+  $("long-names").checked = shared.longNames;
+}
+
+async function start() {
+  translate();
+  measure();
+  tool.start();
+  const link = await linkFiles();
+  const shared = typeof link === "string" ? null : link;
+  const linkProblem = typeof link === "string" ? link : "";
+  const [found, kept] = await Promise.all([
+    examples().catch((error) => {
+      notify(t.examplesFailed(error.message));
+      return [];
+    }),
+    keptWork(),
+  ]);
+  $("examples").replaceChildren(
+    ...found.map((e) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = e.shown;
+      button.addEventListener("click", () => openExample(e));
+      const item = document.createElement("li");
+      item.append(button);
+      return item;
+    }));
+  if (kept) restore(kept);
+  if (shared) {
+    openShared(shared);
+  } else if (!kept) {
+    const first = found.find((e) => e.title === (english ? "The site, in English" : "The site")) ?? found[0];
+    if (first) {
+      setFiles(first.files, first.script);
+      $("mode").value = first.mode;
+    }
+  }
+  if (linkProblem) notify(linkProblem + (kept ? t.shownKept : t.shownExample));
+  check();
+  runScript();
+}
+
+// -- Events ----------------------------------------------------------------
+
+function askName(question, old = "") {
   const name = prompt(question, old)?.trim();
-  if (!name) return null;
-  if (file(name) && name !== old) {
-    alert(`${name} is there already.`);
+  if (!name || name === old) return null;
+  if (file(name)) {
+    alert(t.nameTaken(name));
+    return null;
+  }
+  if (/[^\x00-\xff]/u.test(name)) {
+    alert(t.nameUnheld);
+    return null;
+  }
+  if (name.length > 255) {
+    alert(t.nameTooLong(name.length));
     return null;
   }
   return name;
 }
 
 $("file").addEventListener("change", () => {
+  if (syncTimer) sync();
   state.current = $("file").value;
   showCurrent();
 });
+$("script").addEventListener("change", () => {
+  state.script = $("script").value;
+  changed();
+});
 $("add").addEventListener("click", () => {
-  const name = nameAsked("The new file's name:");
+  if (syncTimer) sync();
+  const name = askName(t.newName);
   if (!name) return;
-  state.files.push({ name, bytes: new Uint8Array(0) });
-  refreshLists(name);
+  state.files.push({ name, text: "", lineEnd: kCrLf, ends: null, unheld: [] });
+  if (!state.script) state.script = name;
+  state.current = name;
+  refreshLists();
   showCurrent();
   $("text").focus();
-  checkSoon();
+  changed();
 });
 $("rename").addEventListener("click", () => {
+  if (syncTimer) sync();
   const f = file(state.current);
-  const name = f && nameAsked(`The new name of ${f.name}:`, f.name);
+  const name = f && askName(t.renameTo(f.name), f.name);
   if (!name) return;
-  const wasScript = $("script").value === f.name;
-  f.name = name;
-  refreshLists(name);
-  if (wasScript) $("script").value = name;
-  checkSoon();
+  if (state.script === f.name) state.script = name;
+  for (const finding of state.findings) if (finding.file === f.name) finding.file = name;
+  // A new object: an undo may still hold the old one.
+  state.files[state.files.indexOf(f)] = { ...f, name };
+  state.current = name;
+  refreshLists();
+  changed();
 });
 $("delete").addEventListener("click", () => {
+  if (syncTimer) sync();
   const f = file(state.current);
-  if (!f || !confirm(`Delete ${f.name}?`)) return;
+  const wasScript = f && f.name === state.script;
+  if (!f || !confirm(wasScript ? t.confirmDeleteScript(f.name) : t.confirmDelete(f.name))) return;
   state.files = state.files.filter((x) => x !== f);
-  refreshLists(state.files[0]?.name ?? "");
+  state.current = state.files[0]?.name ?? "";
+  if (wasScript) {
+    state.script = state.current;
+    notify(state.script ? t.deletedScript(f.name, state.script) : t.deletedLast(f.name));
+  }
+  refreshLists();
   showCurrent();
-  checkSoon();
+  changed();
+});
+$("line-ends").addEventListener("change", () => {
+  if (syncTimer) sync();
+  const f = file(state.current);
+  if (!f) return;
+  state.files[state.files.indexOf(f)] = withLineEnd(f, $("line-ends").value);
+  changed();
 });
 $("text").addEventListener("input", () => {
-  const f = file(state.current);
-  if (f) f.bytes = toBytes($("text").value);
-  drawGutter();
-  checkSoon();
+  markStale();
+  syncSoon();
 });
 $("text").addEventListener("scroll", () => {
-  $("gutter").scrollTop = $("text").scrollTop;
+  drawGutter();
+  moveMarks();
 });
-$("script").addEventListener("change", checkSoon);
-$("long-names").addEventListener("change", checkSoon);
+$("mode").addEventListener("change", changed);
+$("long-names").addEventListener("change", changed);
 $("run").addEventListener("click", runScript);
 $("share").addEventListener("click", shareLink);
+$("undo").addEventListener("click", () => {
+  if (!state.undo) return;
+  restore(state.undo);
+  notify(t.undone);
+  saveSoon();
+  check();
+});
+$("notice-close").addEventListener("click", closeNotice);
+$("notice").addEventListener("keydown", (e) => e.key === "Escape" && closeNotice());
+document.querySelector(".skip").addEventListener("click", (e) => {
+  e.preventDefault();
+  $("text").focus();
+});
+document.addEventListener("keydown", (e) => {
+  if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) {
+    e.preventDefault();
+    runScript();
+  }
+});
+// The last keys before the page goes are kept too.
+window.addEventListener("pagehide", () => {
+  if (syncTimer) sync();
+  if (saveTimer) save();
+});
+// A link pasted into the address of the open page.
+window.addEventListener("hashchange", async () => {
+  const link = await linkFiles();
+  if (link === null) return;
+  if (typeof link === "string") {
+    notify(link + t.shownKept);
+    return;
+  }
+  openShared(link);
+  check();
+  runScript();
+});
+window.addEventListener("resize", () => {
+  measure();
+  drawGutter();
+  moveMarks();
+});
 
 start().catch((error) => {
-  $("status").textContent = `The tool could not start: ${error.message}`;
+  $("status").textContent = t.load(error.message);
 });

@@ -8,29 +8,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/fnv.h"
 #include "host/host.h"
 
 namespace {
 
-constexpr int kMaxEntries = 512;
 constexpr int kMaxHandles = 32;
-constexpr int kNameCapacity = 256;
 constexpr HostHandle kStandardInput = 0;
 constexpr HostHandle kStandardOutput = 1;
 constexpr HostHandle kFirstHandle = 3;
 
-// A file or a folder. A file's bytes stand in the store; a file that grows
-// past its room moves to the store's top.
+// A file or a folder. Its name and a file's bytes stand in the store; a file
+// that grows past its room moves to the store's top.
 struct Entry {
   bool used = false;
   bool folder = false;
   bool readOnly = false;
   bool own = false;  // made by createOwn, and not yet replaced or removed
-  uint16_t nameLength = 0;
-  char name[kNameCapacity];
+  uint32_t nameLength = 0;
+  const char* name = nullptr;  // not zero-terminated
+  uint64_t hash = 0;
   uint8_t* bytes = nullptr;
   uint32_t size = 0;
   uint32_t room = 0;
+  int32_t nextFree = -1;  // the next entry free to be taken again
 };
 
 struct Handle {
@@ -38,7 +39,6 @@ struct Handle {
   uint32_t pos = 0;
 };
 
-Entry Entries[kMaxEntries];
 Handle Handles[kMaxHandles];
 uint8_t ReadArea[32 * 1024];
 uint8_t GatherArea[64 * 1024];
@@ -54,6 +54,9 @@ extern "C" uint8_t __heap_base[];
 constexpr uint32_t kPage = 65536;
 uint8_t* StoreTop = nullptr;
 
+// The memory could not grow for a run's file: the page says so.
+bool Starved = false;
+
 uint8_t* Base() { return __heap_base; }
 
 bool Reserve(uint32_t n) {
@@ -66,7 +69,10 @@ bool Reserve(uint32_t n) {
 }
 
 uint8_t* Take(uint32_t n) {
-  if (!Reserve(n)) return nullptr;
+  if (!Reserve(n)) {
+    Starved = true;
+    return nullptr;
+  }
   uint8_t* taken = StoreTop;
   StoreTop += n;
   return taken;
@@ -75,24 +81,79 @@ uint8_t* Take(uint32_t n) {
 // The console's bytes, in the store's first block, which grows as a file does.
 Entry Console;
 
+// The file table, in the store: as many entries as the memory holds, the
+// table moving to the store's top, twice as large, when it is full. An
+// entry removed is taken again once no handle holds it.
+Entry* Entries = nullptr;
+int32_t EntryCount = 0;  // entries ever made, used or free
+int32_t EntryRoom = 0;
+int32_t FirstFree = -1;
+
+// The entries by their names' hash: each slot holds an entry's number plus
+// one, or 0. A slot outlives its entry's name (a rename, a removal), so a
+// look-up compares the name itself; the index is laid anew when half full.
+int32_t* Index = nullptr;
+uint32_t IndexSlots = 0;
+uint32_t IndexFilled = 0;
+constexpr uint32_t kFirstIndexSlots = 1024;
+
 bool SameName(const Entry& e, const char* name) {
-  int i = 0;
+  uint32_t i = 0;
   for (; i < e.nameLength; ++i)
     if (name[i] != e.name[i]) return false;
   return name[i] == 0;
 }
 
-int NameLength(const char* name) {
-  int n = 0;
+uint32_t NameLength(const char* name) {
+  uint32_t n = 0;
   while (name[n] != 0) ++n;
   return n;
 }
 
-int Find(const char* name) {
-  for (int i = 0; i < kMaxEntries; ++i)
-    if (Entries[i].used && SameName(Entries[i], name)) return i;
+uint64_t NameHash(const char* name, uint32_t n) {
+  return FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(n));
+}
+
+void IndexEntry(int32_t i) {
+  const uint32_t mask = IndexSlots - 1;
+  uint32_t slot = static_cast<uint32_t>(Entries[i].hash) & mask;
+  while (Index[slot] != 0) slot = (slot + 1) & mask;
+  Index[slot] = i + 1;
+  ++IndexFilled;
+}
+
+// Lays the index anew for the used entries, with room for twice as many.
+bool Reindex() {
+  uint32_t used = 0;
+  for (int32_t i = 0; i < EntryCount; ++i) used += Entries[i].used ? 1 : 0;
+  uint32_t slots = kFirstIndexSlots;
+  while (slots < 4 * (used + 1)) slots *= 2;
+  if (slots != IndexSlots) {
+    uint8_t* taken = Take(slots * sizeof(int32_t));
+    if (taken == nullptr) return false;
+    Index = reinterpret_cast<int32_t*>(taken);
+    IndexSlots = slots;
+  }
+  __builtin_memset(Index, 0, IndexSlots * sizeof(int32_t));
+  IndexFilled = 0;
+  for (int32_t i = 0; i < EntryCount; ++i)
+    if (Entries[i].used) IndexEntry(i);
+  return true;
+}
+
+// The used entry of the name of n bytes, or -1.
+int FindName(const char* name, uint32_t n) {
+  if (IndexSlots == 0) return -1;
+  const uint64_t h = NameHash(name, n);
+  const uint32_t mask = IndexSlots - 1;
+  for (uint32_t slot = static_cast<uint32_t>(h) & mask; Index[slot] != 0; slot = (slot + 1) & mask) {
+    const Entry& e = Entries[Index[slot] - 1];
+    if (e.used && e.hash == h && e.nameLength == n && __builtin_memcmp(e.name, name, n) == 0) return Index[slot] - 1;
+  }
   return -1;
 }
+
+int Find(const char* name) { return FindName(name, NameLength(name)); }
 
 // The folder part of a name: all before its last slash, or none.
 int FolderLength(const char* name) {
@@ -106,9 +167,12 @@ int FolderLength(const char* name) {
 bool FolderThere(const char* name) {
   const int n = FolderLength(name);
   if (n <= 0) return n < 0;
-  for (int i = 0; i < kMaxEntries; ++i) {
-    const Entry& e = Entries[i];
-    if (!e.used || !e.folder || e.nameLength != n) continue;
+  const uint64_t h = NameHash(name, static_cast<uint32_t>(n));
+  const uint32_t mask = IndexSlots - 1;
+  for (uint32_t slot = static_cast<uint32_t>(h) & mask; IndexSlots != 0 && Index[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const Entry& e = Entries[Index[slot] - 1];
+    if (!e.used || !e.folder || e.hash != h || e.nameLength != static_cast<uint32_t>(n)) continue;
     bool same = true;
     for (int k = 0; k < n && same; ++k) same = e.name[k] == name[k];
     if (same) return true;
@@ -122,11 +186,23 @@ uint16_t Missing(const char* name) { return FolderThere(name) ? kHostFileNotFoun
 // What no run replaces or deletes: a folder, a read-only file. -1 is no entry.
 bool Fixed(int i) { return i >= 0 && (Entries[i].folder || Entries[i].readOnly); }
 
-// The entry takes the name, of n bytes, fewer than kNameCapacity.
-void SetName(Entry& e, const char* name, int n) {
-  __builtin_memcpy(e.name, name, static_cast<size_t>(n));
-  e.name[n] = 0;
-  e.nameLength = static_cast<uint16_t>(n);
+// Entry i goes under the name, n bytes that stand in the store for good;
+// false, with the entry as it was, when the index cannot grow.
+bool Name(int32_t i, const char* name, uint32_t n) {
+  if (2 * (IndexFilled + 1) > IndexSlots && !Reindex()) return false;
+  Entries[i].name = name;
+  Entries[i].nameLength = n;
+  Entries[i].hash = NameHash(name, n);
+  IndexEntry(i);
+  return true;
+}
+
+// Entry i takes a copy of the name, of n bytes.
+bool SetName(int32_t i, const char* name, uint32_t n) {
+  uint8_t* copy = Take(n);
+  if (copy == nullptr) return false;
+  __builtin_memcpy(copy, name, n);
+  return Name(i, reinterpret_cast<const char*>(copy), n);
 }
 
 // A file removed while it is open lives on for its handles, as on POSIX: its
@@ -137,16 +213,46 @@ bool Opened(int entry) {
   return false;
 }
 
-int NewEntry(const char* name) {
-  const int n = NameLength(name);
-  if (n == 0 || n >= kNameCapacity) return -1;
-  for (int i = 0; i < kMaxEntries; ++i) {
-    if (Entries[i].used || Opened(i)) continue;
-    Entries[i] = Entry{};
-    Entries[i].used = true;
-    SetName(Entries[i], name, n);
-    return i;
+void Free(int32_t i) {
+  Entries[i].nextFree = FirstFree;
+  FirstFree = i;
+}
+
+// A used entry without a name: a free one, or a new one, the table moving
+// to the store's top when it is full. -1 when the memory cannot grow.
+int32_t TakeEntry() {
+  int32_t i = FirstFree;
+  if (i >= 0) {
+    FirstFree = Entries[i].nextFree;
+  } else {
+    if (EntryCount == EntryRoom) {
+      const int32_t room = EntryRoom == 0 ? 512 : 2 * EntryRoom;
+      uint8_t* moved = Take(static_cast<uint32_t>(room) * sizeof(Entry));
+      if (moved == nullptr) return -1;
+      if (EntryCount != 0) __builtin_memcpy(moved, Entries, static_cast<uint32_t>(EntryCount) * sizeof(Entry));
+      Entries = reinterpret_cast<Entry*>(moved);
+      EntryRoom = room;
+    }
+    i = EntryCount++;
   }
+  Entries[i] = Entry{};
+  Entries[i].used = true;
+  return i;
+}
+
+void Remove(int32_t i) {
+  Entries[i].used = false;
+  Entries[i].own = false;
+  if (!Opened(i)) Free(i);
+}
+
+int32_t NewEntry(const char* name) {
+  const uint32_t n = NameLength(name);
+  if (n == 0) return -1;
+  const int32_t i = TakeEntry();
+  if (i < 0) return -1;
+  if (SetName(i, name, n)) return i;
+  Remove(i);
   return -1;
 }
 
@@ -202,7 +308,7 @@ uint16_t MakeEmpty(const char* name, bool own, HostHandle* handle) {
   if (!FolderThere(name)) return kHostPathNotFound;
   int i = Find(name);
   if (Fixed(i)) return kHostAccessDenied;
-  if (i < 0 && (i = NewEntry(name)) < 0) return kHostTooManyFiles;
+  if (i < 0 && (i = NewEntry(name)) < 0) return kHostFailed;  // the memory is full
   const HostHandle h = Attach(i);
   if (h < 0) return kHostTooManyFiles;
   Entries[i].size = 0;
@@ -259,13 +365,10 @@ uint16_t Close(HostHandle h) {
   if (h == kStandardInput || h == kStandardOutput) return 0;
   Handle* handle = Open(h);
   if (handle == nullptr) return kHostBadHandle;
+  const int entry = handle->entry;
   handle->entry = -1;
+  if (!Entries[entry].used && !Opened(entry)) Free(entry);
   return 0;
-}
-
-void Remove(int i) {
-  Entries[i].used = false;
-  Entries[i].own = false;
 }
 
 uint16_t RemoveOwn(const char* name) {
@@ -304,16 +407,17 @@ uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c 
 
 // Another entry of the name's folder whose name differs in letter case alone.
 uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
-  const int n = NameLength(name);
-  for (int i = 0; i < kMaxEntries; ++i) {
+  const uint32_t n = NameLength(name);
+  for (int32_t i = 0; i < EntryCount; ++i) {
     const Entry& e = Entries[i];
     if (!e.used || e.nameLength != n || SameName(e, name)) continue;
     bool alike = true;
-    for (int k = 0; k < n && alike; ++k)
+    for (uint32_t k = 0; k < n && alike; ++k)
       alike = Upper(static_cast<uint8_t>(e.name[k])) == Upper(static_cast<uint8_t>(name[k])) &&
               ((e.name[k] == '/') == (name[k] == '/'));
     if (!alike || n + 1 > capacity) continue;
-    __builtin_memcpy(result, e.name, static_cast<size_t>(n) + 1);
+    __builtin_memcpy(result, e.name, n);
+    result[n] = 0;
     return 0;
   }
   return kHostFileNotFound;
@@ -369,13 +473,12 @@ uint16_t Delete(const char* name) {
 // The entry moves to the name, over nothing or a file that may be replaced,
 // which goes.
 uint16_t MoveEntry(int from, const char* newName) {
-  const int n = NameLength(newName);
-  if (n >= kNameCapacity || !FolderThere(newName)) return kHostPathNotFound;
+  if (!FolderThere(newName)) return kHostPathNotFound;
   const int to = Find(newName);
   if (to == from) return 0;
   if (Fixed(to)) return kHostAccessDenied;
   if (to >= 0) Remove(to);
-  SetName(Entries[from], newName, n);
+  if (!SetName(from, newName, NameLength(newName))) return kHostFailed;
   Entries[from].own = false;
   return 0;
 }
@@ -492,6 +595,7 @@ void WebHostStart(const char* words, uint16_t length, bool longNames, bool engli
   LongNames = longNames;
   English = english;
   Console.size = 0;
+  Starved = false;
   for (Handle& h : Handles) h.entry = -1;
 }
 
@@ -499,10 +603,16 @@ void WebHostStart(const char* words, uint16_t length, bool longNames, bool engli
 extern "C" {
 
 __attribute__((export_name("pelmoran_reset"))) void pelmoran_reset() {
-  for (Entry& e : Entries) e = Entry{};
   for (Handle& h : Handles) h.entry = -1;
   StoreTop = Base();
   Console = Entry{};
+  Entries = nullptr;
+  EntryCount = EntryRoom = 0;
+  FirstFree = -1;
+  Index = nullptr;
+  IndexSlots = IndexFilled = 0;
+  DraftEntry = -1;
+  Starved = false;
 }
 
 // Room at the store's top for n bytes that the next call takes: a name, or a
@@ -511,29 +621,43 @@ __attribute__((export_name("pelmoran_room"))) uint8_t* pelmoran_room(uint32_t n)
   return Reserve(n) ? (StoreTop == nullptr ? Base() : StoreTop) : nullptr;
 }
 
+// What pelmoran_put answers.
+constexpr int kPut = 0;
+constexpr int kPutNoRoom = 1;      // the memory cannot grow so far
+constexpr int kPutBadName = 2;     // empty, or with a zero byte
+constexpr int kPutNameTaken = 3;   // a file or a folder of that name was put before
+
 // A file, or a folder, whose name (nameLength bytes) and bytes stand in the
-// room; 0, or -1 when it cannot be laid out.
+// room; both stay where they are.
 __attribute__((export_name("pelmoran_put"))) int pelmoran_put(uint32_t nameLength, uint32_t size, int folder,
                                                               int readOnly) {
   uint8_t* at = pelmoran_room(nameLength + size);
-  if (at == nullptr || nameLength == 0 || nameLength >= kNameCapacity) return -1;
-  char name[kNameCapacity];
-  __builtin_memcpy(name, at, nameLength);
-  name[nameLength] = 0;
-  if (Find(name) >= 0) return -1;
-  const int i = NewEntry(name);
-  if (i < 0) return -1;
+  if (at == nullptr) return kPutNoRoom;
+  const char* name = reinterpret_cast<const char*>(at);
+  if (nameLength == 0) return kPutBadName;
+  for (uint32_t k = 0; k < nameLength; ++k)
+    if (name[k] == 0) return kPutBadName;
+  if (FindName(name, nameLength) >= 0) return kPutNameTaken;
+  Take(nameLength + size);
+  const int32_t i = TakeEntry();
+  if (i < 0) return kPutNoRoom;
+  if (!Name(i, name, nameLength)) {
+    Remove(i);
+    return kPutNoRoom;
+  }
   Entry& e = Entries[i];
   e.folder = folder != 0;
   e.readOnly = readOnly != 0;
-  Take(nameLength);
-  e.bytes = Take(size);
+  e.bytes = at + nameLength;
   e.size = size;
   e.room = size;
-  return 0;
+  return kPut;
 }
 
-__attribute__((export_name("pelmoran_entries"))) int pelmoran_entries() { return kMaxEntries; }
+// Whether the last run's memory could not grow for a file it wrote.
+__attribute__((export_name("pelmoran_starved"))) int pelmoran_starved() { return Starved ? 1 : 0; }
+
+__attribute__((export_name("pelmoran_entries"))) int pelmoran_entries() { return EntryCount; }
 __attribute__((export_name("pelmoran_used"))) int pelmoran_used(int i) { return Entries[i].used ? 1 : 0; }
 __attribute__((export_name("pelmoran_folder"))) int pelmoran_folder(int i) { return Entries[i].folder ? 1 : 0; }
 __attribute__((export_name("pelmoran_read_only"))) int pelmoran_read_only(int i) { return Entries[i].readOnly; }

@@ -45,19 +45,21 @@ add_custom_command(OUTPUT ${web_module}
 # bundled examples (each folder's files but those for make, ninja and awk),
 # listed in examples.json, and the guides whose examples it offers.
 set(web_copies "")
-foreach(file index.html playground.css playground.js pelmoran.js guide_examples.js)
+foreach(file index.html playground.css playground.js pelmoran.js guide_examples.js worker.js text.js link.js
+             texts.js store.js)
   list(APPEND web_copies ${PROJECT_SOURCE_DIR}/web/${file} ${file})
 endforeach()
 foreach(guide TROB.TXT README.md docs/guide.md)
   list(APPEND web_copies ${PROJECT_SOURCE_DIR}/${guide} guides/${guide})
 endforeach()
 set(web_examples "")
-foreach(example "examples|SITE.TXT|The site" "examples/en|SITE.TXT|The site, in English"
-                "examples/letters|DOPISY.TXT|The letters")
+foreach(example "examples|SITE.TXT|The site|Stranky" "examples/en|SITE.TXT|The site, in English|Stranky anglicky"
+                "examples/letters|DOPISY.TXT|The letters|Dopisy")
   string(REPLACE "|" ";" example "${example}")
   list(GET example 0 folder)
   list(GET example 1 script)
   list(GET example 2 title)
+  list(GET example 3 title_cs)
   file(GLOB example_files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}/${folder}
        ${PROJECT_SOURCE_DIR}/${folder}/*)
   list(FILTER example_files EXCLUDE REGEX "^(Makefile|build\\.ninja|.*\\.AWK)$")
@@ -69,7 +71,7 @@ foreach(example "examples|SITE.TXT|The site" "examples/en|SITE.TXT|The site, in 
     set(separator_names ",")
   endforeach()
   set(separator_names "")
-  string(APPEND web_examples "${separator_examples}\n  {\"title\": \"${title}\", \"folder\": \"${folder}\", \"script\": \"${script}\", \"files\": [${names}]}")
+  string(APPEND web_examples "${separator_examples}\n  {\"title\": \"${title}\", \"titleCs\": \"${title_cs}\", \"folder\": \"${folder}\", \"script\": \"${script}\", \"files\": [${names}]}")
   set(separator_examples ",")
 endforeach()
 file(CONFIGURE OUTPUT ${web_folder}/examples.json CONTENT "[${web_examples}\n]\n" @ONLY)

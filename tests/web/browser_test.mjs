@@ -1,10 +1,12 @@
 // The playground in a real browser: headless Chromium, driven by
-// puppeteer-core, loads the page from a local server, gets a script with a
-// trap typed into it, shows the finding on its line, runs it, and gives an
-// output byte for byte as the POSIX program writes it; the shared address
-// opens the same files in a new page. Screenshots go to the artefacts folder.
-// Skips (status 77) with the reason where the browser or the driver is
-// missing.
+// puppeteer-core, loads the page from a local server and is used as a person
+// uses it: a script with a trap typed into it shows its findings where they
+// are, a run gives an output byte for byte as the POSIX program writes it,
+// the shared address opens the same files, hostile and large links say what
+// is wrong with them, each file keeps its bytes, the work survives a reload,
+// and a keystroke in a 5 MB file is timed beside one in a small file.
+// Screenshots go to the artefacts folder. Skips (status 77) with the reason
+// where the browser or the driver is missing.
 //   node browser_test.mjs WEB_FOLDER PUPPETEER_FOLDER POSIX_PROGRAM ARTEFACTS
 // With --missing it only prints that reason, or nothing, so that ctest can
 // name the test by what it lacks:
@@ -14,14 +16,15 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import { deflateRawSync } from "node:zlib";
 
 const browserPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find(existsSync);
 const driverIn = (folder) =>
   join(folder, "node_modules", "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js");
 function missing(driverFolder) {
   if (!browserPath) return "the browser test needs Chromium at /usr/bin/chromium (apt-get install chromium)";
-  if (!existsSync(driverIn(driverFolder)))
-    return `the browser test needs puppeteer-core (npm install --prefix ${driverFolder} puppeteer-core@24)`;
+  if (!existsSync(driverIn(driverFolder)) || !existsSync(join(driverFolder, "node_modules", "axe-core", "axe.min.js")))
+    return `the browser test needs puppeteer-core and axe-core (npm install --prefix ${driverFolder} puppeteer-core@24 axe-core@4)`;
   return "";
 }
 if (process.argv[2] === "--missing") {
@@ -37,7 +40,9 @@ if (reason) {
   console.log(`skipped: ${reason}`);
   process.exit(process.env.PELMORAN_BROWSER_REQUIRED ? 1 : 77);
 }
+const axePath = join(driverFolder, "node_modules", "axe-core", "axe.min.js");
 const { default: puppeteer } = await import(driverIn(driverFolder));
+rmSync(artefacts, { recursive: true, force: true });
 mkdirSync(artefacts, { recursive: true });
 
 // The page's folder, as a static site serves it, on a port of its own.
@@ -60,31 +65,106 @@ const failures = [];
 const expect = (ok, what) => {
   if (!ok) failures.push(what);
 };
+let shots = 0;
+const shoot = (page, name) => page.screenshot({ path: join(artefacts, `${++shots}-${name}.png`), fullPage: true });
+
+// A link as the page makes it, and as it made it before this version.
+const base64url = (bytes) => Buffer.from(bytes).toString("base64url");
+const linkOf = (json) => `${address}#files=${base64url(deflateRawSync(Buffer.from(json)))}`;
+const filesLink = (files, script, mode = "--strict", longNames = true) =>
+  linkOf(JSON.stringify({ script, mode, longNames, files: files.map(([name, bytes]) => [name, base64url(Buffer.from(bytes, "latin1"))]) }));
+
+const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+const ran = (page) => page.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+const clearStatus = (page) => page.$eval("#status", (e) => (e.textContent = ""));
+const checks = (page) => page.$eval("#findings", (e) => Number(e.dataset.checks || 0));
+async function checked(page, before) {
+  await page.waitForFunction((n) => Number(document.getElementById("findings").dataset.checks || 0) > n, {}, before);
+}
+const outputBytes = (page, name) =>
+  page.evaluate(async (n) => {
+    const link = document.querySelector(`#outputs a[data-name='${n}']`);
+    return link ? Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())) : null;
+  }, name);
+// What axe-core finds wrong with the page as it stands, one line a rule.
+async function accessibility(page, what) {
+  await page.evaluate(readFileSync(axePath, "utf8"));
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document, { resultTypes: ["violations"] })).violations.map(
+      (v) => `${v.id} (${v.nodes.length}: ${v.nodes[0]?.target.join(" ")})`));
+  expect(violations.length === 0, `axe-core, ${what}: ${violations.join("; ")}`);
+}
+// The dialogs a page asks, answered in turn.
+function answer(page, ...replies) {
+  const asked = [];
+  const handler = async (dialog) => {
+    asked.push(dialog.message());
+    const reply = replies.shift();
+    if (reply === false) await dialog.dismiss();
+    else await dialog.accept(typeof reply === "string" ? reply : undefined);
+    if (replies.length === 0) page.off("dialog", handler);
+  };
+  page.on("dialog", handler);
+  return asked;
+}
+async function selectAllAndType(page, typed) {
+  await page.focus("#text");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("Delete");
+  await page.keyboard.type(typed);
+}
 
 const browser = await puppeteer.launch({
   executablePath: browserPath,
   headless: true,
   args: ["--no-sandbox", "--lang=en-US"],
 });
-try {
-  const page = await browser.newPage();
-  const problems = [];
+const problems = [];
+async function newPage(options = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(10000);
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (message) => message.type() === "error" && problems.push(message.text()));
   await page.setViewport({ width: 1280, height: 900 });
+  if (options.language)
+    await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, "language", { get: () => l }), options.language);
+  if (options.dark) await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+  return page;
+}
 
-  // The page starts with the site example and runs it.
+try {
+  const page = await newPage();
+
+  // The page starts with the site example and runs it, in a worker.
   const started = Date.now();
   await page.goto(address);
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+  await ran(page);
   console.log(`the page loaded and ran the site example in ${Date.now() - started} ms`);
-  expect((await page.$eval("#status", (e) => e.textContent)).includes("exit status 0"), "the site example runs clean");
+  expect((await text(page, "#status")).includes("exit status 0"), "the site example runs clean");
   expect((await page.$$eval("#outputs a[data-name]", (a) => a.map((x) => x.dataset.name))).includes("INDEX.HTM"),
     "the site example's INDEX.HTM is shown");
-  await page.screenshot({ path: join(artefacts, "1-site-example.png"), fullPage: true });
+  expect(page.workers().length === 1, `the page runs ${page.workers().length} workers`);
+  await shoot(page, "site-example");
 
-  // Every example of the guides, and each bundled one, loads with one click
-  // and runs.
+  // The first Tab stop is the skip link, which leads to the editor; Run is
+  // among the first few.
+  await page.keyboard.press("Tab");
+  expect(await page.evaluate(() => document.activeElement.className === "skip"), "the first Tab stop is the skip link");
+  let stops = 1;
+  while (stops < 30 && !(await page.evaluate(() => document.activeElement.id === "run"))) {
+    await page.keyboard.press("Tab");
+    ++stops;
+  }
+  expect(stops <= 8, `Run is Tab stop ${stops}`);
+  await page.focus(".skip");
+  await page.keyboard.press("Enter");
+  expect(await page.evaluate(() => document.activeElement.id === "text"), "the skip link leads to the editor");
+
+  // Every example loads with one click and shows outputs; one that shows a
+  // trap runs as the guide runs it, without long names.
   const { markdownExamples, textGuideExamples } = await import(join(webFolder, "guide_examples.js"));
   const guide = (path) => readFileSync(join(webFolder, "guides", path), "latin1");
   const titles = [
@@ -98,48 +178,77 @@ try {
   expect(JSON.stringify(offered) === JSON.stringify(titles), `the examples offered: ${offered.join(", ")}`);
   expect(await page.$eval("details.examples", (d) => d.open), "the examples are in view");
   for (let i = 0; i < offered.length; ++i) {
-    await page.$eval("#status", (e) => (e.textContent = ""));
+    await clearStatus(page);
     await page.click(`#examples li:nth-child(${i + 1}) button`);
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+    await ran(page);
+    const outputs = await page.$$eval("#outputs a[data-name]", (a) => a.length);
+    expect(outputs > 0, `the example ${offered[i]} shows no output`);
   }
+  for (const trap of ["guide: missing-comma", "guide: pairs", "guide: value-marker"]) {
+    await clearStatus(page);
+    await page.click(`#examples li:nth-child(${offered.indexOf(trap) + 1}) button`);
+    await ran(page);
+    const status = await text(page, "#status");
+    expect(status.startsWith("pelmoran-nolfn S.TXT"), `the example ${trap} runs as ${status}`);
+  }
+  // A note looks unlike an error, in the list and in the margin.
+  await clearStatus(page);
+  await page.click(`#examples li:nth-child(${offered.indexOf("guide: value-space") + 1}) button`);
+  await ran(page);
+  await page.waitForSelector("#findings button.note");
+  expect(await page.$("#gutter .noted"), "a note's line has a note's mark");
+
   await page.click("#examples li:nth-child(2) button");
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+  await ran(page);
 
   // Every control has a name a screen reader says.
   const unnamed = await page.$$eval("button, select, textarea, input", (controls) =>
     controls.filter((c) => !(c.labels?.length || c.getAttribute("aria-label") || c.textContent.trim())).map((c) => c.id));
   expect(unnamed.length === 0, `controls without a name: ${unnamed.join(", ")}`);
 
-  // A trap typed into the script: the finding is on its line.
+  // A trap typed into the script: both findings of its line in the mark, a
+  // mark under each column, a list that a key which changes nothing leaves
+  // alone.
   const trap = "OUT.TXT = %a% %b%, FOOT.TXT";
   await page.select("#file", "SITE.TXT");
+  await selectAllAndType(page, trap + "\n");
+  await page.waitForFunction(() => document.getElementById("findings").textContent.includes("a comma is missing"));
+  const findings = await text(page, "#findings");
+  expect(findings.includes("SITE.TXT:1:15: a comma is missing between items"), `the finding on line 1: ${findings}`);
+  const mark = await page.$eval("#gutter div:first-child", (e) => ({ className: e.className, title: e.title, label: e.getAttribute("aria-label") }));
+  expect(mark.className === "found", "line 1 is marked");
+  expect(mark.title.includes("a comma is missing") && mark.title.includes("the source b% does not exist"),
+    `the mark's tooltip tells both findings: ${mark.title}`);
+  expect(mark.label?.startsWith("Line 1: a comma is missing") && mark.label.includes("b% does not exist"),
+    `the mark's name: ${mark.label}`);
+  const columns = await page.$$eval("#marks span", (s) => s.map((x) => Number(x.dataset.column)));
+  expect(JSON.stringify(columns) === "[14,15]", `the marks stand at columns ${columns}`);
+  const heights = await page.$$eval("#findings button", (b) => b.map((x) => x.getBoundingClientRect().height));
+  expect(heights.every((h) => h >= 24), `finding buttons ${heights.join(", ")} px tall`);
+  const before = await checks(page);
+  await accessibility(page, "with findings shown");
+  await page.evaluate(() => (window.firstFinding = document.querySelector("#findings button")));
+  await page.keyboard.type("; a comment\n");
+  await checked(page, before);
+  expect(await page.evaluate(() => window.firstFinding.isConnected), "the findings are rebuilt though they did not change");
+  await shoot(page, "finding");
+
+  // Ctrl+Enter runs, in batch mode, and writes what the POSIX program writes.
+  await page.select("#mode", "--batch");
+  await clearStatus(page);
+  const typed = await page.$eval("#text", (e) => e.value);
   await page.focus("#text");
   await page.keyboard.down("Control");
-  await page.keyboard.press("KeyA");
+  await page.keyboard.press("Enter");
   await page.keyboard.up("Control");
-  await page.keyboard.press("Delete");
-  await page.keyboard.type(trap + "\n");
-  await page.waitForFunction(() => document.getElementById("findings").textContent.includes("a comma is missing"));
-  const findings = await page.$eval("#findings", (e) => e.textContent);
-  expect(findings.includes("SITE.TXT:1:15: a comma is missing between items"), `the finding on line 1: ${findings}`);
-  expect(await page.$eval("#gutter div:first-child", (e) => e.className === "found"), "line 1 is marked");
-  await page.screenshot({ path: join(artefacts, "2-finding.png"), fullPage: true });
-
-  // A run in batch mode writes what the POSIX program writes.
-  await page.select("#mode", "--batch");
-  await page.click("#run");
   await page.waitForFunction(() => document.querySelector("#outputs a[data-name='OUT.TXT']"));
-  const bytesOf = (name) =>
-    page.evaluate(async (n) => {
-      const link = document.querySelector(`#outputs a[data-name='${n}']`);
-      return Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer()));
-    }, name);
+  expect((await page.$eval("#text", (e) => e.value)) === typed, "Ctrl+Enter changed the text");
   const folder = mkdtempSync(join(tmpdir(), "pelmoran-browser-"));
   try {
     const site = join(webFolder, "examples", "en");
     for (const name of ["FOOT.TXT", "HEAD.TPL", "INDEX.TXT", "PRICES.TXT"])
       writeFileSync(join(folder, name), readFileSync(join(site, name)));
-    writeFileSync(join(folder, "SITE.TXT"), trap + "\r\n");
+    writeFileSync(join(folder, "SITE.TXT"), `${trap}\r\n; a comment\r\n`);
     try {
       execFileSync(posixProgram, ["--batch", "SITE.TXT"], { cwd: folder, stdio: "ignore", env: { LANG: "en_US.UTF-8" } });
     } catch {
@@ -147,28 +256,237 @@ try {
     }
     for (const name of ["OUT.TXT", "TROB.LOG"]) {
       const want = Array.from(readFileSync(join(folder, name)));
-      const got = await bytesOf(name);
+      const got = await outputBytes(page, name);
       expect(JSON.stringify(got) === JSON.stringify(want), `${name} differs from the POSIX program's`);
     }
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
-  await page.screenshot({ path: join(artefacts, "3-run.png"), fullPage: true });
+  await shoot(page, "run");
+
+  // An edit marks the outputs out of date.
+  await page.keyboard.type("x");
+  await page.waitForFunction(() => !document.getElementById("stale").hidden);
+  await page.keyboard.press("Backspace");
 
   // The shared address opens the same files, the same mode.
   await page.click("#share");
   await page.waitForFunction(() => location.hash.startsWith("#files="));
   const shared = page.url();
-  const second = await browser.newPage();
+  const second = await newPage();
   await second.goto(shared);
-  await second.waitForFunction(() => document.getElementById("status").textContent.includes("exit status"));
+  await ran(second);
   await second.select("#file", "SITE.TXT");
-  expect((await second.$eval("#text", (e) => e.value)) === trap + "\n", "the shared page has the typed script");
+  expect((await second.$eval("#text", (e) => e.value)) === `${trap}\n; a comment\n`, "the shared page has the typed script");
   expect((await second.$eval("#mode", (e) => e.value)) === "--batch", "the shared page keeps the mode");
-  await second.screenshot({ path: join(artefacts, "4-shared.png"), fullPage: true });
+  await shoot(second, "shared");
 
-  // On a phone's width the two halves stand one above the other.
+  // A link of the earlier pages opens as it did, pasted into the open page.
+  await clearStatus(second);
+  await second.goto(linkOf(JSON.stringify({ script: "A.TXT", mode: "", longNames: false,
+    files: [["A.TXT", base64url(Buffer.from("B.TXT = %b%\r\n"))]] })));
+  await ran(second);
+  expect((await text(second, "#status")).startsWith("pelmoran-nolfn A.TXT"), "an earlier link keeps its mode");
+  expect(await outputBytes(second, "B.TXT"), "an earlier link's script runs");
+
+  // Hostile links: each says what is wrong, and the page runs an example.
+  const bomb = `${address}#files=${base64url(deflateRawSync(Buffer.alloc(64 * 1024 * 1024, 32), { level: 9 }))}`;
+  const hostile = [
+    ["garbage", `${address}#files=%%%garbage`, "it is damaged or cut short"],
+    ["cut", `${address}#files=abcde`, "it is damaged or cut short"],
+    ["not deflated", `${address}#files=${base64url(Buffer.from("hello, world"))}`, "it is damaged or cut short"],
+    ["not files", linkOf(JSON.stringify({ files: 3 })), "does not hold files of this page"],
+    ["a bomb", bomb, "larger than 32 MB once unpacked"],
+  ];
+  for (const [what, link, says] of hostile) {
+    const hostilePage = await newPage();
+    await hostilePage.goto(link);
+    await ran(hostilePage);
+    const notice = await text(hostilePage, "#notice-text");
+    expect(notice.includes(says) && notice.includes("shows an example"), `the ${what} link says: ${notice}`);
+    expect(!(await hostilePage.$eval("#notice", (e) => e.hidden)), `the ${what} link's notice is hidden after the run`);
+    if (what === "a bomb") await shoot(hostilePage, "bomb-link");
+    await hostilePage.browserContext().close();
+  }
+
+  // A file of 200 KiB of noise, in lines, goes into a link and comes back;
+  // one of 2 MiB is too large, and the page says so.
+  const noise = (n, seed) => {
+    const bytes = Buffer.alloc(n);
+    for (let i = 0, x = seed; i < n; ++i) {
+      x = (Math.imul(x, 1103515245) + 12345) >>> 0;
+      bytes[i] = i % 80 === 79 ? 10 : 32 + ((x >>> 16) % 224);
+    }
+    return bytes;
+  };
+  const big = noise(200 * 1024, 7);
+  await second.goto(filesLink([["S.TXT", "OUT.TXT = BIG.TXT\r\n"], ["BIG.TXT", big.toString("latin1")]], "S.TXT"));
+  await ran(second);
+  await second.select("#file", "BIG.TXT");
+  await second.click("#share");
+  await second.waitForFunction(() => /The link \([\d,]+ characters\) is in the/.test(document.getElementById("status").textContent));
+  const bigLink = second.url();
+  const third = await newPage();
+  await third.goto(bigLink);
+  await ran(third);
+  expect(JSON.stringify(await outputBytes(third, "OUT.TXT")) === JSON.stringify(Array.from(big)),
+    "the 200 KiB file comes back through its link");
+  await third.browserContext().close();
+  await second.evaluate((n) => {
+    const area = document.getElementById("text");
+    area.value = n;
+    area.dispatchEvent(new Event("input"));
+  }, noise(2 * 1024 * 1024, 9).toString("latin1"));
+  await second.click("#share");
+  await second.waitForFunction(() => document.getElementById("status").textContent.includes("too large for a link"));
+  await second.browserContext().close();
+
+  // Each file keeps its bytes: LF stays LF, a mixed file keeps the line ends
+  // of the lines not touched, a line typed ends as the file says, and a
+  // character outside the 8-bit text is told where it is.
+  const bytesPage = await newPage();
+  await bytesPage.goto(filesLink([
+    ["S.TXT", "LF.OUT = LF.TXT\r\nMIX.OUT = MIX.TXT\r\nCEN.OUT = CENÍK.TXT\r\n"],
+    ["CENÍK.TXT", "cena\r\n"],
+    ["LF.TXT", "server {\n  listen 80;\n}\n"],
+    ["MIX.TXT", "a\r\nb\nc\rd\r\n"],
+  ], "S.TXT", "--batch"));
+  await ran(bytesPage);
+  await bytesPage.select("#file", "LF.TXT");
+  expect((await bytesPage.$eval("#line-ends", (e) => e.value)) === "lf", "a file of LF line ends shows LF");
+  const keys = async (...names) => {
+    for (const name of names) {
+      const [held, key] = name.includes("+") ? name.split("+") : [null, name];
+      if (held) await bytesPage.keyboard.down(held);
+      await bytesPage.keyboard.press(key);
+      if (held) await bytesPage.keyboard.up(held);
+    }
+  };
+  await bytesPage.focus("#text");
+  await keys("Control+Home");
+  await bytesPage.keyboard.type("x");
+  await bytesPage.keyboard.press("Backspace");
+  await bytesPage.keyboard.press("End");
+  await bytesPage.keyboard.press("Enter");
+  await bytesPage.keyboard.type("y");
+  await bytesPage.select("#file", "MIX.TXT");
+  expect((await bytesPage.$eval("#line-ends", (e) => e.value)) === "mixed", "a file of mixed line ends says so");
+  await bytesPage.focus("#text");
+  await keys("Control+Home", "ArrowDown", "End");
+  await bytesPage.keyboard.type("x");
+  await clearStatus(bytesPage);
+  await bytesPage.click("#run");
+  await ran(bytesPage);
+  const asText = (bytes) => Buffer.from(bytes ?? []).toString("latin1");
+  const lf = asText(await outputBytes(bytesPage, "LF.OUT"));
+  expect(lf === "server {\ny\n  listen 80;\n}\n", `the LF file after an edit: ${JSON.stringify(lf)}`);
+  expect(asText(await outputBytes(bytesPage, "CEN.OUT")) === "cena\r\n", "a name of ISO 8859-1 is the script's byte for byte");
+  const mixed = asText(await outputBytes(bytesPage, "MIX.OUT"));
+  expect(mixed === "a\r\nbx\nc\rd\r\n", `the mixed file after an edit: ${JSON.stringify(mixed)}`);
+  await bytesPage.select("#line-ends", "crlf");
+  await clearStatus(bytesPage);
+  await bytesPage.click("#run");
+  await ran(bytesPage);
+  expect(asText(await outputBytes(bytesPage, "MIX.OUT")) === "a\r\nbx\r\nc\r\nd\r\n", "CR LF chosen for the mixed file");
+  const beforeUnheld = await checks(bytesPage);
+  await bytesPage.focus("#text");
+  await keys("Control+End");
+  await bytesPage.keyboard.type("Příliš");
+  await checked(bytesPage, beforeUnheld);
+  await bytesPage.waitForFunction(() => document.getElementById("findings").textContent.includes("cannot be written"));
+  const unheld = await text(bytesPage, "#findings");
+  expect(unheld.includes("MIX.TXT:5:2: ř cannot be written in the tool's 8-bit text"), `the character told: ${unheld}`);
+  expect(await bytesPage.$eval("#gutter div:nth-child(5)", (e) => e.className === "found"), "its line is marked");
+  await shoot(bytesPage, "line-ends");
+
+  // The work is kept across a reload; an example replaces it with an undo;
+  // deleting the script says so.
+  const saves = await bytesPage.$eval("#kept", (e) => Number(e.dataset.saves || 0));
+  await bytesPage.waitForFunction((n) => Number(document.getElementById("kept").dataset.saves || 0) > n, {}, saves);
+  await bytesPage.reload();
+  await ran(bytesPage);
+  await bytesPage.select("#file", "MIX.TXT");
+  const kept = await bytesPage.$eval("#text", (e) => e.value);
+  expect(kept === "a\nbx\nc\nd\nPříliš", `the files after a reload: ${JSON.stringify(kept)}`);
+  await clearStatus(bytesPage);
+  await bytesPage.click("#examples li:nth-child(1) button");
+  await ran(bytesPage);
+  expect((await text(bytesPage, "#notice-text")).includes("replaced your files"), "an example says it replaced the files");
+  await bytesPage.click("#undo");
+  expect((await bytesPage.$$eval("#file option", (o) => o.map((x) => x.value))).includes("MIX.TXT"), "Undo brings the files back");
+  await bytesPage.select("#file", "S.TXT");
+  const deleteAsked = answer(bytesPage, true);
+  await bytesPage.click("#delete");
+  await bytesPage.waitForFunction(() => !document.getElementById("notice").hidden &&
+    document.getElementById("notice-text").textContent.includes("You deleted the script"));
+  expect(deleteAsked[0]?.includes("It is the script"), `the question before deleting the script: ${deleteAsked[0]}`);
+
+  // A script whose name has a space cannot be run, and the page says why; a
+  // name longer than the tool reads is refused when it is given.
+  const nameAsked = answer(bytesPage, "MY SCRIPT.TXT");
+  await bytesPage.click("#add");
+  await bytesPage.waitForFunction(() => [...document.querySelectorAll("#file option")].some((o) => o.value === "MY SCRIPT.TXT"));
+  await bytesPage.select("#script", "MY SCRIPT.TXT");
+  await bytesPage.waitForFunction(() => document.getElementById("findings").textContent.includes("contains a space"));
+  await bytesPage.click("#run");
+  await bytesPage.waitForFunction(() => document.getElementById("status").textContent.includes("splits at spaces"));
+  const longAsked = answer(bytesPage, "N".repeat(300), true);
+  await bytesPage.click("#add");
+  await bytesPage.waitForFunction(() => true);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  expect(nameAsked.length === 1 && longAsked[1]?.includes("255 bytes at most"), `a long name: ${longAsked.join(" / ")}`);
+  await bytesPage.browserContext().close();
+
+  // A keystroke in a 5 MB file, next to one in a small file.
+  const line = (i) => `; line ${String(i).padStart(7, "0")} of a large script, a comment\r\n`;
+  const large = Array.from({ length: Math.ceil((5 * 1024 * 1024) / line(0).length) }, (_, i) => line(i)).join("");
+  const benchPage = await newPage();
+  const keystroke = async (name) => {
+    await benchPage.select("#file", name);
+    await benchPage.focus("#text");
+    await benchPage.keyboard.down("Control");
+    await benchPage.keyboard.press("End");
+    await benchPage.keyboard.up("Control");
+    const times = [];
+    for (let i = 0; i < 10; ++i) {
+      const at = performance.now();
+      await benchPage.keyboard.press("KeyX");
+      await benchPage.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+      times.push(performance.now() - at);
+    }
+    times.sort((a, b) => a - b);
+    return times[5].toFixed(1);
+  };
+  await benchPage.goto(filesLink([["LARGE.TXT", large], ["SMALL.TXT", line(0)]], "LARGE.TXT"));
+  await ran(benchPage);
+  const small = await keystroke("SMALL.TXT");
+  const inLarge = await keystroke("LARGE.TXT");
+  // The same with the page's own handling of a key stopped: what is left is
+  // the browser's text area.
+  await benchPage.evaluate(() => window.addEventListener("input", (e) => e.stopImmediatePropagation(), true));
+  const bare = await keystroke("LARGE.TXT");
+  console.log(`a keystroke and its frame (median of 10): ${small} ms in a small file, ${inLarge} ms in a file of ` +
+    `${(large.length / 1048576).toFixed(1)} MB, ${bare} ms there without the page's own handling of the key`);
+  await benchPage.browserContext().close();
+
+  // The page in Czech speaks Czech, as its findings do; in the dark it is dark.
+  const czech = await newPage({ language: "cs-CZ", dark: true });
+  await czech.goto(address);
+  await ran(czech).catch(() => {});
+  await czech.waitForFunction(() => document.getElementById("status").textContent.includes("navratovy kod"));
+  expect((await czech.$eval("html", (e) => e.lang)) === "cs", "the Czech page's language");
+  expect((await text(czech, "#run")) === "Spustit", "the Czech page's Run");
+  expect((await text(czech, "#examples li:first-child button")) === "Stranky", "the Czech page's first example");
+  const dark = await czech.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
+  expect(/^rgb\((\d+), (\d+), (\d+)\)$/.test(dark) && dark.match(/\d+/g).every((c) => Number(c) < 80), `the dark page's background: ${dark}`);
+  await shoot(czech, "czech-dark");
+  await accessibility(czech, "in Czech, in the dark");
+  await czech.browserContext().close();
+
+  // On a phone's width the halves stand one above the other, and Run is in
+  // the first screen.
   await page.setViewport({ width: 390, height: 844, isMobile: true });
+  await page.evaluate(() => window.scrollTo(0, 0));
   const stacked = await page.evaluate(() => {
     const [a, b] = document.querySelectorAll("main > section");
     return b.getBoundingClientRect().top >= a.getBoundingClientRect().bottom;
@@ -176,7 +494,9 @@ try {
   expect(stacked, "the page stacks its halves on a phone's width");
   const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
   expect(wide <= 0, `the page is ${wide} pixels wider than a phone's screen`);
-  await page.screenshot({ path: join(artefacts, "5-phone.png"), fullPage: true });
+  const runAt = await page.$eval("#run", (e) => e.getBoundingClientRect().bottom);
+  expect(runAt <= 844, `Run is ${Math.round(runAt)} px down on a phone`);
+  await shoot(page, "phone");
   expect(problems.length === 0, `the page reported: ${problems.join("; ")}`);
 } finally {
   await browser.close();
