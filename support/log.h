@@ -34,6 +34,7 @@ void LogLine(IoState& io, RunLog& log, const char* text);
 // Sets the error flag for an error told elsewhere (on the console).
 void MarkError(RunLog& log);
 
-// Logs an error message and sets the error flag.
+// Logs an error message and sets the error flag; a quiet console shows it
+// too.
 void LogError(IoState& io, RunLog& log, const PathStr& text);
 void LogError(IoState& io, RunLog& log, const char* text);
