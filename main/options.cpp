@@ -118,6 +118,8 @@ constexpr UserText kOptionAfterScript = {" stoji za jmenem skriptu; volby patri 
                                         " comes after the script's name; options go before it"};
 constexpr UserText kNoFileBefore = {"za ", "no file name after "};
 constexpr UserText kNoFileAfter = {" chybi jmeno souboru", ""};
+constexpr UserText kNoTargetBefore = {"za ", "no target after "};
+constexpr UserText kNoTargetAfter = {" chybi cil", ""};
 constexpr UserText kOptionBefore = {"volba ", "the option "};
 constexpr UserText kTwiceAfter = {" je zadana dvakrat", " is given twice"};
 constexpr UserText kTogetherBefore = {"volby ", "the options "};
@@ -212,6 +214,7 @@ enum class Refusal : uint8_t {
   kUnknown,
   kNoScript,
   kNoFile,
+  kNoTarget,
   kTwice,
   kTogether,
   kNoRun,
@@ -260,7 +263,8 @@ bool TakeOption(CommandLine& line, Option option, int& n, int words) {
     if (option == Option::kOnly && line.onlyCount == kMostOnly) return Refuse(line, Refusal::kTooMany, n);
     // A word that is an option is no file's name: "--deps --strict S.TXT"
     // would write a file called --strict and run without the check.
-    if (n == words || OptionOf(ParamStr(n + 1)) != Option::kNone) return Refuse(line, Refusal::kNoFile, n);
+    if (n == words || OptionOf(ParamStr(n + 1)) != Option::kNone)
+      return Refuse(line, option == Option::kDeps ? Refusal::kNoFile : Refusal::kNoTarget, n);
     ++n;
     if (option == Option::kDeps)
       line.depsWord = n;
@@ -405,6 +409,8 @@ int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
       return Refused(io, kNoScriptBefore, word, kNoScriptAfter, lineEnd);
     case Refusal::kNoFile:
       return Refused(io, kNoFileBefore, word, kNoFileAfter, lineEnd);
+    case Refusal::kNoTarget:
+      return Refused(io, kNoTargetBefore, word, kNoTargetAfter, lineEnd);
     case Refusal::kTwice:
       return Refused(io, kOptionBefore, word, kTwiceAfter, lineEnd);
     case Refusal::kTogether:

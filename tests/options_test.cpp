@@ -296,7 +296,8 @@ TEST_F(Options, ACommandLineThatNamesNoRunIsRefusedAtOnce) {
       {{"--batch", "-q", "--quiet", "S.TXT"},
        "pelmoran: volba --quiet je zadana dvakrat\n",
        "pelmoran: the option --quiet is given twice\n"},
-      {{"--batch", "--only"}, "pelmoran: za --only chybi jmeno souboru\n", "pelmoran: no file name after --only\n"},
+      {{"--batch", "--only"}, "pelmoran: za --only chybi cil\n", "pelmoran: no target after --only\n"},
+      {{"--batch", "--only", "-x", "S.TXT"}, "pelmoran: za --only chybi cil\n", "pelmoran: no target after --only\n"},
       {{"--deps", "--strict", "S.TXT"}, "pelmoran: za --deps chybi jmeno souboru\n",
        "pelmoran: no file name after --deps\n"},
       // Split at its space, the second half would be read as the script.
