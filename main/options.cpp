@@ -431,18 +431,27 @@ int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
 
 // The targets --only asks for, as the command line names them, and whether a
 // command of the run wrote each.
+// Taken from the command line once, not again for every command.
 struct OnlyTargets {
   int count = 0;
-  const int* words = nullptr;
+  PathStr names[kMostOnly];
   bool written[kMostOnly];
 };
 OnlyTargets Only;
+
+void TakeOnlyTargets(const CommandLine& line) {
+  Only.count = line.onlyCount;
+  for (int i = 0; i < line.onlyCount; ++i) {
+    Only.names[i] = ParamStr(line.onlyWords[i]);
+    Only.written[i] = false;
+  }
+}
 
 // A command runs when --only names its target as the script does.
 bool RunsCommand(const PathStr& target) {
   bool runs = false;
   for (int i = 0; i < Only.count; ++i) {
-    if (!SameText(ParamStr(Only.words[i]), target)) continue;
+    if (!SameText(Only.names[i], target)) continue;
     Only.written[i] = true;
     runs = true;
   }
@@ -452,7 +461,7 @@ bool RunsCommand(const PathStr& target) {
 bool Unwritten(int n, PathStr& target) {
   for (int i = 0; i < Only.count; ++i) {
     if (Only.written[i] || n-- != 0) continue;
-    target = ParamStr(Only.words[i]);
+    target = Only.names[i];
     return true;
   }
   return false;
@@ -545,9 +554,7 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
   options.lineEnd = lineEnd;
   options.quiet = line.quietWord != 0;
   if (line.onlyCount != 0) {
-    Only.count = line.onlyCount;
-    Only.words = line.onlyWords;
-    for (bool& written : Only.written) written = false;
+    TakeOnlyTargets(line);
     options.runsCommand = RunsCommand;
     options.unwritten = Unwritten;
   }
