@@ -55,11 +55,8 @@ DependencyPlace PlaceDependencies(IoState& io, ScriptReader& reader, RunLog& log
     case WriteRefusal::kKernels: place.clash = DependencyClash::kKernels; return place;
     case WriteRefusal::kNone: break;
   }
-  if (SameFile(file, Reach(Str(kRunLogName)))) {
-    place.clash = DependencyClash::kRunLog;
-  } else if (longNameMode && SameFile(file, Reach(Str(kTempOutputName)))) {
-    place.clash = DependencyClash::kTempOutput;
-  }
+  if (const char* own = RunsOwnNameReached(file, longNameMode))
+    place.clash = SameText(Str(own), kRunLogName) ? DependencyClash::kRunLog : DependencyClash::kTempOutput;
   const Reached script = Reach(scriptName);
   if (place.clash == DependencyClash::kNone && SameFile(file, script)) {
     place.clash = DependencyClash::kScript;

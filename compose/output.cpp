@@ -42,6 +42,12 @@ void MoveToTarget(IoState& io, CommandOutput& output, RunLog& log) {
 
 }  // namespace
 
+const char* RunsOwnNameReached(const Reached& reached, bool longNameMode) {
+  if (SameFile(reached, Reach(Str(kRunLogName)))) return kRunLogName;
+  if (longNameMode && SameFile(reached, Reach(Str(kTempOutputName)))) return kTempOutputName;
+  return nullptr;
+}
+
 bool OpenOutput(IoState& io, CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log) {
   StartOutputBuffer(output.buffer);
   if (longNameMode) {

@@ -71,17 +71,6 @@ void OpenScript(RunState& run, int scriptWord, const PathStr& script) {
     NoteIo(run.io, kIoNameRefused);
 }
 
-// The run writes its log and, in long-name mode, its temporary output under
-// fixed names; a script that one of them reaches would be lost to it. The
-// fixed name it is, or null.
-const char* OwnNameOfScript(const RunState& run, const PathStr& script) {
-  if (script.Empty()) return nullptr;
-  const Reached reached = Reach(script);
-  if (SameFile(reached, Reach(Str(kRunLogName)))) return kRunLogName;
-  if (run.longNameMode && SameFile(reached, Reach(Str(kTempOutputName)))) return kTempOutputName;
-  return nullptr;
-}
-
 void CreateRunLog(RunState& run, const PathStr& script) {
   TextCreate(run.io, run.log.file, Str(kRunLogName));
   if (IoResult(run.io) != 0) return;  // the run goes on; its log lines are lost
@@ -190,7 +179,10 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
     if (end == RunEnd::kInteractive) WaitForEnter(run.io);
     return Status(end, kStatusScriptUnread);
   }
-  if (const char* own = OwnNameOfScript(run, script)) {
+  // A script that the run's log or temporary output reaches would be lost
+  // to it.
+  const char* own = script.Empty() ? nullptr : RunsOwnNameReached(Reach(script), run.longNameMode);
+  if (own != nullptr) {
     TextClose(run.io, run.script.file);
     IoResult(run.io);
     PathStr line = Message(kScriptIsOwnBefore, script, kScriptIsOwnMiddle);
