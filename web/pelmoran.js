@@ -77,7 +77,7 @@ class Pelmoran {
     for (const file of withFolders(files)) {
       const name = nameBytes(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
-      const room = x.pelmoran_room(name.length + bytes.length);
+      const room = x.pelmoran_room(name.length + bytes.length) >>> 0;
       if (room !== 0) {
         this.#memory().set(name, room);
         this.#memory().set(bytes, room + name.length);
@@ -86,7 +86,7 @@ class Pelmoran {
       if (put !== 0) throw layoutFailure(put, file, bytes.length);
     }
     const words = args instanceof Uint8Array ? args : encoder.encode(args.join(" "));
-    const room = x.pelmoran_room(words.length);
+    const room = x.pelmoran_room(words.length) >>> 0;
     if (room === 0) throw new LayoutError("noRoom", "", "there is no memory left for the command line");
     this.#memory().set(words, room);
     const status = x.pelmoran_run(words.length, longNames ? 1 : 0, english ? 1 : 0);
@@ -102,8 +102,12 @@ class Pelmoran {
     return new Uint8Array(this.exports.memory.buffer);
   }
 
+  // The module's addresses and sizes are unsigned 32-bit numbers, which reach
+  // JavaScript as signed ones: past 2 GiB they would be negative.
   #copy(at, size) {
-    return size === 0 ? new Uint8Array(0) : this.#memory().slice(at, at + size);
+    const from = at >>> 0;
+    const n = size >>> 0;
+    return n === 0 ? new Uint8Array(0) : this.#memory().slice(from, from + n);
   }
 
   #files() {
