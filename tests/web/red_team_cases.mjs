@@ -1,8 +1,9 @@
 // The playground attacked as other users use it: each case is a way the page
 // breaks today, driven in headless Chromium as a person (or a hostile link)
-// drives it, and asserting what the page should do. They fail until the page
-// is mended, so ctest does not run this file; a case that holds can move into
-// browser_test.mjs. Prints one line a case; exits 1 when any case fails.
+// drives it, and asserting what the page should do. They fail until the web
+// host is mended, so ctest does not run this file; a case that holds moves
+// into browser_test.mjs, as the page's own cases have. Prints one line a
+// case; exits 1 when any case fails.
 //   node red_team_cases.mjs WEB_FOLDER PUPPETEER_FOLDER POSIX_PROGRAM POSIX_NOLFN_PROGRAM ARTEFACTS [CASE...]
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -93,19 +94,6 @@ const pageOutputs = (page) =>
     }
     return found;
   });
-const typeAtEnd = async (page, typed) => {
-  await page.focus("#text");
-  await page.keyboard.down("Control");
-  await page.keyboard.press("End");
-  await page.keyboard.up("Control");
-  await page.keyboard.type(typed);
-};
-// Holds the worker for ms, as a long run does: what the page asks meanwhile waits.
-const holdWorker = (page, ms) =>
-  page.workers()[0].client
-    .send("Runtime.evaluate", { expression: `{ const end = Date.now() + ${ms}; while (Date.now() < end); }` })
-    .catch(() => {});
-
 // The POSIX program's changed files (size and hash), deleted files and exit
 // status for the same files, in a folder of its own. No name given here
 // reaches outside it.
@@ -149,44 +137,16 @@ const sorted = (o) => JSON.stringify(Object.fromEntries(Object.entries(o).sort()
 // Each returns the list of what went wrong, empty when the page did right.
 
 const cases = {
-  // A stored state in another shape than this page's (a page of another
-  // version kept it) throws inside the worker outside its guard; the worker's
-  // queue is then rejected for good, so no check or run answers again and
-  // the page says "Running…" for ever, even for an example.
-  async "stored state of another version"() {
-    const page = await opened();
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const request = indexedDB.open("pelmoran-playground", 1);
-      request.onsuccess = () => {
-        const step = request.result.transaction("work", "readwrite");
-        step.objectStore("work").put({ files: [{ name: "S.TXT", text: "A.TXT = %a%\n" }], script: "S.TXT" }, "current");
-        step.oncomplete = () => resolve(request.result.close());
-        step.onerror = reject;
-      };
-    }));
-    await page.reload();
-    await sleep(3000);
-    const wrong = [];
-    const first = await seen(page);
-    if (first.status === "Running…" || first.findings === "")
-      wrong.push(`the kept files neither run nor say why: status "${first.status}", findings "${first.findings}"`);
-    await page.$eval("#status", (e) => (e.textContent = ""));
-    await page.click("#examples li:nth-child(1) button");
-    await sleep(3000);
-    const after = await seen(page);
-    if (!after.status.includes("exit status")) wrong.push(`an example no longer runs: status "${after.status}"`);
-    return wrong;
-  },
-
-  // Past 2 GiB of module memory the page reads the module's addresses as
-  // negative numbers: the outputs come back under names taken from file
-  // bytes ("AAAAA") with exit status 0; near 4 GiB the module faults where
-  // it should say it ran out. Each command of pelmoran writes VYSTUP.$$$
-  // anew and no room is taken back, so 140 copies of an 8 MB file get there.
-  async "a run that writes past 2 GiB in all"() {
+  // Waits for the web host's fix. Near 4 GiB the module faults where it
+  // should say it ran out: its room is reckoned in 32 bits, which wrap, and
+  // each command of pelmoran writes VYSTUP.$$$ anew with no room taken back,
+  // so 300 copies of an 8 MB file get there. (Past 2 GiB, at 140 copies,
+  // the page once read the module's addresses as negative numbers; the
+  // browser test guards that.)
+  async "a run that writes near 4 GiB in all"() {
     const page = await opened();
     const wrong = [];
-    for (const commands of [140, 300]) {
+    for (const commands of [300]) {
       const files = [["S.TXT", repeat("T.TXT = BIG", commands) + "DONE.TXT = %done%\r\n"], ["BIG", "A".repeat(8_000_000)]];
       await openLink(page, filesLink(files, "S.TXT"), 60000);
       const shown = await seen(page);
@@ -200,7 +160,8 @@ const cases = {
     return wrong;
   },
 
-  // The web host finds a file by its spelling, not by what the name reaches:
+  // Waits for the web host's fix. The web host finds a file by its
+  // spelling, not by what the name reaches:
   // ./A.TXT, D/../A.TXT and D//A.TXT are not A.TXT and D/A.TXT there, a
   // target named TROB.LOG or VYSTUP.$$$ passes the guard, and the long-name
   // run leaves VYSTUP.$$$ behind with a log of a failed rename.
@@ -231,179 +192,6 @@ const cases = {
     return wrong;
   },
 
-  // Two tabs keep their files in the same record: the tab that saves last
-  // wins, and the other tab's edits are gone at its next reload, unasked.
-  async "two tabs editing the kept files"() {
-    const context = await browser.createBrowserContext();
-    const a = await newPage(context);
-    await a.goto(address);
-    await ran(a);
-    const b = await newPage(context);
-    await b.goto(address);
-    await ran(b);
-    await typeAtEnd(a, "\nFROM_A.TXT = %a%\n");
-    await sleep(1200);
-    await typeAtEnd(b, "\nFROM_B.TXT = %b%\n");
-    await sleep(1200);
-    const warned = (await seen(a)).notice !== "";
-    await a.reload();
-    await sleep(3000);
-    const kept = (await seen(a)).text.includes("FROM_A");
-    return kept || warned ? [] : ["tab A's edit is lost after tab B saved, and A was not told"];
-  },
-
-  // A run takes the files as they were when Run was pressed; keys typed while
-  // it works leave its outputs marked up to date when it ends.
-  async "typing while a run works"() {
-    const page = await opened();
-    holdWorker(page, 3000);
-    await sleep(200);
-    await page.click("#run");
-    await sleep(100);
-    await typeAtEnd(page, "\nLATE.TXT = %late%\n");
-    await ran(page);
-    await sleep(500);
-    const shown = await seen(page);
-    return !shown.outputs.includes("LATE.TXT") && !shown.stale
-      ? ["the outputs of a run that started before the last keys are not marked out of date"]
-      : [];
-  },
-
-  // Undo brings the user's files back under the example's outputs and status,
-  // which are not marked out of date.
-  async "Undo after an example"() {
-    const page = await opened();
-    await typeAtEnd(page, "\nMINE.TXT = %mine%\n");
-    await sleep(800);
-    await page.$eval("#status", (e) => (e.textContent = ""));
-    await page.click("#examples li:nth-child(3) button");
-    await ran(page);
-    await page.click("#undo");
-    await sleep(1000);
-    const shown = await seen(page);
-    const ofExample = shown.outputs.some((name) => name.startsWith("D10"));
-    return ofExample && !shown.stale ? [`after Undo the letters' outputs (${shown.outputs.join(", ")}) are shown as up to date`] : [];
-  },
-
-  // A link of no files replaces the files with nothing and says nothing; the
-  // last run's outputs stay, unmarked.
-  async "a link with no files"() {
-    const page = await opened();
-    await openLink(page, linkOf(JSON.stringify({ script: "", mode: "--batch", files: [] })));
-    await sleep(500);
-    const shown = await seen(page);
-    const wrong = [];
-    if (shown.files.length === 0) wrong.push("the link's empty list of files replaced the files in the page");
-    if (!shown.notice.includes("does not hold files")) wrong.push(`the page does not say what is wrong with the link: "${shown.notice}"`);
-    return wrong;
-  },
-
-  // A link's names are not held to what the page's own dialogs allow: a name
-  // outside ISO 8859-1 reaches the tool as ?, so a run that touches nothing
-  // shows ?.TXT written and ř.TXT deleted; two such names make every check
-  // fail over a file "?.TXT" the page does not have; a name of 300
-  // characters is taken without a word.
-  async "names a link gives that the tool cannot hold"() {
-    const page = await opened();
-    const wrong = [];
-    const linkWith = (names) =>
-      linkOf(JSON.stringify({ script: "S.TXT", mode: "--batch",
-        files: [["S.TXT", base64url(Buffer.from("A.TXT = %a%\r\n"))], ...names.map((n) => [n, base64url(Buffer.from("x"))])] }));
-    await openLink(page, linkWith(["ř.TXT"]));
-    let shown = await seen(page);
-    if (shown.gone.length || shown.outputs.includes("?.TXT"))
-      wrong.push(`a run that touches only A.TXT shows ${shown.outputs.join(", ")} written and ${shown.gone.join(", ")} deleted`);
-    if (!/ř.*ISO 8859-1|ISO 8859-1.*ř/s.test(shown.findings + shown.notice)) wrong.push("the name ř.TXT is not said to be outside ISO 8859-1");
-    await openLink(page, linkWith(["ř.TXT", "ž.TXT"]));
-    shown = await seen(page);
-    if (/\?\.TXT/.test(shown.findings + shown.status)) wrong.push(`the page speaks of a file it does not have: "${shown.status}"`);
-    await openLink(page, linkWith(["B".repeat(300)]));
-    shown = await seen(page);
-    if (!/255/.test(shown.findings + shown.notice)) wrong.push("a name of 300 characters is taken without a word");
-    return wrong;
-  },
-
-  // The page puts the script's name after the mode as it is, so a script
-  // named -S.TXT or --help is read as an option: "unknown option", or the
-  // help text, in place of the run.
-  async "a script whose name begins with a dash"() {
-    const page = await opened();
-    const wrong = [];
-    for (const name of ["-S.TXT", "--help"]) {
-      await openLink(page, filesLink([[name, "A.TXT = %a%\r\n"]], name));
-      const shown = await seen(page);
-      if (!shown.outputs.includes("A.TXT")) wrong.push(`the script ${name} is not run: "${shown.status}"`);
-    }
-    return wrong;
-  },
-
-  // After the browser refuses to keep the files, the page still says they
-  // are kept; once the notice is closed, nothing tells of later failures.
-  async "the browser's storage full"() {
-    const context = await browser.createBrowserContext();
-    const page = await newPage(context);
-    await page.evaluateOnNewDocument(() => {
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (...given) {
-        if (window.storageFull) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
-        return put.apply(this, given);
-      };
-    });
-    await page.goto(address);
-    await ran(page);
-    await typeAtEnd(page, "\n; kept\n");
-    await sleep(1000);
-    await page.evaluate(() => (window.storageFull = true));
-    await typeAtEnd(page, "; not kept\n");
-    await sleep(1000);
-    const shown = await seen(page);
-    return shown.kept.includes("are kept") ? [`the page says "${shown.kept}" after the browser refused to keep them`] : [];
-  },
-
-  // A run that does not end (a long one, or a worker that hangs) cannot be
-  // stopped: "Running…" stays, and every check waits behind it.
-  async "a run that does not end"() {
-    const page = await opened();
-    holdWorker(page, 60000);
-    await sleep(200);
-    await page.click("#run");
-    await sleep(3000);
-    const controls = await page.$$eval("button", (b) => b.filter((x) => x.offsetParent && !x.disabled).map((x) => x.textContent));
-    const stop = controls.find((c) => /stop|cancel|zastavit/i.test(c));
-    if (!stop) return [`no control stops the run; the buttons: ${controls.slice(0, 8).join(", ")}…`];
-    return [];
-  },
-
-  // The run of a link that cannot be handed to the tool fails, and the
-  // outputs of the files before it stay on screen, unmarked.
-  async "the outputs when a link's files cannot run"() {
-    const page = await opened();
-    await openLink(page, filesLink([["S.TXT", "A.TXT = %a%\r\n"], ["A", "x"], ["A/B", "y"]], "S.TXT"));
-    const shown = await seen(page);
-    const wrong = [];
-    if (shown.outputs.includes("INDEX.HTM") && !shown.stale) wrong.push("the site's outputs stay, shown as up to date");
-    if (/two files are named A/.test(shown.status)) wrong.push(`a file and a folder of one name are called "${shown.status}"`);
-    return wrong;
-  },
-
-  // The cap is on the unpacked JSON, whose base64 is 4/3 of the files: a
-  // link of 25.5 MB of files is refused as "larger than 32 MB".
-  async "a link of 25.5 MB of files"() {
-    const page = await opened();
-    await openLink(page, filesLink([["S.TXT", "A.TXT = BIG\r\n"], ["BIG", "A".repeat(25_500_000)]], "S.TXT"), 60000);
-    const shown = await seen(page);
-    return shown.notice.includes("larger than 32 MB") ? [`refused: "${shown.notice}"`] : [];
-  },
-
-  // The notice of a bad link stays after a good one opens, and still says
-  // the page shows the files it had.
-  async "a good link after a bad one"() {
-    const page = await opened();
-    await openLink(page, `${address}#files=AAAA`);
-    await openLink(page, filesLink([["S.TXT", "A.TXT = %a%\r\n"]], "S.TXT"));
-    const shown = await seen(page);
-    return shown.notice.includes("cannot be opened") ? [`the old notice stays: "${shown.notice}"`] : [];
-  },
 };
 
 // -- Run them ----------------------------------------------------------------
