@@ -15,6 +15,7 @@
 
 #include "host/fnv.h"
 #include "host/host.h"
+#include "host/letter_case.h"
 #include "host/posix/host.h"
 #include "host/posix/syscalls.h"
 
@@ -31,8 +32,6 @@ bool DirectoryPart(const char* name, char (&dir)[PATH_MAX], size_t* n) {
   dir[*n] = 0;
   return true;
 }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 uint64_t Mix(uint64_t h) {
   h ^= h >> 33;
@@ -80,7 +79,7 @@ Folder& FolderOf(const char* dir, uint32_t* id) {
 
 bool SameIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)
-    if (Upper(*a) != Upper(*b)) return false;
+    if (!SameFolded(*a, *b)) return false;
   return *a == *b;
 }
 

@@ -10,6 +10,7 @@
 
 #include "host/fnv.h"
 #include "host/host.h"
+#include "host/letter_case.h"
 
 namespace {
 
@@ -403,8 +404,6 @@ uint16_t OwnBlocked(const char* name, bool* blocked) {
   return 0;
 }
 
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
 // Another entry of the name's folder whose name differs in letter case alone.
 uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
   const uint32_t n = NameLength(name);
@@ -412,9 +411,7 @@ uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
     const Entry& e = Entries[i];
     if (!e.used || e.nameLength != n || SameName(e, name)) continue;
     bool alike = true;
-    for (uint32_t k = 0; k < n && alike; ++k)
-      alike = Upper(static_cast<uint8_t>(e.name[k])) == Upper(static_cast<uint8_t>(name[k])) &&
-              ((e.name[k] == '/') == (name[k] == '/'));
+    for (uint32_t k = 0; k < n && alike; ++k) alike = SameFolded(e.name[k], name[k]);
     if (!alike || n + 1 > capacity) continue;
     __builtin_memcpy(result, e.name, n);
     result[n] = 0;

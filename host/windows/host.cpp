@@ -7,6 +7,7 @@
 
 #include "host/fnv.h"
 #include "host/host.h"
+#include "host/letter_case.h"
 #include "host/own_files.h"
 #include "host/windows/host.h"
 
@@ -256,10 +257,8 @@ uint16_t Identify(const char* name, HostIdentity* identity) {
   const DWORD n = GetFullPathNameA(name, MAX_PATH, full, &part);
   if (n == 0 || n >= MAX_PATH || part == nullptr) return kHostPathNotFound;
   int length = 0;
-  for (; part[length] != 0 && length < static_cast<int>(sizeof identity->last); ++length) {
-    const char c = part[length];
-    identity->last[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
+  for (; part[length] != 0 && length < static_cast<int>(sizeof identity->last); ++length)
+    identity->last[length] = static_cast<char>(FoldCase(static_cast<uint8_t>(part[length])));
   identity->lastLength = static_cast<uint8_t>(length);
   *part = 0;
   HostIdentity folder;
