@@ -139,14 +139,19 @@ uint16_t OwnBlocked(const char* name, bool* blocked) {
   return 0;
 }
 
-// Another entry of the name's folder whose name differs in letter case alone.
+// Another entry of the name's folder whose last part differs from the
+// name's in letter case alone. The folder is the one the name gives, byte for
+// byte: where names tell case, a folder in another case is another folder.
 uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
   const uint32_t n = WebNameLength(name);
+  const uint32_t last = static_cast<uint32_t>(WebFolderLength(name) + 1);
   for (int32_t i = 0; i < WebState.files.count; ++i) {
     const WebEntry& e = WebState.files.entries[i];
-    if (!e.used || e.nameLength != n || __builtin_memcmp(e.name, name, n) == 0) continue;
+    if (!e.used || e.nameLength != n || __builtin_memcmp(e.name, name, last) != 0 ||
+        __builtin_memcmp(e.name, name, n) == 0)
+      continue;
     bool alike = true;
-    for (uint32_t k = 0; k < n && alike; ++k) alike = SameFolded(e.name[k], name[k]);
+    for (uint32_t k = last; k < n && alike; ++k) alike = SameFolded(e.name[k], name[k]);
     if (!alike || n + 1 > capacity) continue;
     __builtin_memcpy(result, e.name, n);
     result[n] = 0;
