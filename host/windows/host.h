@@ -1,5 +1,5 @@
 // The Windows host's start-up: what it hands to the table before a run.
 #pragma once
 
-// Fills in the standard handles.
+// Takes the standard handles the process was given.
 void WindowsHostStart();
