@@ -35,6 +35,9 @@ set(windows_sources ${PELMORAN_SYSTEM_SOURCES} ${PELMORAN_CHECK_SOURCES}
     host/memory.cpp)
 pelmoran_cross_objects(windows_objects Windows ${PROJECT_BINARY_DIR}/windows ${PELMORAN_WINDOWS_CXX} windows_flags
                        ${windows_sources})
+# The host's own objects, whose variables the test windows/state-objects lists.
+set(PELMORAN_WINDOWS_HOST_OBJECTS ${windows_objects})
+list(FILTER PELMORAN_WINDOWS_HOST_OBJECTS INCLUDE REGEX "/host_windows_[^/]*\\.o$")
 
 # Linked in windows/ and copied up: a dependency on build/pelmoran.exe would
 # be taken for one on the POSIX program's target.
