@@ -252,7 +252,7 @@ void Exit(int status) { exit(status); }
 
 }  // namespace
 
-const HostTable MemoryHost = {
+const HostTable InMemoryHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,
@@ -302,7 +302,6 @@ std::map<std::string, std::string>& MemoryFiles() { return State.files; }
 std::vector<int>& MemoryWrites(const std::string& name) { return State.writes[name]; }
 
 void MemoryHostReset() {
-  Host = MemoryHost;
   State = MemoryHostState{};
 }
 

@@ -228,7 +228,7 @@ uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
 
 }  // namespace
 
-HostTable Host = {
+const HostTable WindowsHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,

@@ -1,5 +1,10 @@
-// The Windows host's start-up: what it hands to the table before a run.
+// The Windows host: its table, and the start-up that hands it the standard
+// handles before a run.
 #pragma once
+
+#include "host/host.h"
+
+extern const HostTable WindowsHost;
 
 // Takes the standard handles the process was given.
 void WindowsHostStart();
