@@ -1,6 +1,7 @@
 // The entry point of the web program: the page lays the files out, writes
 // the command line into the module's room and runs it here, as a user of the
 // POSIX program would type it; the files and the console are read back after.
+#include "host/web/exports.h"
 #include "host/web/host.h"
 #include "main/options.h"
 

@@ -1,19 +1,13 @@
-// The web host's calls for the page: what it lays out before a run and
-// reads back after it.
+// The web host's calls for the page, over the host's state.
+#include "host/web/exports.h"
+
 #include <cstdint>
 
 #include "host/web/file_table.h"
-#include "host/web/host.h"
 #include "host/web/state.h"
 #include "host/web/store.h"
 
 namespace {
-
-// What pelmoran_put answers.
-constexpr int kPut = 0;
-constexpr int kPutNoRoom = 1;     // the memory cannot grow so far
-constexpr int kPutBadName = 2;    // empty, or with a zero byte
-constexpr int kPutNameTaken = 3;  // a file or a folder of that name was put before
 
 const WebEntry& EntryAt(int i) { return WebState.files.entries[i]; }
 
@@ -21,15 +15,12 @@ const WebEntry& EntryAt(int i) { return WebState.files.entries[i]; }
 
 extern "C" {
 
-// The next tree begins: the store is handed out again from its first byte.
 __attribute__((export_name("pelmoran_reset"))) void pelmoran_reset() { WebState = WebHostState{}; }
 
 __attribute__((export_name("pelmoran_room"))) uint8_t* pelmoran_room(uint32_t n) {
   return WebReserve(WebState.store, n) ? WebStoreTop(WebState.store) : nullptr;
 }
 
-// A file, or a folder, whose name (nameLength bytes) and bytes stand in the
-// room; both stay where they are.
 __attribute__((export_name("pelmoran_put"))) int pelmoran_put(uint32_t nameLength, uint32_t size, int folder,
                                                               int readOnly) {
   uint8_t* at = pelmoran_room(nameLength + size);
@@ -57,7 +48,6 @@ __attribute__((export_name("pelmoran_put"))) int pelmoran_put(uint32_t nameLengt
   return kPut;
 }
 
-// Whether the last run's memory could not grow for a file it wrote.
 __attribute__((export_name("pelmoran_starved"))) int pelmoran_starved() { return WebState.store.starved ? 1 : 0; }
 
 __attribute__((export_name("pelmoran_entries"))) int pelmoran_entries() { return WebState.files.count; }
