@@ -5,12 +5,10 @@
 
 #include "host/fnv.h"
 #include "host/host.h"
-#include "host/windows/state.h"
 #include "host/windows/system.h"
 
 // The directory's name does not tell case, so neither does its hash.
-uint16_t WindowsHoldDirectory(bool wait) {
-  HANDLE& lock = WindowsState.directoryLock;
+uint16_t WindowsHoldDirectory(HANDLE& lock, bool wait) {
   if (lock != nullptr) return 0;
   char dir[MAX_PATH];
   const DWORD n = GetCurrentDirectoryA(MAX_PATH, dir);
@@ -27,8 +25,7 @@ uint16_t WindowsHoldDirectory(bool wait) {
   return waited == WAIT_TIMEOUT ? kHostLockViolation : kHostFailed;
 }
 
-uint16_t WindowsReleaseDirectory() {
-  HANDLE& lock = WindowsState.directoryLock;
+uint16_t WindowsReleaseDirectory(HANDLE& lock) {
   if (lock == nullptr) return 0;
   ReleaseMutex(lock);
   CloseHandle(lock);

@@ -2,7 +2,10 @@
 // a mutex named after the directory, so that no file is made for it.
 #pragma once
 
+#include <windows.h>
+
 #include "host/host.h"
 
-uint16_t WindowsHoldDirectory(bool wait);
-uint16_t WindowsReleaseDirectory();
+// lock: the mutex while it is held, else null.
+uint16_t WindowsHoldDirectory(HANDLE& lock, bool wait);
+uint16_t WindowsReleaseDirectory(HANDLE& lock);

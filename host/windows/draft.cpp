@@ -11,7 +11,6 @@
 
 #include "host/host.h"
 #include "host/windows/identity.h"
-#include "host/windows/state.h"
 #include "host/windows/system.h"
 
 namespace {
@@ -25,8 +24,7 @@ uint16_t PutInPlace(const WindowsDraft& draft, const char* name) {
 
 }  // namespace
 
-uint16_t WindowsCreateDraft(const char* name, HostHandle* handle) {
-  WindowsDraft& draft = WindowsState.draft;
+uint16_t WindowsCreateDraft(WindowsDraft& draft, const char* name, HostHandle* handle) {
   if (draft.open) return kHostTooManyFiles;
   const DWORD a = Attributes(name);
   if (a != kNoFile && (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
@@ -50,9 +48,8 @@ uint16_t WindowsCreateDraft(const char* name, HostHandle* handle) {
   return 0;
 }
 
-uint16_t WindowsFinishDraft(HostHandle handle, const char* name, bool keep) {
-  WindowsDraft& draft = WindowsState.draft;
-  if (!draft.open || ToHandle(handle) != draft.handle) return kHostBadHandle;
+uint16_t WindowsFinishDraft(WindowsDraft& draft, HostHandle handle, const char* name, bool keep) {
+  if (!draft.open || handle != FromHandle(draft.handle)) return kHostBadHandle;
   uint16_t code = Answer(CloseHandle(draft.handle));
   draft.open = false;
   if (keep && code == 0) code = PutInPlace(draft, name);

@@ -16,5 +16,5 @@ struct WindowsDraft {
   char name[MAX_PATH];
 };
 
-uint16_t WindowsCreateDraft(const char* name, HostHandle* handle);
-uint16_t WindowsFinishDraft(HostHandle handle, const char* name, bool keep);
+uint16_t WindowsCreateDraft(WindowsDraft& draft, const char* name, HostHandle* handle);
+uint16_t WindowsFinishDraft(WindowsDraft& draft, HostHandle handle, const char* name, bool keep);

@@ -20,6 +20,21 @@ WindowsHostState WindowsState;
 
 namespace {
 
+// The table's standard handles are the numbers GetStdHandle takes, which no
+// open file's handle is: each stands for the handle the process was given.
+constexpr HostHandle kStandardInput = static_cast<HostHandle>(STD_INPUT_HANDLE);
+constexpr HostHandle kStandardOutput = static_cast<HostHandle>(STD_OUTPUT_HANDLE);
+constexpr HostHandle kStandardError = static_cast<HostHandle>(STD_ERROR_HANDLE);
+
+// The system's handle of one the table holds, sign-extended as FromHandle
+// took it.
+HANDLE ToHandle(HostHandle h) {
+  if (h == kStandardInput) return WindowsState.standardInput;
+  if (h == kStandardOutput) return WindowsState.standardOutput;
+  if (h == kStandardError) return WindowsState.standardError;
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(h));
+}
+
 uint16_t OpenWith(const char* name, DWORD access, DWORD disposition, DWORD flags, HostHandle* handle) {
   HANDLE h = CreateFileA(name, access, kShareAll, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastCode();
@@ -221,6 +236,27 @@ uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
   return 0;
 }
 
+// The entries whose files keep their part of the state in it.
+uint16_t CreateOwn(const char* name, bool, HostHandle* handle) {
+  return WindowsCreateOwn(WindowsState.ownFiles, name, handle);
+}
+
+uint16_t RemoveOwn(const char* name) { return WindowsRemoveOwn(WindowsState.ownFiles, name); }
+
+uint16_t Rename(const char* oldName, const char* newName) {
+  return WindowsRename(WindowsState.move, WindowsState.ownFiles, oldName, newName);
+}
+
+uint16_t CreateDraft(const char* name, HostHandle* handle) { return WindowsCreateDraft(WindowsState.draft, name, handle); }
+
+uint16_t FinishDraft(HostHandle handle, const char* name, bool keep) {
+  return WindowsFinishDraft(WindowsState.draft, handle, name, keep);
+}
+
+uint16_t HoldDirectory(bool wait) { return WindowsHoldDirectory(WindowsState.directoryLock, wait); }
+
+uint16_t ReleaseDirectory() { return WindowsReleaseDirectory(WindowsState.directoryLock); }
+
 [[noreturn]] void Exit(int status) {
   ExitProcess(static_cast<UINT>(status));
   __builtin_unreachable();
@@ -232,7 +268,7 @@ const HostTable WindowsHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,
-    .createOwn = WindowsCreateOwn,
+    .createOwn = CreateOwn,
     .read = Read,
     .write = Write,
     .gatherArea = WindowsState.gatherArea,
@@ -241,9 +277,9 @@ const HostTable WindowsHost = {
     .readArea = WindowsState.readArea,
     .readSize = sizeof WindowsState.readArea,
     .close = Close,
-    .removeOwn = WindowsRemoveOwn,
-    .createDraft = WindowsCreateDraft,
-    .finishDraft = WindowsFinishDraft,
+    .removeOwn = RemoveOwn,
+    .createDraft = CreateDraft,
+    .finishDraft = FinishDraft,
     .copy = Copy,
     .size = Size,
     .lookUp = LookUp,
@@ -255,12 +291,12 @@ const HostTable WindowsHost = {
     .commandTail = CommandTail,
     .wordWithBlank = nullptr,
     .currentDir = CurrentDir,
-    .holdDirectory = WindowsHoldDirectory,
-    .releaseDirectory = WindowsReleaseDirectory,
+    .holdDirectory = HoldDirectory,
+    .releaseDirectory = ReleaseDirectory,
     .lfnVolumeInfo = VolumeInfo,
     .lfnShortName = ShortName,
     .lfnDelete = Delete,
-    .lfnRename = WindowsRename,
+    .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
     .sameBytes = SameBytes,
     .renameReplaces = true,
@@ -268,9 +304,9 @@ const HostTable WindowsHost = {
     .milliseconds = Milliseconds,
     .language = Language,
     .exit = Exit,
-    .standardInput = kWindowsStandardInput,
-    .standardOutput = kWindowsStandardOutput,
-    .standardError = kWindowsStandardError,
+    .standardInput = kStandardInput,
+    .standardOutput = kStandardOutput,
+    .standardError = kStandardError,
 };
 
 void WindowsHostStart() {

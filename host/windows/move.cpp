@@ -5,7 +5,6 @@
 
 #include "host/host.h"
 #include "host/windows/own_files.h"
-#include "host/windows/state.h"
 #include "host/windows/system.h"
 
 namespace {
@@ -51,18 +50,18 @@ uint16_t MoveAcrossVolumes(const char* oldName, const char* newName) {
 // run's own file: it is opened, known by its identity, and moved by its
 // handle. A read-only target is never replaced, as the system does not
 // replace it.
-uint16_t WindowsRename(const char* oldName, const char* newName) {
+uint16_t WindowsRename(WindowsMove& move, WindowsOwnFiles& files, const char* oldName, const char* newName) {
   const DWORD a = Attributes(newName);
   if (a != kNoFile && (a & FILE_ATTRIBUTE_READONLY) != 0) return kHostAccessDenied;
   HANDLE h = CreateFileA(oldName, DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastCode();
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info) || !MadeByRun(oldName, info)) {
+  if (!GetFileInformationByHandle(h, &info) || !MadeByRun(files, oldName, info)) {
     CloseHandle(h);
     return kHostAccessDenied;
   }
-  const bool moved = MoveHeld(WindowsState.move, h, newName);
+  const bool moved = MoveHeld(move, h, newName);
   const DWORD error = GetLastError();
   CloseHandle(h);
   if (moved) return 0;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "host/host.h"
+#include "host/windows/own_files.h"
 
 // A full path of a long name in a long folder may be longer than MAX_PATH.
 constexpr DWORD kLongestPath = 1024;
@@ -21,4 +22,5 @@ struct WindowsMove {
   WCHAR wideName[kLongestPath];
 };
 
-uint16_t WindowsRename(const char* oldName, const char* newName);
+// Only a file the run made moves.
+uint16_t WindowsRename(WindowsMove& move, WindowsOwnFiles& files, const char* oldName, const char* newName);

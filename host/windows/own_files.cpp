@@ -5,20 +5,19 @@
 
 #include "host/host.h"
 #include "host/windows/identity.h"
-#include "host/windows/state.h"
 #include "host/windows/system.h"
 
 bool SameNameIgnoringCase(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
 
-bool MadeByRun(const char* name, const BY_HANDLE_FILE_INFORMATION& info) {
-  const auto* own = WindowsState.ownFiles.Find(name);
+bool MadeByRun(WindowsOwnFiles& files, const char* name, const BY_HANDLE_FILE_INFORMATION& info) {
+  const auto* own = files.Find(name);
   return own != nullptr && SameFile(own->identity, IdentityIn(info));
 }
 
 // A stale plain file under the name is deleted and the new one made with
 // CREATE_NEW, so that anything planted in between makes the create fail.
-uint16_t WindowsCreateOwn(const char* name, bool, HostHandle* handle) {
-  auto* slot = WindowsState.ownFiles.Take(name);
+uint16_t WindowsCreateOwn(WindowsOwnFiles& files, const char* name, HostHandle* handle) {
+  auto* slot = files.Take(name);
   if (slot == nullptr) return kHostTooManyFiles;
   const DWORD a = Attributes(name);
   if (a != kNoFile) {
@@ -43,8 +42,8 @@ uint16_t WindowsOwnBlocked(const char* name, bool* blocked) {
   return 0;
 }
 
-uint16_t WindowsRemoveOwn(const char* name) {
-  const auto* own = WindowsState.ownFiles.Find(name);
+uint16_t WindowsRemoveOwn(WindowsOwnFiles& files, const char* name) {
+  const auto* own = files.Find(name);
   BY_HANDLE_FILE_INFORMATION info;
   if (own == nullptr || !PlainFile(name, info) || !SameFile(own->identity, IdentityIn(info))) return kHostAccessDenied;
   return Answer(DeleteFileA(name));

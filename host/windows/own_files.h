@@ -14,8 +14,8 @@ bool SameNameIgnoringCase(const char* a, const char* b);
 using WindowsOwnFiles = OwnFileTable<FileIdentity, SameNameIgnoringCase>;
 
 // Whether the file described is the one the run made under the name.
-bool MadeByRun(const char* name, const BY_HANDLE_FILE_INFORMATION& info);
+bool MadeByRun(WindowsOwnFiles& files, const char* name, const BY_HANDLE_FILE_INFORMATION& info);
 
-uint16_t WindowsCreateOwn(const char* name, bool ownerOnly, HostHandle* handle);
+uint16_t WindowsCreateOwn(WindowsOwnFiles& files, const char* name, HostHandle* handle);
 uint16_t WindowsOwnBlocked(const char* name, bool* blocked);
-uint16_t WindowsRemoveOwn(const char* name);
+uint16_t WindowsRemoveOwn(WindowsOwnFiles& files, const char* name);

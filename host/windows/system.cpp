@@ -1,17 +1,9 @@
-// The Windows host's handles and error codes.
+// The Windows host's error codes.
 #include "host/windows/system.h"
 
 #include <windows.h>
 
 #include "host/host.h"
-#include "host/windows/state.h"
-
-HANDLE ToHandle(HostHandle h) {
-  if (h == kWindowsStandardInput) return WindowsState.standardInput;
-  if (h == kWindowsStandardOutput) return WindowsState.standardOutput;
-  if (h == kWindowsStandardError) return WindowsState.standardError;
-  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(h));
-}
 
 uint16_t LastCode() {
   const DWORD error = GetLastError();

@@ -1,4 +1,4 @@
-// The Windows host's ways with the system: handles as the table holds them,
+// The Windows host's ways with the system: a handle as the table holds it,
 // the last error as a code of the table's error space, and the attributes
 // of a name.
 #pragma once
@@ -9,15 +9,8 @@
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The table's standard handles are the numbers GetStdHandle takes, which no
-// open file's handle is: each stands for the handle the process was given.
-constexpr HostHandle kWindowsStandardInput = static_cast<HostHandle>(STD_INPUT_HANDLE);
-constexpr HostHandle kWindowsStandardOutput = static_cast<HostHandle>(STD_OUTPUT_HANDLE);
-constexpr HostHandle kWindowsStandardError = static_cast<HostHandle>(STD_ERROR_HANDLE);
-
 // 64-bit Windows keeps handles within 32 bits, sign-extended.
 inline HostHandle FromHandle(HANDLE h) { return static_cast<HostHandle>(reinterpret_cast<intptr_t>(h)); }
-HANDLE ToHandle(HostHandle h);
 
 // The system's code for the last error: the file services' own codes are the
 // DOS codes; the rest become the nearest of them.
