@@ -193,92 +193,6 @@ void AppendPart(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
   }
 }
 
-// Eight bytes as one word, four as a key, in the order they stand in memory.
-inline uint64_t Word(const uint8_t* bytes) {
-  uint64_t w;
-  __builtin_memcpy(&w, bytes, sizeof w);
-  return w;
-}
-
-inline uint32_t Key(const uint8_t* bytes) {
-  uint32_t k;
-  __builtin_memcpy(&k, bytes, sizeof k);
-  return k;
-}
-
-// The slot a marker's search in the kept table begins at.
-inline int Home(uint32_t key) { return static_cast<int>((key * 2654435761u) >> 26); }
-
-void ForgetSeenMarkers(SeenMarkers& seen) {
-  for (SeenMarker& marker : seen.kept) marker.len = 0;
-  seen.nextEvicted = 0;
-}
-
-void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
-           int partLen) {
-  CopyFromTo(marker, seen.text, static_cast<uint16_t>(len));
-  seen.len = static_cast<uint8_t>(len);
-  uint8_t head[8] = {};
-  for (int i = 0; i < 8 && i < len; ++i) head[i] = marker[i];
-  seen.head = Word(head);
-  seen.headShift = static_cast<uint8_t>(len < 8 ? 64 - 8 * len : 0);
-  seen.isValue = isValue;
-  seen.next = kNoSlot;
-  // A value marker with no value gives nothing, and copies no byte.
-  seen.gives = seen.text + partStart;
-  seen.givesLen = static_cast<uint8_t>(partLen);
-  seen.readable = static_cast<uint8_t>(kSeenLength - partStart);
-  if (isValue) {
-    seen.gives = value == nullptr ? seen.text : value->text;
-    seen.givesLen = value == nullptr ? 0 : value->len;
-    seen.readable = value == nullptr ? kSeenLength : ParamValue::kCapacity;
-  }
-}
-
-void Remember(SeenMarkers& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
-              int partLen) {
-  if (len > kSeenLength || len < kShortestMarker) return;
-  const int home = Home(Key(marker));
-  int slot = -1;
-  for (int p = 0; p < kKeptProbes && slot < 0; ++p)
-    if (seen.kept[home + p].len == 0) slot = home + p;
-  if (slot < 0) {
-    slot = home + seen.nextEvicted;
-    seen.nextEvicted = (seen.nextEvicted + 1) % kKeptProbes;
-  }
-  Store(seen.kept[slot], marker, len, value, isValue, partStart, partLen);
-}
-
-// Past its first eight bytes, a longer marker is compared a word at a time,
-// the last word ending where it ends.
-inline bool RestMatches(const SeenMarker& seen, const uint8_t* b) {
-  for (int i = 8; i + 8 < seen.len; i += 8)
-    if (Word(b + i) != Word(seen.text + i)) return false;
-  return seen.len <= 8 || Word(b + seen.len - 8) == Word(seen.text + seen.len - 8);
-}
-
-// The first eight bytes are compared as one word, which turns most slots
-// away at once; the bytes of the word past a shorter marker are shifted out.
-inline bool Matches(const SeenMarker& seen, const uint8_t* b, int count, uint64_t head) {
-  return seen.len != 0 && seen.len <= count && ((head ^ seen.head) << seen.headShift) == 0 && RestMatches(seen, b);
-}
-
-// The seen marker that the bytes at b begin with, looked for first in the
-// slot given, if any. Only where eight bytes of the block are left is one
-// looked for; nearer the end, the marker is parsed.
-inline __attribute__((always_inline)) SeenMarker* FindSeen(SeenMarkers& seen, const uint8_t* b, int count,
-                                                           SeenMarker* first = nullptr) {
-  if (count < 8) return nullptr;
-  const uint64_t head = Word(b);
-  if (first != nullptr && Matches(*first, b, count, head)) return first;
-  const int home = Home(Key(b));
-  for (int p = 0; p < kKeptProbes; ++p) {
-    SeenMarker& kept = seen.kept[home + p];
-    if (Matches(kept, b, count, head)) return &kept;
-  }
-  return nullptr;
-}
-
 bool ExpandSeenMarker(IoState& io, CommandSource& src, CommandOutput& out) {
   const SeenMarker* seen = FindSeen(src.seen, src.buffer.bytes + src.buffer.pos, src.buffer.count);
   if (seen == nullptr) return false;
@@ -306,7 +220,7 @@ bool ExpandWholeMarker(IoState& io, CommandSource& src, CommandOutput& out, cons
   if (b[p] == '%') {
     if (p + 1 >= end) return false;
     const ParamValue* value = ValueOf(item, name);
-    Remember(src.seen, b, p + 2, value, true, 0, 0);
+    RememberValueMarker(src.seen, b, p + 2, value);
     Consume(src, p + 2);
     AppendValue(io, out, value);
     return true;
@@ -320,7 +234,7 @@ bool ExpandWholeMarker(IoState& io, CommandSource& src, CommandOutput& out, cons
   const bool found = IsFlag(item, name);
   const int start = found ? thenStart : elseStart;
   const int len = (found ? thenEnd : elseEnd) - start;
-  if (RunBefore(b + start, len, '%') == len) Remember(src.seen, b, elseEnd + 2, nullptr, false, start, len);
+  if (RunBefore(b + start, len, '%') == len) RememberPartMarker(src.seen, b, elseEnd + 2, start, len);
   Consume(src, elseEnd + 2);
   AppendPart(io, out, b + start, len);
   return true;
