@@ -64,6 +64,16 @@ void BM_ExpandManyMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandManyMarkers);
 
+// Markers that are parsed every time they are met: too long to remember, or
+// with a pair in the chosen part.
+void BM_ExpandUnkeptMarkers(benchmark::State& state) {
+  std::string tpl;
+  while (tpl.size() < (1 << 20))
+    tpl += "row (%brief:a then part too long to remember as it stands%%no%) (%brief:50%% off%%full%)\r\n";
+  Expand(state, tpl);
+}
+BENCHMARK(BM_ExpandUnkeptMarkers);
+
 void BM_ReadScriptLines(benchmark::State& state) {
   std::string script;
   while (script.size() < (1 << 20)) script += "   OUT.TXT = %literal%, SOURCE.TXT, T.TPL(brief, who=Eva%)   \r\n";
