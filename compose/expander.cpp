@@ -341,9 +341,9 @@ void TakeTextAndSeenMarkers(IoState& io, CommandSource& src, CommandOutput& out)
   }
 }
 
-void StartExpansion(CommandSource& src, CommandOutput& out) {
+void StartExpansion(const IoState& io, CommandSource& src, CommandOutput& out) {
   out.buffer.count = 0;
-  StartSourceBuffer(src.buffer, src.file);
+  StartSourceBuffer(*io.host, src.buffer, src.file);
   src.readFailed = false;
   ForgetSeenMarkers(src.seen);
 }
@@ -384,7 +384,7 @@ void FinishExpansion(IoState& io, CommandSource& src, CommandOutput& out, Marker
 }  // namespace
 
 void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
-  StartExpansion(src, out);
+  StartExpansion(io, src, out);
   const MarkerState end = ExpandSource(io, item, src, out);
   FinishExpansion(io, src, out, end, log);
 }
