@@ -371,25 +371,18 @@ void Help(IoState& io, const char* lineEnd, const char* docFolder) {
   Line(io, kGuideAfter.In(language), lineEnd);
 }
 
-// A refused command line: one line, status 2; nothing is read.
-int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
+// A refused command line: one line, status 2; nothing is read. The line is
+// before, the word and after, and for a refusal of two words the other word
+// and last behind them.
+int Refused(IoState& io, const char* lineEnd, const UserText& before, const PathStr& word, const UserText& after,
+            const PathStr& other = PathStr{}, const UserText& last = kNoText) {
   const HostLanguage language = UserLanguage(*io.host);
   ConWrite(io, kProgramPrefix);
   ConWrite(io, before.In(language));
   ConWrite(io, word);
-  Line(io, after.In(language), lineEnd);
-  return kStatusScriptUnread;
-}
-
-int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& middle, const PathStr& other,
-            const UserText& after, const char* lineEnd) {
-  const HostLanguage language = UserLanguage(*io.host);
-  ConWrite(io, kProgramPrefix);
-  ConWrite(io, before.In(language));
-  ConWrite(io, word);
-  ConWrite(io, middle.In(language));
+  ConWrite(io, after.In(language));
   ConWrite(io, other);
-  Line(io, after.In(language), lineEnd);
+  Line(io, last.In(language), lineEnd);
   return kStatusScriptUnread;
 }
 
@@ -399,30 +392,30 @@ int TryHelp(IoState& io, int status, const char* lineEnd) {
   return status;
 }
 
-int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
+int RefusedCommandLine(IoState& io, const CommandLine& line, const char* lineEnd) {
   const PathStr word = ParamStr(*io.host, line.refusedWord);
   const PathStr other = ParamStr(*io.host, line.otherWord);
   switch (line.refusal) {
     case Refusal::kUnknown:
-      return Refused(io, kUnknownOption, word, kNoText, lineEnd);
+      return Refused(io, lineEnd, kUnknownOption, word, kNoText);
     case Refusal::kNoScript:
-      return Refused(io, kNoScriptBefore, word, kNoScriptAfter, lineEnd);
+      return Refused(io, lineEnd, kNoScriptBefore, word, kNoScriptAfter);
     case Refusal::kNoFile:
-      return Refused(io, kNoFileBefore, word, kNoFileAfter, lineEnd);
+      return Refused(io, lineEnd, kNoFileBefore, word, kNoFileAfter);
     case Refusal::kNoTarget:
-      return Refused(io, kNoTargetBefore, word, kNoTargetAfter, lineEnd);
+      return Refused(io, lineEnd, kNoTargetBefore, word, kNoTargetAfter);
     case Refusal::kTwice:
-      return Refused(io, kOptionBefore, word, kTwiceAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kTwiceAfter);
     case Refusal::kTogether:
-      return Refused(io, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter, lineEnd);
+      return Refused(io, lineEnd, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter);
     case Refusal::kNoRun:
-      return Refused(io, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter);
     case Refusal::kAfterScript:
-      return Refused(io, kNoText, word, kOptionAfterScript, lineEnd);
+      return Refused(io, lineEnd, kNoText, word, kOptionAfterScript);
     case Refusal::kQuietAlone:
-      return Refused(io, kOptionBefore, word, kQuietAloneAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kQuietAloneAfter);
     case Refusal::kTooMany:
-      return Refused(io, kOptionBefore, word, kTooManyAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kTooManyAfter);
     case Refusal::kNone:
       break;
   }
@@ -476,11 +469,11 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
   switch (place.clash) {
     case DependencyClash::kNone: return 0;
     case DependencyClash::kScriptNotAFile:
-      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter);
     case DependencyClash::kTarget:
-      return Refused(io, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter);
     case DependencyClash::kSource:
-      return Refused(io, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter);
     case DependencyClash::kScript: after = &kDepsIsScript; break;
     case DependencyClash::kRunLog: after = &kDepsIsLog; break;
     case DependencyClash::kTempOutput: after = &kDepsIsTemp; break;
@@ -489,12 +482,12 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
     case DependencyClash::kOthers: after = &kDepsOthers; break;
     case DependencyClash::kKernels: after = &kDepsKernels; break;
     case DependencyClash::kScriptWritten:
-      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle, place.with,
-                     kNoText, lineEnd);
+      return Refused(io, lineEnd, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle,
+                     place.with);
     case DependencyClash::kScriptUnread:
-      return Refused(io, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter);
   }
-  return Refused(io, kDepsFileBefore, file, *after, lineEnd);
+  return Refused(io, lineEnd, kDepsFileBefore, file, *after);
 }
 
 }  // namespace
@@ -523,10 +516,10 @@ int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* do
     Line(io, kBlankAfter.In(language), lineEnd);
     return TryHelp(io, kStatusScriptUnread, lineEnd);
   }
-  if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
+  if (line.refusal != Refusal::kNone) return TryHelp(io, RefusedCommandLine(io, line, lineEnd), lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered(host)) {
     const UserText& why = LongNameServicesMissing(host) ? kKeepInPlace : kKeepNoLongNames;
-    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(host, line.keepWord), why, lineEnd), lineEnd);
+    return TryHelp(io, Refused(io, lineEnd, kOptionBefore, ParamStr(host, line.keepWord), why), lineEnd);
   }
 
   if (line.depsWord != 0 && line.scriptWord <= ParamCount(host))
