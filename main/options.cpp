@@ -205,10 +205,7 @@ bool IsMode(Option option) {
   return option == Option::kBatch || option == Option::kStrict || option == Option::kCheck || option == Option::kList;
 }
 
-// The words before the script's name, as the options read them: the one
-// mode of at most one of --batch, --strict, --check and --list, the options
-// that go with a run, and the word of the script's name. Where a word is
-// refused, refused is the word and why tells what is wrong with it.
+// What is wrong with a command line the options refuse.
 enum class Refusal : uint8_t {
   kNone,
   kUnknown,
@@ -226,6 +223,10 @@ enum class Refusal : uint8_t {
 // The most targets --only names on one command line.
 constexpr int kMostOnly = 256;
 
+// The command line as the options read it: the one mode of at most one of
+// --batch, --strict, --check and --list, the options that go with a run, and
+// the word of the script's name, each by its number; or the refusal, with
+// the word refused and the word it clashes with.
 struct CommandLine {
   Option answer = Option::kNone;  // --help or --version, answered at once
   Option mode = Option::kNone;
@@ -292,14 +293,11 @@ bool TakesTheRun(CommandLine& line) {
   return true;
 }
 
-// The options go before the script's name, in any order; "--" ends them, so
-// that a script whose name begins with a dash can be named. After the name,
-// an option is refused, any other word ignored.
-CommandLine ReadCommandLine(const HostTable& host) {
-  CommandLine line;
-  const int words = ParamCount(host);
-  int lastOption = 0;  // the last option's word, for a script name missing after it
-  bool ended = false;
+// Reads the options from the first word on, in any order, up to the
+// script's name: the first word that is no option, or the word after "--",
+// so that a script whose name begins with a dash can be named. False when an
+// option is answered at once or refused.
+bool ReadOptions(const HostTable& host, CommandLine& line, int words, bool& ended, int& lastOption) {
   int n = 1;
   for (; n <= words; ++n) {
     const Option option = OptionOf(ParamStr(host, n));
@@ -311,30 +309,39 @@ CommandLine ReadCommandLine(const HostTable& host) {
     }
     if (option == Option::kHelp || option == Option::kVersion) {
       line.answer = option;
-      return line;
+      return false;
     }
-    if (option == Option::kUnknown) {
-      Refuse(line, Refusal::kUnknown, n);
-      return line;
-    }
+    if (option == Option::kUnknown) return Refuse(line, Refusal::kUnknown, n);
     lastOption = n;
-    if (!TakeOption(host, line, option, n, words)) return line;
+    if (!TakeOption(host, line, option, n, words)) return false;
   }
   line.scriptWord = n;
-  if (!TakesTheRun(line)) return line;
-  if (n > words) {
+  return true;
+}
+
+// After the script's name, an option is refused, any other word ignored.
+void RefuseOptionsAfterScript(const HostTable& host, CommandLine& line, int words) {
+  for (int after = line.scriptWord + 1; after <= words; ++after) {
+    const Option option = OptionOf(ParamStr(host, after));
+    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
+      Refuse(line, Refusal::kAfterScript, after);
+      return;
+    }
+  }
+}
+
+CommandLine ReadCommandLine(const HostTable& host) {
+  CommandLine line;
+  const int words = ParamCount(host);
+  bool ended = false;  // by "--", after which no word is an option
+  int lastOption = 0;  // the last option's word, for a script name missing after it
+  if (!ReadOptions(host, line, words, ended, lastOption) || !TakesTheRun(line)) return line;
+  if (line.scriptWord > words) {
     // Without an option, a run without a script tells how to name one.
     if (lastOption != 0) Refuse(line, Refusal::kNoScript, lastOption);
     return line;
   }
-  if (ended) return line;
-  for (int after = n + 1; after <= words; ++after) {
-    const Option option = OptionOf(ParamStr(host, after));
-    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
-      Refuse(line, Refusal::kAfterScript, after);
-      return line;
-    }
-  }
+  if (!ended) RefuseOptionsAfterScript(host, line, words);
   return line;
 }
 
