@@ -529,7 +529,8 @@ int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* do
     return TryHelp(io, Refused(io, lineEnd, kOptionBefore, ParamStr(host, line.keepWord), why), lineEnd);
   }
 
-  if (line.depsWord != 0 && line.scriptWord <= ParamCount(host))
+  // A --deps without a script's name was refused above, as any option is.
+  if (line.depsWord != 0)
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;
 
   if (line.mode == Option::kCheck) return CheckScript(host, line.scriptWord, lineEnd, UserLanguage(host)).status;
