@@ -32,7 +32,7 @@ void Expand(benchmark::State& state, const std::string& tpl) {
     ByteCreate(State.io, State.output.file, Str("O"));
     StartOutputBuffer(InMemoryHost, State.output.buffer);
     ExpandTemplate(State.io, State.item, State.source, State.output, State.log);
-    WriteGathered(State.io, State.output, State.log);
+    FlushGathered(State.io, State.output, State.log);
     ByteClose(State.io, State.source.file);
     ByteClose(State.io, State.output.file);
     IoResult(State.io);

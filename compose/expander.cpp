@@ -368,11 +368,11 @@ MarkerState ExpandSource(IoState& io, const SourceItem& item, CommandSource& src
 // is reported; the source's end elsewhere is silent.
 void FinishExpansion(IoState& io, CommandSource& src, CommandOutput& out, MarkerState end, RunLog& log) {
   if (!src.readFailed && (end == MarkerState::kName || end == MarkerState::kValueClose)) {
-    WriteGathered(io, out, log);
+    FlushGathered(io, out, log);
     LogError(io, log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
   }
   if (src.readFailed) {
-    WriteGathered(io, out, log);
+    FlushGathered(io, out, log);
     ReportCopyIncomplete(io, src, log);
   }
   FlushOutput(io, out.buffer, out.file, out.name);
