@@ -1,9 +1,11 @@
 // A set of names held by their hash, in a table of fixed size in static
-// storage: the checker's memory of the targets it has seen and of the
-// templates whose faults it has told. A name is kept as a 32-bit print of
-// its 64-bit hash in the slot the hash's top bits choose, which halves the
-// table; two names of one slot and print count as one (by chance one pair
-// in about 10^15 at a table's size).
+// storage: the checker's memory of the targets it has seen, of the templates
+// whose faults it has told and of the copies it has read for markers, and
+// the dependency file's of the sources that have their rule and of the names
+// it has said it leaves out. A name is kept as a 32-bit print of its 64-bit
+// hash in the slot the hash's top bits choose, which halves the table; two
+// names of one slot and print count as one (by chance one pair in about
+// 10^15 at a table's size).
 #pragma once
 
 #include <cstdint>
