@@ -109,7 +109,7 @@ constexpr int kBriefHoldTries = 50;
 
 void PauseBriefly() {
   const timespec pause = {0, 1000000};  // a millisecond
-  nanosleep(&pause, nullptr);
+  Sys.nanosleep(&pause, nullptr);
 }
 
 // A plain name in the current folder is first made new with O_EXCL: where
@@ -167,7 +167,7 @@ uint16_t Create(const char* name, bool wait, HostHandle* handle) {
   // emptied. A file that another user made at the name after the walk found
   // it free is hers all the same, and gets no byte.
   struct stat st;
-  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG, st.st_size = 1, st.st_uid = geteuid();
+  if (Sys.fstat(fd, &st) != 0) st.st_mode = S_IFREG, st.st_size = 1, st.st_uid = Sys.geteuid();
   place.exists = true;
   place.st = st;
   const bool others = PosixOthersFile(&place);
@@ -248,7 +248,7 @@ uint16_t Write(HostHandle handle, const void* buffer, uint16_t n, uint16_t* done
 
 uint32_t Milliseconds() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  Sys.clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
@@ -405,7 +405,7 @@ bool PosixReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IW
 bool PosixStaleOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && !PosixReadOnly(st); }
 
 bool PosixKeptBySticky(const struct stat& st, const struct stat& folder) {
-  const uid_t me = geteuid();
+  const uid_t me = Sys.geteuid();
   if ((folder.st_mode & S_ISVTX) == 0 || st.st_uid == me) return false;
   const bool kernelRefuses = me != 0 && folder.st_uid != me;
   return kernelRefuses || (PosixShared(folder) && st.st_uid != folder.st_uid);
@@ -451,14 +451,14 @@ char GuideFolder[PATH_MAX];
 const char* GuideIn(const char* folder, const char* below) {
   char guide[PATH_MAX];
   if (snprintf(guide, sizeof guide, "%s/%s/TROB.TXT", folder, below) >= static_cast<int>(sizeof guide) ||
-      realpath(guide, GuideFolder) == nullptr)
+      Sys.realpath(guide, GuideFolder) == nullptr)
     return nullptr;
   *strrchr(GuideFolder, '/') = 0;
   return GuideFolder;
 }
 
 const char* PosixGuideFolder(const char* guideFromBin, const char* configured) {
-  const ssize_t n = readlink("/proc/self/exe", ProgramFolder, sizeof ProgramFolder - 1);
+  const ssize_t n = Sys.readlink("/proc/self/exe", ProgramFolder, sizeof ProgramFolder - 1);
   if (n <= 0) return configured;
   ProgramFolder[n] = 0;
   char* slash = strrchr(ProgramFolder, '/');
@@ -534,8 +534,8 @@ HostTable Host = {
 
 void PosixHostStart(int argc, char** argv) {
   JoinWords(argc, argv);
-  const mode_t mask = umask(0);
-  umask(mask);
+  const mode_t mask = Sys.umask(0);
+  Sys.umask(mask);
   gNewFileMode = 0666 & ~mask;
   // A closed console pipe and a file-size limit are failed writes, reported
   // as such, not the end of the run.

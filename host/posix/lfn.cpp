@@ -60,7 +60,7 @@ int RunFolderShared = -1;
 bool RunFolderIsShared() {
   if (RunFolderShared < 0) {
     struct stat st;
-    RunFolderShared = Sys.fstatat(AT_FDCWD, ".", &st, 0) != 0 || st.st_uid != geteuid() ||
+    RunFolderShared = Sys.fstatat(AT_FDCWD, ".", &st, 0) != 0 || st.st_uid != Sys.geteuid() ||
                       (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   }
   return RunFolderShared == 1;

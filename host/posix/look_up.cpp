@@ -256,7 +256,7 @@ bool ForEachEntry(const char* folder, Visit visit) {
   if (fd < 0) return false;
   int error = 0;
   for (;;) {
-    const ssize_t n = getdents64(fd, Entries, sizeof Entries);
+    const ssize_t n = Sys.getdents64(fd, Entries, sizeof Entries);
     if (n <= 0) {
       if (n < 0) error = errno;
       break;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/vfs.h>
+#include <time.h>
 
 #include <cstddef>
 
@@ -46,6 +47,17 @@ struct PosixSyscalls {
   int (*fstatfs)(int fd, struct statfs* fs);
   char* (*getcwd)(char* buffer, size_t n);
   ssize_t (*copy_file_range)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t n, unsigned flags);
+  // A folder's entries, as many as fit, in the kernel's own records.
+  ssize_t (*getdents64)(int fd, void* entries, size_t n);
+  ssize_t (*readlink)(const char* name, char* buffer, size_t n);
+  char* (*realpath)(const char* name, char* resolved);
+  int (*nanosleep)(const struct timespec* pause, struct timespec* left);
+  int (*clock_gettime)(clockid_t clock, struct timespec* now);
+  // These three cannot fail.
+  mode_t (*umask)(mode_t mask);
+  pid_t (*getpid)();
+  uid_t (*geteuid)();
+  time_t (*time)(time_t* now);
 };
 
 extern PosixSyscalls Sys;
