@@ -1,6 +1,7 @@
 // The process entry on POSIX: the options, or a run. The option texts end
 // in LF, as the host's own tools print theirs.
-#include "host/posix/host.h"
+#include "host/posix/guide.h"
+#include "host/posix/start.h"
 #include "main/options.h"
 
 int main(int argc, char** argv) {

@@ -59,7 +59,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/guide.h"
+#include "host/posix/start.h"
 #include "host/posix/syscalls.h"
 #include "main/options.h"
 #include "run/driver.h"

@@ -1,14 +1,12 @@
-// What a file that takes another's place carries over from it: its
-// attributes, mode and owner, or, where there was none, what a file made
-// anew in that folder gets.
+#include "host/posix/carry.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "host/posix/host.h"
+#include "host/posix/new_file.h"
 #include "host/posix/syscalls.h"
+#include "host/posix/walk.h"
 
 namespace {
 
@@ -57,7 +55,6 @@ constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr char kDefaultAcl[] = "system.posix_acl_default";
 constexpr uint16_t kAclUserObj = 0x01, kAclGroupObj = 0x04, kAclMask = 0x10, kAclOther = 0x20;
 constexpr size_t kAclHeader = 4, kAclEntry = 8;
-constexpr mode_t kNewFileMode = 0666;  // a default ACL takes the umask's place
 
 uint16_t Little16(const char* at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
@@ -104,7 +101,7 @@ void FolderAcl(int fd, const PosixPlace& place) {
   if (place.exists || (place.folder == AT_FDCWD && !RunFolderHasAcl())) return;
   const size_t n = DefaultAcl(place.folder);
   if (n == 0) return;
-  MaskAcl(AttributeValue, n, kNewFileMode);
+  MaskAcl(AttributeValue, n, kPosixNewFileBits);
   Sys.fsetxattr(fd, kAccessAcl, AttributeValue, n, 0);
 }
 

@@ -2,11 +2,12 @@
 // file where it can, and where it cannot (a pipe, a terminal, two ranges of
 // one file that overlap, a failure it cannot pin on either file), large
 // blocks go through one static buffer.
-#include <errno.h>
-#include <unistd.h>
+#include "host/posix/copy.h"
 
-#include "host/host.h"
-#include "host/posix/host.h"
+#include <errno.h>
+
+#include "host/posix/error_code.h"
+#include "host/posix/retry.h"
 #include "host/posix/syscalls.h"
 
 namespace {

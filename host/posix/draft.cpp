@@ -4,15 +4,19 @@
 // still holds what the walk found there. Where the file system allows it the
 // draft has no name until then, so that a run killed while it writes leaves
 // nothing behind; elsewhere it is written under a name of its own.
+#include "host/posix/draft.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/beside.h"
+#include "host/posix/carry.h"
+#include "host/posix/error_code.h"
+#include "host/posix/new_file.h"
 #include "host/posix/syscalls.h"
+#include "host/posix/walk.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EINVAL |
 // An unnamed file in the folder, or -1 with errno: EOPNOTSUPP too where one
 // could not be linked in for want of /proc.
 int CreateUnnamed(int folder) {
-  const int fd = Sys.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int fd = Sys.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kPosixPrivateBits);
   if (fd < 0) return -1;
   char link[kSelfLink];
   SelfLink(fd, link);

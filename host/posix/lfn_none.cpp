@@ -1,7 +1,6 @@
 // The long-file-name services of a system that has none: every one of them
 // answers that it is missing.
-#include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/lfn.h"
 
 uint16_t PosixLfnVolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
 

@@ -3,6 +3,8 @@
 // a shared folder, and the names of a directory that differ from a name in
 // letter case alone. The script checker asks them before a run.
 
+#include "host/posix/look_up.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -14,9 +16,12 @@
 #include <unistd.h>
 
 #include "host/fnv.h"
-#include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/error_code.h"
+#include "host/posix/file_kind.h"
+#include "host/posix/own_files.h"
+#include "host/posix/retry.h"
 #include "host/posix/syscalls.h"
+#include "host/posix/walk.h"
 
 namespace {
 
@@ -85,14 +90,6 @@ bool SameIgnoringCase(const char* a, const char* b) {
 }
 
 }  // namespace
-
-HostEntry PosixEntryOf(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return HostEntry::kDirectory;
-  if (S_ISCHR(st.st_mode)) return HostEntry::kDevice;
-  if (S_ISBLK(st.st_mode)) return HostEntry::kBlockDevice;
-  if (!S_ISREG(st.st_mode)) return HostEntry::kPipe;
-  return PosixReadOnly(st) ? HostEntry::kReadOnlyFile : HostEntry::kFile;
-}
 
 // A symbolic link is what it leads to, as every open of the host takes it.
 uint16_t PosixLookUp(const char* name, HostEntry* entry) {

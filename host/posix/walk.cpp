@@ -1,19 +1,20 @@
-// The walk to a target through the kernel: one part of the name at a time,
-// each folder held open, every symbolic link on the way followed as an open
-// would follow it, so that what is written or replaced is the file the walk
-// found and no link swapped in later. In a shared folder (sticky and writable
-// by others, like /tmp) the kernel's own rules hold whatever the machine's
-// settings: a link there is followed only when it belongs to the runner or to
-// the folder's owner, and a file there that belongs to neither is no target.
+// The walk to a target. In a shared folder (sticky and writable by others,
+// like /tmp) the kernel's own rules hold whatever the machine's settings: a
+// link there is followed only when it belongs to the runner or to the
+// folder's owner, and a file there that belongs to neither is no target.
+#include "host/posix/walk.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
-#include <time.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
-#include "host/posix/host.h"
+#include "host/host.h"
+#include "host/posix/error_code.h"
+#include "host/posix/file_kind.h"
+#include "host/posix/own_files.h"
+#include "host/posix/runner.h"
 #include "host/posix/syscalls.h"
 
 namespace {
@@ -25,26 +26,11 @@ constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
 char Rest[PATH_MAX * 2];     // the part of the name still to walk
 char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
 
-bool Shared(const struct stat& folder) { return PosixShared(folder); }
-
-// Asked once; a plain flag, so that the program needs nothing of the C++
-// runtime for a static of its own.
-uid_t RunnerId = 0;
-bool RunnerKnown = false;
-
-uid_t Runner() {
-  if (!RunnerKnown) {
-    RunnerId = Sys.geteuid();
-    RunnerKnown = true;
-  }
-  return RunnerId;
-}
-
 // The kernel's rule for links in shared folders.
 bool LinkAllowed(int folder, const struct stat& link) {
   struct stat st;
   if (Sys.fstat(folder, &st) != 0) return false;
-  return !Shared(st) || link.st_uid == Runner() || link.st_uid == st.st_uid;
+  return !PosixShared(st) || link.st_uid == PosixRunner() || link.st_uid == st.st_uid;
 }
 
 // A link in /proc is the kernel's: its text names no path to walk.
@@ -215,43 +201,12 @@ const struct stat* PosixFolderStat(PosixPlace* place) {
 // for every kind of file: another user's FIFO there would hand her the
 // output, or keep the run waiting for her.
 bool PosixOthersFile(PosixPlace* place) {
-  if (!place->exists || place->st.st_uid == Runner()) return false;
+  if (!place->exists || place->st.st_uid == PosixRunner()) return false;
   const struct stat* folder = PosixFolderStat(place);
-  return folder != nullptr && Shared(*folder) && place->st.st_uid != folder->st_uid;
-}
-
-int PosixMakeBeside(char (&name)[kPosixBesideName], int (*make)(void* context, const char* name), void* context) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static uint64_t seed = 0;
-  if (seed == 0) seed = static_cast<uint64_t>(Sys.getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(Sys.time(nullptr));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    memcpy(name, ".pelmoran-", 10);
-    for (int i = 10; i < 16; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
-    }
-    name[16] = 0;
-    const int result = make(context, name);
-    if (result >= 0 || errno != EEXIST) return result;
-  }
-  return -1;
-}
-
-int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]) {
-  return PosixMakeBeside(
-      name,
-      [](void* context, const char* free) {
-        return Sys.openat(*static_cast<int*>(context), free, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-      },
-      &folder);
+  return folder != nullptr && PosixShared(*folder) && place->st.st_uid != folder->st_uid;
 }
 
 bool PosixUntouchable(PosixPlace* place) {
   return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st) || PosixRunsOwn(place->st))) ||
          PosixOthersFile(place) || place->kernelsLink;
-}
-
-bool PosixShared(const struct stat& folder) {
-  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }

@@ -1,0 +1,43 @@
+#include "host/posix/folder_lock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include "host/host.h"
+#include "host/posix/error_code.h"
+#include "host/posix/files.h"
+#include "host/posix/retry.h"
+#include "host/posix/syscalls.h"
+
+namespace {
+
+// The current directory while the run holds it, else -1.
+int HeldDirectory = -1;
+
+}  // namespace
+
+// A lock on the directory itself: it ends with the process, however that
+// ends. A directory that cannot be read cannot be locked; where the file
+// system has no locks the run goes on unguarded.
+uint16_t PosixHoldDirectory(bool wait) {
+  if (HeldDirectory >= 0) return 0;
+  const int fd = PosixOpen(".", O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return PosixCode(errno);
+  while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    Sys.close(fd);
+    return error == EWOULDBLOCK ? kHostLockViolation : PosixCode(error);
+  }
+  HeldDirectory = fd;
+  return 0;
+}
+
+// Closing the directory lets go of its lock.
+uint16_t PosixReleaseDirectory() {
+  if (HeldDirectory < 0) return kHostBadHandle;
+  int fd = HeldDirectory;
+  HeldDirectory = -1;
+  return PosixClose(fd);
+}

@@ -1,0 +1,16 @@
+// The system calls that a signal may break off, made again until they are
+// done.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+// Opens a file as every open of the host does: never as the controlling
+// terminal, closed on exec, and again when a signal broke the call off.
+int PosixOpen(const char* name, int flags, mode_t mode);
+
+// Writes n bytes, going on after a signal and after a partial write; returns
+// how many went out. When fewer did, errno holds the failure, or 0 when the
+// file took no more bytes without one.
+size_t PosixWriteAll(int fd, const void* buffer, size_t n);
