@@ -875,7 +875,8 @@ TEST(FaultSweep, ACallOffTheRunsUsualWayFailsAsWell) {
 
 // What a run asks of the system beside its files, each reached by the
 // sweeps, which fail them in turn: who runs it, the clock of the progress
-// dots and the seed of the names beside a target.
+// dots, the umask that a new file's mode comes from, and the seed of the
+// names beside a target.
 TEST(FaultSweep, TheSweepsReachTheCallsOfNoFile) {
   const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / "no-file";
   FreshDir(work);
@@ -885,7 +886,7 @@ TEST(FaultSweep, TheSweepsReachTheCallsOfNoFile) {
   call.args = {"--deps", "S.D", "S.TXT"};
   ToolRun run;
   const auto ops = TraceSys(call, work + ".trace", run);
-  for (const char* op : {"sys.geteuid", "sys.clock_gettime", "sys.getpid", "sys.time"})
+  for (const char* op : {"sys.geteuid", "sys.clock_gettime", "sys.umask", "sys.getpid", "sys.time"})
     EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const auto& traced) { return traced.first == op; }))
         << op << " is not reached";
   RemoveDir(work);

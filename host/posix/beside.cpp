@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "host/posix/new_file.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 
 int PosixMakeBeside(char (&name)[kPosixBesideName], int (*make)(void* context, const char* name), void* context) {
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static uint64_t seed = 0;
-  if (seed == 0) seed = static_cast<uint64_t>(Sys.getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(Sys.time(nullptr));
+  uint64_t& seed = PosixKnown(PosixState.besideSeed, [] {
+    return static_cast<uint64_t>(Sys.getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(Sys.time(nullptr));
+  });
   for (int attempt = 0; attempt < 100; ++attempt) {
     memcpy(name, ".pelmoran-", 10);
     for (int i = 10; i < 16; ++i) {

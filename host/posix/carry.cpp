@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "host/posix/new_file.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 #include "host/posix/walk.h"
 
@@ -29,21 +30,17 @@ void CarryModeAndOwner(int fd, const struct stat& from, const struct stat& old, 
 // they can be read and set; the mode carried over after them agrees with the
 // ACL. File capabilities are not carried: a write to a file drops them, as
 // it drops the set-ID bits, and the output is new content.
-constexpr size_t kAttributeNames = 65536;  // the longest list of names the kernel gives
-constexpr size_t kAttributeValue = 65536;  // the largest value the kernel keeps
 constexpr char kCapabilities[] = "security.capability";
-char AttributeNames[kAttributeNames];
-char AttributeValue[kAttributeValue];
-
-bool ListedByName = true;  // until the kernel turns out to have no listxattrat
 
 void CarryAttributes(int old, int to) {
   if (old < 0) return;
-  const ssize_t n = Sys.flistxattr(old, AttributeNames, sizeof AttributeNames);
-  for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(AttributeNames + i)) + 1) {
-    if (strcmp(AttributeNames + i, kCapabilities) == 0) continue;
-    const ssize_t size = Sys.fgetxattr(old, AttributeNames + i, AttributeValue, sizeof AttributeValue);
-    if (size >= 0) Sys.fsetxattr(to, AttributeNames + i, AttributeValue, static_cast<size_t>(size), 0);
+  char (&names)[kPosixAttributeNames] = PosixState.attributeNames;
+  char (&value)[kPosixAttributeValue] = PosixState.attributeValue;
+  const ssize_t n = Sys.flistxattr(old, names, sizeof names);
+  for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(names + i)) + 1) {
+    if (strcmp(names + i, kCapabilities) == 0) continue;
+    const ssize_t size = Sys.fgetxattr(old, names + i, value, sizeof value);
+    if (size >= 0) Sys.fsetxattr(to, names + i, value, static_cast<size_t>(size), 0);
   }
 }
 
@@ -74,21 +71,18 @@ void MaskAcl(char* acl, size_t n, mode_t mode) {
   }
 }
 
-// The default ACL of the folder, into AttributeValue; its size, or 0.
+// The default ACL of the folder, into the state's attribute value; its size, or 0.
 size_t DefaultAcl(int at) {
   const int folder = Sys.openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folder < 0) return 0;
-  const ssize_t n = Sys.fgetxattr(folder, kDefaultAcl, AttributeValue, sizeof AttributeValue);
+  const ssize_t n = Sys.fgetxattr(folder, kDefaultAcl, PosixState.attributeValue, sizeof PosixState.attributeValue);
   Sys.close(folder);
   return n > static_cast<ssize_t>(kAclHeader) ? static_cast<size_t>(n) : 0;
 }
 
 // Whether the output brought an ACL from the run's folder: asked once a run.
-int RunFolderAcl = -1;
-
 bool RunFolderHasAcl() {
-  if (RunFolderAcl < 0) RunFolderAcl = DefaultAcl(AT_FDCWD) != 0;
-  return RunFolderAcl == 1;
+  return PosixKnown(PosixState.runFolderAcl, [] { return DefaultAcl(AT_FDCWD) != 0; });
 }
 
 // Before the new mode: the ACL the output brought goes.
@@ -101,8 +95,8 @@ void FolderAcl(int fd, const PosixPlace& place) {
   if (place.exists || (place.folder == AT_FDCWD && !RunFolderHasAcl())) return;
   const size_t n = DefaultAcl(place.folder);
   if (n == 0) return;
-  MaskAcl(AttributeValue, n, kPosixNewFileBits);
-  Sys.fsetxattr(fd, kAccessAcl, AttributeValue, n, 0);
+  MaskAcl(PosixState.attributeValue, n, kPosixNewFileBits);
+  Sys.fsetxattr(fd, kAccessAcl, PosixState.attributeValue, n, 0);
 }
 
 // A new target in a folder with the set-group-ID bit gets the folder's group,
@@ -119,10 +113,11 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
 // Most files have no attributes, which a question by name tells in one call.
 int PosixHoldOldTarget(const PosixPlace& place) {
   if (!place.exists) return -1;
-  if (ListedByName) {
-    const ssize_t n = Sys.listxattrat(place.folder, place.last, AttributeNames, sizeof AttributeNames);
+  if (!PosixState.noListxattrAt) {
+    char (&names)[kPosixAttributeNames] = PosixState.attributeNames;
+    const ssize_t n = Sys.listxattrat(place.folder, place.last, names, sizeof names);
     if (n == 0 || (n < 0 && errno == ENOTSUP)) return -1;
-    if (n < 0 && errno == ENOSYS) ListedByName = false;
+    if (n < 0 && errno == ENOSYS) PosixState.noListxattrAt = true;
   }
   return Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
 }

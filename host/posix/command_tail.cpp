@@ -1,38 +1,34 @@
 #include "host/posix/command_tail.h"
 
+#include "host/posix/state.h"
+
 namespace {
 
-// The words, joined at start-up; a command line longer than any a user
-// types is cut, and said to be.
-char Tail[64 * 1024];
-uint32_t TailLength = 0;
-bool TailCut = false;
-const char* SplitWord = nullptr;
-
-void Put(char c) {
-  if (TailLength == sizeof Tail)
-    TailCut = true;
+void Put(PosixTail& tail, char c) {
+  if (tail.length == sizeof tail.text)
+    tail.cut = true;
   else
-    Tail[TailLength++] = c;
+    tail.text[tail.length++] = c;
 }
 
 }  // namespace
 
 void PosixJoinWords(int argc, char** argv) {
+  PosixTail& tail = PosixState.tail;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) Put(' ');
+    if (i > 1) Put(tail, ' ');
     for (const char* c = argv[i]; *c != 0; ++c) {
-      if (static_cast<unsigned char>(*c) <= ' ' && SplitWord == nullptr) SplitWord = argv[i];
-      Put(*c);
+      if (static_cast<unsigned char>(*c) <= ' ' && tail.splitWord == nullptr) tail.splitWord = argv[i];
+      Put(tail, *c);
     }
   }
 }
 
-const char* PosixWordWithBlank() { return SplitWord; }
+const char* PosixWordWithBlank() { return PosixState.tail.splitWord; }
 
 uint16_t PosixCommandTail(const char** text, uint32_t* length, bool* cut) {
-  *text = Tail;
-  *length = TailLength;
-  *cut = TailCut;
+  *text = PosixState.tail.text;
+  *length = PosixState.tail.length;
+  *cut = PosixState.tail.cut;
   return 0;
 }

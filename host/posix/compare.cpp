@@ -7,6 +7,7 @@
 
 #include "host/posix/error_code.h"
 #include "host/posix/output_move.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 #include "host/posix/walk.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 // Both files are read from their start, each block at its own offset, with
 // pread, which leaves the output's position as its writes left it.
-uint8_t OutputBlock[32768];
-uint8_t TargetBlock[sizeof OutputBlock];
 
 // Up to n bytes from the offset on, fewer only at the file's end; -1 when a
 // read fails.
@@ -32,6 +31,8 @@ ssize_t ReadAt(int fd, uint8_t* block, size_t n, off_t at) {
 }
 
 uint16_t SameBlocks(int output, int target, off_t size, bool* same) {
+  uint8_t (&OutputBlock)[sizeof PosixState.outputBlock] = PosixState.outputBlock;
+  uint8_t (&TargetBlock)[sizeof PosixState.targetBlock] = PosixState.targetBlock;
   for (off_t at = 0; at < size; at += static_cast<off_t>(sizeof OutputBlock)) {
     const size_t n = size - at < static_cast<off_t>(sizeof OutputBlock) ? static_cast<size_t>(size - at)
                                                                         : sizeof OutputBlock;

@@ -8,13 +8,12 @@
 
 #include "host/posix/error_code.h"
 #include "host/posix/retry.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 
 namespace {
 
 constexpr size_t kKernelChunk = size_t{1} << 30;
-constexpr size_t kBlockSize = 128 * 1024;
-unsigned char Block[kBlockSize];  // the copy's bytes where the kernel cannot move them
 
 // What only the file written to can answer: it is full, or past a limit.
 bool WriteSide(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
@@ -38,13 +37,14 @@ uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied)
     // it stopped, and their read and their write tell which file fails.
     break;
   }
+  unsigned char (&block)[sizeof PosixState.copyBlock] = PosixState.copyBlock;
   while (*copied < n) {
     const uint64_t left = n - *copied;
-    const ssize_t r = Sys.read(from, Block, left < kBlockSize ? left : kBlockSize);
+    const ssize_t r = Sys.read(from, block, left < sizeof block ? left : sizeof block);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return PosixCode(errno);
     if (r == 0) return 0;
-    const size_t written = PosixWriteAll(to, Block, static_cast<size_t>(r));
+    const size_t written = PosixWriteAll(to, block, static_cast<size_t>(r));
     *copied += written;
     // A write that took fewer bytes failed, with or without an error: the
     // medium is full.

@@ -4,10 +4,11 @@
 #include <limits.h>
 
 #include "host/posix/error_code.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 
 uint16_t PosixCurrentDir(char* buffer, uint16_t capacity, uint16_t* length) {
-  static char path[PATH_MAX];
+  char (&path)[PATH_MAX] = PosixState.currentDir;
   if (Sys.getcwd(path, sizeof path) == nullptr) return PosixCode(errno);
   buffer[0] = 'C';
   buffer[1] = ':';

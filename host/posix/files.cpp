@@ -16,9 +16,6 @@
 #include "host/posix/syscalls.h"
 #include "host/posix/walk.h"
 
-uint8_t PosixGatherArea[kPosixGatherSize];
-uint8_t PosixReadArea[kPosixReadSize];
-
 namespace {
 
 // An existing file without a single write permission bit.

@@ -16,11 +16,3 @@ uint16_t PosixWrite(HostHandle handle, const void* buffer, uint16_t n, uint16_t*
 uint16_t PosixWriteGathered(HostHandle handle, const void* buffer, uint32_t n, uint32_t* done);
 uint16_t PosixClose(HostHandle handle);
 uint16_t PosixSize(HostHandle handle, uint64_t* size, bool* hasSize);
-
-// Each call costs some microseconds of the kernel's work, whatever its
-// size: an output's blocks gather to go out 128 KiB at a time, and a
-// template is read 32 KiB at a time.
-constexpr uint32_t kPosixGatherSize = 128 * 1024;
-constexpr uint16_t kPosixReadSize = 32 * 1024;
-extern uint8_t PosixGatherArea[kPosixGatherSize];
-extern uint8_t PosixReadArea[kPosixReadSize];

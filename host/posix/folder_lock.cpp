@@ -8,20 +8,14 @@
 #include "host/posix/error_code.h"
 #include "host/posix/files.h"
 #include "host/posix/retry.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
-
-namespace {
-
-// The current directory while the run holds it, else -1.
-int HeldDirectory = -1;
-
-}  // namespace
 
 // A lock on the directory itself: it ends with the process, however that
 // ends. A directory that cannot be read cannot be locked; where the file
 // system has no locks the run goes on unguarded.
 uint16_t PosixHoldDirectory(bool wait) {
-  if (HeldDirectory >= 0) return 0;
+  if (PosixState.directoryHeld) return 0;
   const int fd = PosixOpen(".", O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return PosixCode(errno);
   while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
@@ -30,14 +24,14 @@ uint16_t PosixHoldDirectory(bool wait) {
     Sys.close(fd);
     return error == EWOULDBLOCK ? kHostLockViolation : PosixCode(error);
   }
-  HeldDirectory = fd;
+  PosixState.directoryHeld = true;
+  PosixState.heldDirectory = fd;
   return 0;
 }
 
 // Closing the directory lets go of its lock.
 uint16_t PosixReleaseDirectory() {
-  if (HeldDirectory < 0) return kHostBadHandle;
-  int fd = HeldDirectory;
-  HeldDirectory = -1;
-  return PosixClose(fd);
+  if (!PosixState.directoryHeld) return kHostBadHandle;
+  PosixState.directoryHeld = false;
+  return PosixClose(PosixState.heldDirectory);
 }

@@ -19,6 +19,7 @@
 #include "host/posix/lfn.h"
 #include "host/posix/look_up.h"
 #include "host/posix/own_files.h"
+#include "host/posix/state.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ HostTable Host = {
     .createOwn = PosixCreateOwn,
     .read = PosixRead,
     .write = PosixWrite,
-    .gatherArea = PosixGatherArea,
-    .gatherSize = sizeof PosixGatherArea,
+    .gatherArea = PosixState.gather,
+    .gatherSize = sizeof PosixState.gather,
     .writeGathered = PosixWriteGathered,
-    .readArea = PosixReadArea,
-    .readSize = sizeof PosixReadArea,
+    .readArea = PosixState.readArea,
+    .readSize = sizeof PosixState.readArea,
     .close = PosixClose,
     .removeOwn = PosixRemoveOwn,
     .createDraft = PosixCreateDraft,

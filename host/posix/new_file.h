@@ -13,6 +13,3 @@ constexpr mode_t kPosixPrivateBits = S_IRUSR | S_IWUSR;
 
 // The bits a file gets when it is made anew: kPosixNewFileBits under the umask.
 mode_t PosixNewFileMode();
-
-// Takes the process's umask, which no call changes during a run.
-void PosixTakeUmask();

@@ -14,6 +14,7 @@
 #include "host/posix/own_files.h"
 #include "host/posix/retry.h"
 #include "host/posix/runner.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 #include "host/posix/walk.h"
 
@@ -35,15 +36,12 @@ void DropOutputName(const char* oldName, const struct stat& own) {
 // Whether another user may put a file of hers under the output's name in the
 // run's folder: one that someone else owns, or that others may write (an
 // ACL's grants show in the group bits). Asked once a run.
-int RunFolderShared = -1;
-
 bool RunFolderIsShared() {
-  if (RunFolderShared < 0) {
+  return PosixKnown(PosixState.runFolderShared, [] {
     struct stat st;
-    RunFolderShared = Sys.fstatat(AT_FDCWD, ".", &st, 0) != 0 || st.st_uid != PosixRunner() ||
-                      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  }
-  return RunFolderShared == 1;
+    return Sys.fstatat(AT_FDCWD, ".", &st, 0) != 0 || st.st_uid != PosixRunner() ||
+           (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  });
 }
 
 // The output goes to the target's name: in a folder of the runner's own by a
@@ -96,41 +94,25 @@ uint16_t MoveAcross(int from, const struct stat& fromStat, const char* oldName, 
   return 0;
 }
 
-// The target an open output of the run's own is compared with and made ready
-// for before its close, where one walk found it, and the output as its
-// descriptor told: the rename that follows takes them from here and opens
-// nothing again.
-struct PreparedMove {
-  bool walked = false;  // place holds the walk to target
-  bool ready = false;   // and the output is ready to replace what it found
-  char target[PATH_MAX];
-  PosixPlace place;
-  int compared = -1;  // the output the walk was made for, by the compare
-  struct stat own;
-  int output = -1;  // the output, open past its close, to be moved and given the old target's mode
-  int old = -1;     // the old target, held for its attributes
-};
-PreparedMove Prepared;
-
-void ForgetPreparedMove() {
-  if (Prepared.walked) PosixLeave(&Prepared.place);
-  if (Prepared.ready) {
-    PosixLetGoOfOldTarget(&Prepared.old);
-    if (Prepared.output >= 0) Sys.close(Prepared.output);
-    Prepared.output = -1;
+void ForgetPreparedMove(PosixPreparedMove& prepared) {
+  if (prepared.walked) PosixLeave(&prepared.place);
+  if (prepared.ready) {
+    PosixLetGoOfOldTarget(&prepared.old);
+    if (prepared.output >= 0) Sys.close(prepared.output);
+    prepared.output = -1;
   }
-  Prepared.walked = Prepared.ready = false;
-  Prepared.compared = -1;
+  prepared.walked = prepared.ready = false;
+  prepared.compared = -1;
 }
 
 // A walk of its own to the target, in place of whatever was held.
-uint16_t WalkTo(const char* target) {
-  ForgetPreparedMove();
+uint16_t WalkTo(PosixPreparedMove& prepared, const char* target) {
+  ForgetPreparedMove(prepared);
   const size_t n = strlen(target);
-  if (n >= sizeof Prepared.target) return kHostPathNotFound;
-  if (uint16_t code = PosixWalk(target, &Prepared.place)) return code;
-  memcpy(Prepared.target, target, n + 1);
-  Prepared.walked = true;
+  if (n >= sizeof prepared.target) return kHostPathNotFound;
+  if (uint16_t code = PosixWalk(target, &prepared.place)) return code;
+  memcpy(prepared.target, target, n + 1);
+  prepared.walked = true;
   return 0;
 }
 
@@ -138,41 +120,43 @@ uint16_t WalkTo(const char* target) {
 // rename fails, it stays the run's own. Answers kHostWriteFault where the way
 // that opens the output again is to be taken: across file systems, or where
 // the name cannot be seen to hold the output still.
-uint16_t MovePrepared(const char* oldName) {
+uint16_t MovePrepared(PosixPreparedMove& prepared, const char* oldName) {
   struct stat st;
   if (Sys.lstat(oldName, &st) != 0 || !PosixOwnFile(oldName, st)) return kHostWriteFault;
-  if (!MoveOutput(Prepared.output, Prepared.own, oldName, Prepared.place))
+  if (!MoveOutput(prepared.output, prepared.own, oldName, prepared.place))
     return errno == EXDEV ? kHostWriteFault : PosixCode(errno);
-  PosixCarryOldTarget(Prepared.output, Prepared.own, &Prepared.place, Prepared.old);
+  PosixCarryOldTarget(prepared.output, prepared.own, &prepared.place, prepared.old);
   return 0;
 }
 
 }  // namespace
 
 uint16_t PosixWalkForCompare(HostHandle output, const char* target, PosixPlace** place) {
-  if (uint16_t code = WalkTo(target)) return code;
-  Prepared.compared = output;
-  *place = &Prepared.place;
+  PosixPreparedMove& prepared = PosixState.prepared;
+  if (uint16_t code = WalkTo(prepared, target)) return code;
+  prepared.compared = output;
+  *place = &prepared.place;
   return 0;
 }
 
-void PosixForgetPreparedMove() { ForgetPreparedMove(); }
+void PosixForgetPreparedMove() { ForgetPreparedMove(PosixState.prepared); }
 
 // The walk of the compare just before, for this output and target, is taken
 // as it is.
 uint16_t PosixPrepareMove(HostHandle handle, const char* target) {
-  const bool walked = Prepared.walked && !Prepared.ready && Prepared.compared == handle &&
-                      strcmp(target, Prepared.target) == 0;
+  PosixPreparedMove& prepared = PosixState.prepared;
+  const bool walked =
+      prepared.walked && !prepared.ready && prepared.compared == handle && strcmp(target, prepared.target) == 0;
   if (!walked)
-    if (uint16_t code = WalkTo(target)) return code;
-  PosixPlace& place = Prepared.place;
-  if (PosixUntouchable(&place) || (!PosixLastOwnFile(handle, &Prepared.own) && Sys.fstat(handle, &Prepared.own) != 0) ||
-      (Prepared.output = Sys.dup(handle)) < 0) {
-    ForgetPreparedMove();
+    if (uint16_t code = WalkTo(prepared, target)) return code;
+  PosixPlace& place = prepared.place;
+  if (PosixUntouchable(&place) || (!PosixLastOwnFile(handle, &prepared.own) && Sys.fstat(handle, &prepared.own) != 0) ||
+      (prepared.output = Sys.dup(handle)) < 0) {
+    ForgetPreparedMove(prepared);
     return kHostAccessDenied;
   }
-  Prepared.old = PosixHoldOldTarget(place);
-  Prepared.ready = true;
+  prepared.old = PosixHoldOldTarget(place);
+  prepared.ready = true;
   return 0;
 }
 
@@ -186,12 +170,13 @@ uint16_t PosixPrepareMove(HostHandle handle, const char* target) {
 // set them. Where the move of the output was prepared before its close,
 // it is only moved.
 uint16_t PosixMoveOutput(const char* oldName, const char* target) {
-  if (Prepared.ready && strcmp(target, Prepared.target) == 0) {
-    const uint16_t code = MovePrepared(oldName);
-    ForgetPreparedMove();
+  PosixPreparedMove& prepared = PosixState.prepared;
+  if (prepared.ready && strcmp(target, prepared.target) == 0) {
+    const uint16_t code = MovePrepared(prepared, oldName);
+    ForgetPreparedMove(prepared);
     if (code != kHostWriteFault) return code;
   }
-  ForgetPreparedMove();
+  ForgetPreparedMove(prepared);
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
   if (PosixUntouchable(&place)) {

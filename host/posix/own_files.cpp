@@ -4,39 +4,21 @@
 #include <fcntl.h>
 #include <string.h>
 
-#include "host/own_files.h"
 #include "host/posix/error_code.h"
 #include "host/posix/file_kind.h"
 #include "host/posix/new_file.h"
 #include "host/posix/retry.h"
 #include "host/posix/runner.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
-
-namespace {
-
-// A file of the run's own, by its device and inode; names are whole bytes.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-};
-bool SameName(const char* a, const char* b) { return strcmp(a, b) == 0; }
-OwnFileTable<FileIdentity, SameName> OwnFiles;
-
-// The file createOwn made last, as it stood then, while it is open.
-struct LastOwnFile {
-  int fd = -1;
-  struct stat st;
-};
-LastOwnFile LastOwn;
-
-}  // namespace
 
 // The new file is made with O_EXCL and O_NOFOLLOW, so that nothing that
 // stands under the name is ever opened. What stands there is left alone
 // unless it is a stale regular file with one link, which is deleted and the
 // create tried once more; a link planted in between makes it fail.
 uint16_t PosixCreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
-  auto* slot = OwnFiles.Take(name);
+  PosixOwnFiles& own = PosixState.own;
+  auto* slot = own.table.Take(name);
   if (slot == nullptr) return kHostTooManyFiles;
   const mode_t mode = ownerOnly ? kPosixPrivateBits : kPosixNewFileBits;
   // Open for reading too, so that the output can be compared with its target.
@@ -55,14 +37,16 @@ uint16_t PosixCreateOwn(const char* name, bool ownerOnly, HostHandle* handle) {
   }
   *handle = fd;
   if (Sys.fstat(fd, &st) == 0) {
-    OwnFiles.Keep(slot, name, {st.st_dev, st.st_ino});
-    LastOwn = {fd, st};
+    own.table.Keep(slot, name, {st.st_dev, st.st_ino});
+    own.lastOpen = true;
+    own.lastFd = fd;
+    own.last = st;
   }
   return 0;
 }
 
 uint16_t PosixRemoveOwn(const char* name) {
-  auto* own = OwnFiles.Find(name);
+  auto* own = PosixState.own.table.Find(name);
   if (own == nullptr) return kHostFileNotFound;
   struct stat st;
   if (Sys.lstat(name, &st) != 0) return PosixCode(errno);
@@ -73,25 +57,27 @@ uint16_t PosixRemoveOwn(const char* name) {
 }
 
 bool PosixOwnFile(const char* name, const struct stat& st) {
-  const auto* own = OwnFiles.Find(name);
+  const auto* own = PosixState.own.table.Find(name);
   return own != nullptr && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_dev == own->identity.device &&
          st.st_ino == own->identity.inode;
 }
 
 bool PosixRunsOwn(const struct stat& st) {
-  return OwnFiles.Made({st.st_dev, st.st_ino}, [](const FileIdentity& a, const FileIdentity& b) {
+  return PosixState.own.table.Made({st.st_dev, st.st_ino}, [](const PosixFileIdentity& a, const PosixFileIdentity& b) {
     return a.device == b.device && a.inode == b.inode;
   });
 }
 
 bool PosixLastOwnFile(int fd, struct stat* st) {
-  if (fd != LastOwn.fd) return false;
-  *st = LastOwn.st;
+  const PosixOwnFiles& own = PosixState.own;
+  if (!own.lastOpen || fd != own.lastFd) return false;
+  *st = own.last;
   return true;
 }
 
 void PosixForgetOwnDescriptor(int fd) {
-  if (fd == LastOwn.fd) LastOwn.fd = -1;
+  PosixOwnFiles& own = PosixState.own;
+  if (fd == own.lastFd) own.lastOpen = false;
 }
 
 bool PosixStaleOwnFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1 && !PosixReadOnly(st); }

@@ -10,7 +10,8 @@
 // The folder the name's last part stands in, held open, that part, and what
 // stands there.
 struct PosixPlace {
-  int folder = -1;
+  bool held = false;  // folder is a descriptor the walk holds, not the current folder
+  int folder = 0;
   char last[NAME_MAX + 1];
   bool kernelsLink = false;  // the last part is one of the kernel's own links
   bool othersLink = false;   // the walk was refused at another user's link in a shared folder

@@ -15,6 +15,7 @@
 #include "host/posix/file_kind.h"
 #include "host/posix/own_files.h"
 #include "host/posix/runner.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 
 namespace {
@@ -23,8 +24,6 @@ constexpr int kMaxLinks = 40;  // as the kernel's own limit
 constexpr long kProcFileSystem = 0x9FA0;
 constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-char Rest[PATH_MAX * 2];     // the part of the name still to walk
-char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
 
 // The kernel's rule for links in shared folders.
 bool LinkAllowed(int folder, const struct stat& link) {
@@ -60,15 +59,15 @@ bool PlainName(const char* name, PosixPlace* place) {
 // The link's text takes the place of its part: before the rest of the name,
 // from the root when it begins with a slash.
 uint16_t FollowLink(int* folder, const char* part, size_t restAt) {
-  const ssize_t n = Sys.readlinkat(*folder, part, LinkText, sizeof LinkText - 1);
+  const ssize_t n = Sys.readlinkat(*folder, part, PosixState.linkText, sizeof PosixState.linkText - 1);
   if (n < 0) return PosixCode(errno);
-  LinkText[n] = 0;
-  const size_t rest = strlen(Rest + restAt);
-  if (static_cast<size_t>(n) + 1 + rest >= sizeof Rest) return kHostPathNotFound;
-  memmove(Rest + n + 1, Rest + restAt, rest + 1);
-  memcpy(Rest, LinkText, static_cast<size_t>(n));
-  Rest[n] = rest == 0 ? 0 : '/';
-  if (LinkText[0] == '/') {
+  PosixState.linkText[n] = 0;
+  const size_t rest = strlen(PosixState.rest + restAt);
+  if (static_cast<size_t>(n) + 1 + rest >= sizeof PosixState.rest) return kHostPathNotFound;
+  memmove(PosixState.rest + n + 1, PosixState.rest + restAt, rest + 1);
+  memcpy(PosixState.rest, PosixState.linkText, static_cast<size_t>(n));
+  PosixState.rest[n] = rest == 0 ? 0 : '/';
+  if (PosixState.linkText[0] == '/') {
     const int root = Sys.openat(AT_FDCWD, "/", kFolder, 0);
     if (root < 0) return PosixCode(errno);
     Sys.close(*folder);
@@ -92,36 +91,36 @@ uint16_t Enter(int* folder, const char* part, int follow) {
 bool PosixPlainName(const char* name) { return strchr(name, '/') == nullptr && strlen(name) <= NAME_MAX; }
 
 uint16_t PosixWalk(const char* name, PosixPlace* place) {
-  place->folder = -1;
+  place->held = false;
   place->exists = false;
   place->kernelsLink = false;
   place->othersLink = false;
   place->folderKnown = false;
   if (PlainName(name, place)) return 0;
   const size_t length = strlen(name);
-  if (length == 0 || length >= sizeof Rest) return kHostPathNotFound;
+  if (length == 0 || length >= sizeof PosixState.rest) return kHostPathNotFound;
   // A name that ends with a slash names a folder, as the kernel reads it:
   // no file is made or written under it.
   const bool folderNamed = name[length - 1] == '/';
-  memcpy(Rest, name, length + 1);
+  memcpy(PosixState.rest, name, length + 1);
   int folder = Sys.openat(AT_FDCWD, name[0] == '/' ? "/" : ".", kFolder, 0);
   if (folder < 0) return PosixCode(errno);
   size_t at = 0;
   int links = 0;
   uint16_t code = 0;
   for (;;) {
-    while (Rest[at] == '/') ++at;
+    while (PosixState.rest[at] == '/') ++at;
     size_t end = at;
-    while (Rest[end] != 0 && Rest[end] != '/') ++end;
+    while (PosixState.rest[end] != 0 && PosixState.rest[end] != '/') ++end;
     size_t next = end;
-    while (Rest[next] == '/') ++next;
-    const bool last = Rest[next] == 0;
+    while (PosixState.rest[next] == '/') ++next;
+    const bool last = PosixState.rest[next] == 0;
     if (end == at || end - at > NAME_MAX) {
       code = kHostPathNotFound;
       break;
     }
     char part[NAME_MAX + 1];
-    memcpy(part, Rest + at, end - at);
+    memcpy(part, PosixState.rest + at, end - at);
     part[end - at] = 0;
     struct stat st;
     if (Sys.fstatat(folder, part, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -178,13 +177,14 @@ uint16_t PosixWalk(const char* name, PosixPlace* place) {
     Sys.close(folder);
     return code;
   }
+  place->held = true;
   place->folder = folder;
   return 0;
 }
 
 void PosixLeave(PosixPlace* place) {
-  if (place->folder >= 0) Sys.close(place->folder);
-  place->folder = -1;
+  if (place->held) Sys.close(place->folder);
+  place->held = false;
 }
 
 const struct stat* PosixFolderStat(PosixPlace* place) {
