@@ -2,7 +2,8 @@
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
 //   op    open, openRead, create, createOwn, read, write, writeGathered, copy, close,
 //         removeOwn, createDraft, finishDraft, size, holdDirectory, releaseDirectory,
-//         lfnVolumeInfo, lfnShortName, lfnDelete, lfnRename, lfnPrepareMove or any
+//         lfnVolumeInfo, lfnShortName, lfnDelete, lfnRename, lfnPrepareMove, openCompared
+//         or any
 //   name  a file name (for lfnRename the new one, for lfnPrepareMove the target,
 //         for copy the source), or *
 //         for every one
@@ -14,7 +15,7 @@
 //         NAME to that user and group
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.renameat2, sys.unlinkat,
-// sys.read, sys.pread, sys.write, sys.close, sys.stat, sys.lstat, sys.faccessat, sys.fstat, sys.statx,
+// sys.read, sys.lseek, sys.write, sys.close, sys.stat, sys.lstat, sys.faccessat, sys.fstat, sys.statx,
 // sys.unlink, sys.linkat, sys.dup, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
 // sys.fsetxattr, sys.fremovexattr, sys.flock, sys.ftruncate, sys.statfs, sys.fstatfs,
 // sys.getcwd, sys.copy_file_range, sys.getdents64, sys.readlink, sys.realpath,
@@ -278,6 +279,13 @@ uint16_t LfnPrepareMove(HostHandle handle, const char* target) {
   return Real.lfnPrepareMove(handle, target);
 }
 
+uint16_t OpenCompared(HostHandle handle, const char* name, HostHandle* target) {
+  if (Ask("openCompared", name) != Fault::kNone) return kHostFailed;
+  const uint16_t code = Real.openCompared(handle, name, target);
+  if (code == 0) Names[*target] = name;
+  return code;
+}
+
 // The POSIX host's system calls, each asked first.
 PosixSyscalls RealSys;
 std::map<int, std::string> SysNames;
@@ -353,9 +361,8 @@ ssize_t SysRead(int fd, void* buffer, size_t n) {
   return Fails(fault) ? -1 : RealSys.read(fd, buffer, Moved(fault, n));
 }
 
-ssize_t SysPread(int fd, void* buffer, size_t n, off_t offset) {
-  const Fault fault = Ask("sys.pread", SysName(fd));
-  return Fails(fault) ? -1 : RealSys.pread(fd, buffer, Moved(fault, n), offset);
+off_t SysLseek(int fd, off_t offset, int whence) {
+  return Refused("sys.lseek", SysName(fd)) ? -1 : RealSys.lseek(fd, offset, whence);
 }
 
 ssize_t SysWrite(int fd, const void* buffer, size_t n) {
@@ -487,7 +494,7 @@ void InstallSyscalls() {
       .renameat2 = SysRenameat2,
       .unlinkat = SysUnlinkat,
       .read = SysRead,
-      .pread = SysPread,
+      .lseek = SysLseek,
       .write = SysWrite,
       .close = SysClose,
       .stat = SysStat,
@@ -600,6 +607,7 @@ int main(int argc, char** argv) {
   Host.lfnDelete = LfnDelete;
   Host.lfnRename = LfnRename;
   if (Real.lfnPrepareMove != nullptr) Host.lfnPrepareMove = LfnPrepareMove;
+  if (Real.openCompared != nullptr) Host.openCompared = OpenCompared;
   const char* fromBin = getenv("PELMORAN_GUIDE_FROM_BIN");
   return AnswerCommandLine("\n", fromBin != nullptr ? PosixGuideFolder(fromBin, PELMORAN_DOCDIR) : PELMORAN_DOCDIR);
 }

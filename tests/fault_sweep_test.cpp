@@ -510,7 +510,7 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
     // The compare reads a target of the output's size to its end.
     if (sweep.keepUnchanged) {
       for (const auto& [target, before] : sweep.targets)
-        EXPECT_EQ(std::count(ops.begin(), ops.end(), std::make_pair(std::string("sys.pread"), target)),
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), std::make_pair(std::string("sys.read"), target)),
                   before == Before::kLonger ? 0 : 1)
             << target << " is not compared as expected";
     }

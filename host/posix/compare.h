@@ -1,7 +1,7 @@
-// The compare of an output with the target it would replace, for
-// --keep-unchanged.
+// The target an output is compared with for --keep-unchanged, opened as
+// the rename would find it.
 #pragma once
 
 #include "host/host.h"
 
-uint16_t PosixCompareWithTarget(HostHandle handle, const char* target, bool* same);
+uint16_t PosixOpenCompared(HostHandle handle, const char* target, HostHandle* opened);

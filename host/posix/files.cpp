@@ -10,6 +10,7 @@
 #include "host/posix/error_code.h"
 #include "host/posix/file_kind.h"
 #include "host/posix/new_file.h"
+#include "host/posix/output_move.h"
 #include "host/posix/own_files.h"
 #include "host/posix/retry.h"
 #include "host/posix/runner.h"
@@ -198,6 +199,7 @@ uint16_t PosixWrite(HostHandle handle, const void* buffer, uint16_t n, uint16_t*
 
 uint16_t PosixClose(HostHandle handle) {
   PosixForgetOwnDescriptor(handle);
+  PosixOutputClosed(handle);
   // The descriptor is gone after close, also when close reports EINTR.
   if (Sys.close(handle) != 0 && errno != EINTR) return PosixCode(errno);
   return 0;

@@ -83,6 +83,6 @@ uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target) { return Pos
 
 // An output is compared with its target only where the rename would replace
 // it, through the walk that the move then takes.
-uint16_t PosixSameBytes(HostHandle handle, const char* target, bool* same) {
-  return PosixCompareWithTarget(handle, target, same);
+uint16_t PosixLfnOpenCompared(HostHandle handle, const char* target, HostHandle* opened) {
+  return PosixOpenCompared(handle, target, opened);
 }

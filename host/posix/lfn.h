@@ -10,6 +10,6 @@ uint16_t PosixLfnShortName(const char* longName, char* result, uint16_t capacity
 uint16_t PosixLfnDelete(const char* name);
 uint16_t PosixLfnRename(const char* oldName, const char* newName);
 uint16_t PosixLfnPrepareMove(HostHandle handle, const char* target);
-// The compare of an output with the target it would replace: where nothing
-// is renamed over a target, nothing is compared.
-uint16_t PosixSameBytes(HostHandle handle, const char* target, bool* same);
+// The target an output is compared with: where nothing is renamed over a
+// target, there is nothing to compare.
+uint16_t PosixLfnOpenCompared(HostHandle handle, const char* target, HostHandle* opened);

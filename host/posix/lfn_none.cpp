@@ -11,7 +11,4 @@ uint16_t PosixLfnDelete(const char*) { return kLfnMissing; }
 uint16_t PosixLfnRename(const char*, const char*) { return kLfnMissing; }
 uint16_t PosixLfnPrepareMove(HostHandle, const char*) { return kLfnMissing; }
 
-uint16_t PosixSameBytes(HostHandle, const char*, bool* same) {
-  *same = false;
-  return kLfnMissing;
-}
+uint16_t PosixLfnOpenCompared(HostHandle, const char*, HostHandle*) { return kHostFileNotFound; }

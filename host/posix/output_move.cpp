@@ -139,7 +139,10 @@ uint16_t PosixWalkForCompare(HostHandle output, const char* target, PosixPlace**
   return 0;
 }
 
-void PosixForgetPreparedMove() { ForgetPreparedMove(PosixState.prepared); }
+void PosixOutputClosed(HostHandle output) {
+  PosixPreparedMove& prepared = PosixState.prepared;
+  if (prepared.walked && !prepared.ready && prepared.compared == output) ForgetPreparedMove(prepared);
+}
 
 // The walk of the compare just before, for this output and target, is taken
 // as it is.

@@ -12,8 +12,8 @@
 // this output with it; kept for the move where they differ.
 uint16_t PosixWalkForCompare(HostHandle output, const char* target, PosixPlace** place);
 
-// The compare found the same bytes: nothing will move.
-void PosixForgetPreparedMove();
+// The output is closed: a walk made for its compare and not for a move goes.
+void PosixOutputClosed(HostHandle output);
 
 // Makes the open output ready to replace the target once closed, taking the
 // compare's walk where it was made for this output and target.

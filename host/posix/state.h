@@ -144,8 +144,6 @@ struct PosixHostState {
   char attributeNames[kPosixAttributeNames];
   char attributeValue[kPosixAttributeValue];
   unsigned char copyBlock[128 * 1024];  // the copy's bytes where the kernel cannot move them
-  uint8_t outputBlock[32768];           // the compare's blocks of the output and the target
-  uint8_t targetBlock[32768];
 };
 
 extern PosixHostState PosixState;

@@ -19,7 +19,7 @@ struct PosixSyscalls {
   int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
   int (*unlinkat)(int folder, const char* name, int flags);
   ssize_t (*read)(int fd, void* buffer, size_t n);
-  ssize_t (*pread)(int fd, void* buffer, size_t n, off_t offset);
+  off_t (*lseek)(int fd, off_t offset, int whence);
   ssize_t (*write)(int fd, const void* buffer, size_t n);
   int (*close)(int fd);
   int (*stat)(const char* name, struct stat* st);
