@@ -4,8 +4,10 @@
 // begins with a dash can be named. The DOS program has no options.
 #pragma once
 
+#include "host/host.h"
+
 // Answers the options of the command line, or runs the script it names, and
 // returns the exit status. Texts are written with lineEnd after each line,
 // in the user's language; docFolder says where the guides are, null for the
-// program's folder.
-int AnswerCommandLine(const char* lineEnd, const char* docFolder);
+// program's folder. Everything goes through the host given.
+int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder);

@@ -7,11 +7,11 @@
 namespace {
 
 // n bytes, fewer only at the file's end; false when a read fails.
-bool ReadWhole(HostHandle handle, uint8_t* block, uint16_t n, uint16_t* got) {
+bool ReadWhole(const HostTable& host, HostHandle handle, uint8_t* block, uint16_t n, uint16_t* got) {
   *got = 0;
   while (*got < n) {
     uint16_t part = 0;
-    if (Host.read(handle, block + *got, static_cast<uint16_t>(n - *got), &part) != 0) return false;
+    if (host.read(handle, block + *got, static_cast<uint16_t>(n - *got), &part) != 0) return false;
     if (part == 0) break;
     *got = static_cast<uint16_t>(*got + part);
   }
@@ -19,13 +19,13 @@ bool ReadWhole(HostHandle handle, uint8_t* block, uint16_t n, uint16_t* got) {
 }
 
 // Two files of one size, each read from its start in blocks of half the room.
-bool SameContents(HostHandle a, HostHandle b, uint64_t size, uint8_t* room, uint32_t roomSize) {
+bool SameContents(const HostTable& host, HostHandle a, HostHandle b, uint64_t size, uint8_t* room, uint32_t roomSize) {
   constexpr uint32_t kLargestRead = 32 * 1024;
   const uint16_t block = static_cast<uint16_t>(roomSize / 2 < kLargestRead ? roomSize / 2 : kLargestRead);
   for (uint64_t at = 0; at < size; at += block) {
     const uint16_t n = static_cast<uint16_t>(size - at < block ? size - at : block);
     uint16_t gotA = 0, gotB = 0;
-    if (!ReadWhole(a, room, n, &gotA) || !ReadWhole(b, room + block, n, &gotB) || gotA != n || gotB != n)
+    if (!ReadWhole(host, a, room, n, &gotA) || !ReadWhole(host, b, room + block, n, &gotB) || gotA != n || gotB != n)
       return false;
     for (uint16_t i = 0; i < n; ++i)
       if (room[i] != room[block + i]) return false;
@@ -35,15 +35,15 @@ bool SameContents(HostHandle a, HostHandle b, uint64_t size, uint8_t* room, uint
 
 }  // namespace
 
-bool ByteSameAs(const ByteFile& f, const char* name, uint8_t* own, uint32_t ownSize) {
-  uint8_t* room = GatherArea() != nullptr ? GatherArea() : own;
-  const uint32_t roomSize = GatherArea() != nullptr ? GatherSize() : ownSize;
+bool ByteSameAs(const HostTable& host, const ByteFile& f, const char* name, uint8_t* own, uint32_t ownSize) {
+  uint8_t* room = GatherArea(host) != nullptr ? GatherArea(host) : own;
+  const uint32_t roomSize = GatherArea(host) != nullptr ? GatherSize(host) : ownSize;
   HostHandle target = 0;
-  if (!f.open || Host.openCompared == nullptr || Host.openCompared(f.handle, name, &target) != 0) return false;
+  if (!f.open || host.openCompared == nullptr || host.openCompared(f.handle, name, &target) != 0) return false;
   uint64_t size = 0, targetSize = 0;
   bool sized = false, targetSized = false;
-  const bool same = Host.size(f.handle, &size, &sized) == 0 && Host.size(target, &targetSize, &targetSized) == 0 &&
-                    sized && targetSized && size == targetSize && SameContents(f.handle, target, size, room, roomSize);
-  Host.close(target);
+  const bool same = host.size(f.handle, &size, &sized) == 0 && host.size(target, &targetSize, &targetSized) == 0 &&
+                    sized && targetSized && size == targetSize && SameContents(host, f.handle, target, size, room, roomSize);
+  host.close(target);
   return same;
 }

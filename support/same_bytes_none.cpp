@@ -2,4 +2,4 @@
 // (the DOS program, which keeps no target unchanged): no output is the same.
 #include "support/byte_file.h"
 
-bool ByteSameAs(const ByteFile&, const char*, uint8_t*, uint32_t) { return false; }
+bool ByteSameAs(const HostTable&, const ByteFile&, const char*, uint8_t*, uint32_t) { return false; }

@@ -19,6 +19,7 @@
 #include "host/posix/lfn.h"
 #include "host/posix/look_up.h"
 #include "host/posix/own_files.h"
+#include "host/posix/posix_host.h"
 #include "host/posix/state.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace {
 
 }  // namespace
 
-HostTable Host = {
+const HostTable PosixHost = {
     .open = PosixOpenSource,
     .openRead = PosixOpenRead,
     .create = PosixCreate,

@@ -540,7 +540,7 @@ void Exit(int) { __builtin_trap(); }
 
 }  // namespace
 
-HostTable Host = {
+const HostTable WebHost = {
     .open = OpenSource,
     .openRead = OpenRead,
     .create = Create,
