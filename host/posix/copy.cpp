@@ -24,13 +24,13 @@ uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied)
   *copied = 0;
   while (*copied < n) {
     const uint64_t left = n - *copied;
-    const ssize_t r = Sys.copy_file_range(from, nullptr, to, nullptr, left < kKernelChunk ? left : kKernelChunk, 0);
+    const size_t chunk = left < kKernelChunk ? left : kKernelChunk;
+    const ssize_t r = PosixRetried([&] { return Sys.copy_file_range(from, nullptr, to, nullptr, chunk, 0); });
     if (r > 0) {
       *copied += static_cast<uint64_t>(r);
       continue;
     }
     if (r == 0) return 0;
-    if (errno == EINTR) continue;
     if (WriteSide(errno)) return kHostWriteFault;
     // The kernel cannot copy between these files, or it failed on one of
     // them (an I/O error may be either's): the blocks take over from where
@@ -40,8 +40,8 @@ uint16_t PosixCopy(HostHandle from, HostHandle to, uint64_t n, uint64_t* copied)
   unsigned char (&block)[sizeof PosixState.copyBlock] = PosixState.copyBlock;
   while (*copied < n) {
     const uint64_t left = n - *copied;
-    const ssize_t r = Sys.read(from, block, left < sizeof block ? left : sizeof block);
-    if (r < 0 && errno == EINTR) continue;
+    const size_t most = left < sizeof block ? left : sizeof block;
+    const ssize_t r = PosixRetried([&] { return Sys.read(from, block, most); });
     if (r < 0) return PosixCode(errno);
     if (r == 0) return 0;
     const size_t written = PosixWriteAll(to, block, static_cast<size_t>(r));

@@ -96,12 +96,10 @@ uint16_t OpenTarget(const char* name, PosixPlace* place, int* fd) {
     PosixLeave(place);
     return kHostAccessDenied;
   }
-  const int follow = place->kernelsLink ? 0 : O_NOFOLLOW;
-  do {
-    *fd = Sys.openat(place->folder, place->last, O_WRONLY | O_CREAT | follow | O_NOCTTY | O_CLOEXEC, kPosixNewFileBits);
-  } while (*fd < 0 && errno == EINTR);
-  const int error = errno;
+  const int flags = O_WRONLY | O_CREAT | (place->kernelsLink ? 0 : O_NOFOLLOW) | O_NOCTTY | O_CLOEXEC;
+  *fd = PosixRetried([&] { return Sys.openat(place->folder, place->last, flags, kPosixNewFileBits); });
   if (*fd < 0) {
+    const int error = errno;
     PosixLeave(place);
     return PosixCode(error);
   }
@@ -137,8 +135,7 @@ uint16_t PosixCreate(const char* name, bool wait, HostHandle* handle) {
   if (!MadeNew(name, &fd))
     if (uint16_t code = OpenTarget(name, &place, &fd)) return code;
   int tries = 0;
-  while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-    if (errno == EINTR) continue;
+  while (PosixRetried([&] { return Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)); }) != 0) {
     if (errno != EWOULDBLOCK) break;  // a file system without locks: the run goes on unguarded
     if (++tries < kBriefHoldTries) {
       PauseBriefly();
@@ -171,15 +168,9 @@ uint16_t PosixCreate(const char* name, bool wait, HostHandle* handle) {
 }
 
 uint16_t PosixRead(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
-  *got = 0;
-  for (;;) {
-    ssize_t r = Sys.read(handle, buffer, n);
-    if (r >= 0) {
-      *got = static_cast<uint16_t>(r);
-      return 0;
-    }
-    if (errno != EINTR) return PosixCode(errno);
-  }
+  const ssize_t r = PosixRetried([&] { return Sys.read(handle, buffer, n); });
+  *got = r > 0 ? static_cast<uint16_t>(r) : 0;
+  return r < 0 ? PosixCode(errno) : 0;
 }
 
 // Writes all n bytes; a failure after some bytes went out is a short write.

@@ -18,9 +18,8 @@ uint16_t PosixHoldDirectory(bool wait) {
   if (PosixState.directoryHeld) return 0;
   const int fd = PosixOpen(".", O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return PosixCode(errno);
-  while (Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-    if (errno == EINTR) continue;
-    int error = errno;
+  if (PosixRetried([&] { return Sys.flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)); }) != 0) {
+    const int error = errno;
     Sys.close(fd);
     return error == EWOULDBLOCK ? kHostLockViolation : PosixCode(error);
   }

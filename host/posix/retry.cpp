@@ -6,10 +6,7 @@
 #include "host/posix/syscalls.h"
 
 int PosixOpen(const char* name, int flags, mode_t mode) {
-  for (;;) {
-    int fd = Sys.open(name, flags | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+  return PosixRetried([&] { return Sys.open(name, flags | O_NOCTTY | O_CLOEXEC, mode); });
 }
 
 size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
@@ -17,12 +14,11 @@ size_t PosixWriteAll(int fd, const void* buffer, size_t n) {
   size_t written = 0;
   errno = 0;
   while (written < n) {
-    ssize_t r = Sys.write(fd, from + written, n - written);
+    const ssize_t r = PosixRetried([&] { return Sys.write(fd, from + written, n - written); });
     if (r > 0) {
       written += static_cast<size_t>(r);
       continue;
     }
-    if (r < 0 && errno == EINTR) continue;
     if (r == 0) errno = 0;  // the file took nothing more, and nothing failed: a short write
     break;
   }

@@ -2,9 +2,20 @@
 // done.
 #pragma once
 
+#include <errno.h>
 #include <sys/types.h>
 
 #include <cstddef>
+
+// The call, made again for as long as a signal breaks it off before it did
+// anything; its answer.
+template <typename Call>
+auto PosixRetried(Call call) {
+  for (;;) {
+    const auto answer = call();
+    if (answer >= 0 || errno != EINTR) return answer;
+  }
+}
 
 // Opens a file as every open of the host does: never as the controlling
 // terminal, closed on exec, and again when a signal broke the call off.
