@@ -137,7 +137,7 @@ uint16_t PosixMayAccess(const char* name, HostRight right) {
   if (right == HostRight::kReplace) return ReplaceableFile(name);
   const int mode = right == HostRight::kRead ? R_OK : W_OK | X_OK;
   if (Sys.faccessat(AT_FDCWD, name, mode, AT_EACCESS) == 0) return 0;
-  return errno == EROFS ? kHostAccessDenied : PosixCode(errno);
+  return PosixCode(errno);
 }
 
 // Asked by the walk a run takes to a target, so that the checker tells what

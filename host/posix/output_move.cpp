@@ -174,12 +174,10 @@ uint16_t PosixPrepareMove(HostHandle handle, const char* target) {
 // it is only moved.
 uint16_t PosixMoveOutput(const char* oldName, const char* target) {
   PosixPreparedMove& prepared = PosixState.prepared;
-  if (prepared.ready && strcmp(target, prepared.target) == 0) {
-    const uint16_t code = MovePrepared(prepared, oldName);
-    ForgetPreparedMove(prepared);
-    if (code != kHostWriteFault) return code;
-  }
+  const bool ready = prepared.ready && strcmp(target, prepared.target) == 0;
+  const uint16_t moved = ready ? MovePrepared(prepared, oldName) : kHostWriteFault;
   ForgetPreparedMove(prepared);
+  if (moved != kHostWriteFault) return moved;
   PosixPlace place;
   if (uint16_t code = PosixWalk(target, &place)) return code;
   if (PosixUntouchable(&place)) {
