@@ -110,12 +110,13 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
 
 }  // namespace
 
-// Most files have no attributes, which a question by name tells in one call.
+// Most files have no attributes, which a question by name tells in one
+// call: the size of their list alone, which the kernel tells without
+// copying the list out.
 int PosixHoldOldTarget(const PosixPlace& place) {
   if (!place.exists) return -1;
   if (!PosixState.noListxattrAt) {
-    char (&names)[kPosixAttributeNames] = PosixState.attributeNames;
-    const ssize_t n = Sys.listxattrat(place.folder, place.last, names, sizeof names);
+    const ssize_t n = Sys.listxattrat(place.folder, place.last, nullptr, 0);
     if (n == 0 || (n < 0 && errno == ENOTSUP)) return -1;
     if (n < 0 && errno == ENOSYS) PosixState.noListxattrAt = true;
   }
