@@ -50,8 +50,7 @@ uint64_t Mix(uint64_t h) {
 
 constexpr uint32_t kFolderLimit = kPosixFolderSlots / 4 * 3;
 
-PosixFolderFacts& FolderOf(const char* dir, uint32_t* id) {
-  PosixLookUps& known = PosixState.lookUps;
+PosixFolderFacts& FolderOf(PosixLookUps& known, const char* dir, uint32_t* id) {
   const uint64_t h = Mix(FnvHash(reinterpret_cast<const uint8_t*>(dir), static_cast<int>(strlen(dir)))) | 1;
   uint32_t i = static_cast<uint32_t>(h) & (kPosixFolderSlots - 1);
   while (known.folders[i].path != 0 && known.folders[i].path != h) i = (i + 1) & (kPosixFolderSlots - 1);
@@ -91,7 +90,7 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   if (n == 0) return kHostFileNotFound;
   uint32_t id = 0;
-  PosixFolderFacts& folder = FolderOf(dir, &id);
+  PosixFolderFacts& folder = FolderOf(PosixState.lookUps, dir, &id);
   if (!folder.present) folder.present = Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
   return folder.present ? kHostFileNotFound : kHostPathNotFound;
 }
@@ -109,7 +108,7 @@ uint16_t WritableVolume(const char* name) {
   size_t n = 0;
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   uint32_t id = 0;
-  PosixFolderFacts& folder = FolderOf(n == 0 ? "." : dir, &id);
+  PosixFolderFacts& folder = FolderOf(PosixState.lookUps, n == 0 ? "." : dir, &id);
   if (!folder.volumeKnown) {
     if (Sys.statfs(n == 0 ? "." : dir, &fs) != 0) return PosixCode(errno);
     folder.volumeKnown = true;
@@ -151,7 +150,7 @@ uint16_t PosixOthersTarget(const char* name, bool* others) {
   PosixFolderFacts* folder = nullptr;
   uint32_t id = 0;
   if (DirectoryPart(name, dir, &n) && (Sys.lstat(name, &st) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT))
-    folder = &FolderOf(n == 0 ? "." : dir, &id);
+    folder = &FolderOf(PosixState.lookUps, n == 0 ? "." : dir, &id);
   if (folder != nullptr && folder->clean) {
     *others = false;
     return 0;
@@ -228,11 +227,11 @@ bool HasName(const PosixLookUps& known, uint64_t h) {
 // Hands every entry's name of the folder to visit, reading it in blocks
 // through one buffer; false, with errno, when it cannot be read.
 template <typename Visit>
-bool ForEachEntry(const char* folder, Visit visit) {
+bool ForEachEntry(PosixLookUps& known, const char* folder, Visit visit) {
   const int fd = PosixOpen(folder, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return false;
   int error = 0;
-  char (&entries)[sizeof PosixState.lookUps.entries] = PosixState.lookUps.entries;
+  char (&entries)[sizeof known.entries] = known.entries;
   for (;;) {
     const ssize_t n = Sys.getdents64(fd, entries, sizeof entries);
     if (n <= 0) {
@@ -252,20 +251,20 @@ bool ForEachEntry(const char* folder, Visit visit) {
 
 // True unless the set tells for sure that no entry has the name's
 // upper-case form.
-bool MayHaveTwin(const char* folder, const char* last) {
+bool MayHaveTwin(PosixLookUps& known, const char* folder, const char* last) {
   uint32_t id = 0;
-  PosixFolderFacts& f = FolderOf(folder, &id);
+  PosixFolderFacts& f = FolderOf(known, folder, &id);
   if (id == 0 || f.unlisted) return true;
   if (!f.read) {
     bool fits = true;
-    auto add = [id, &fits](const char* name) { fits = AddName(PosixState.lookUps, NameHash(id, name)) && fits; };
-    if (!ForEachEntry(folder, add) || !fits) {
+    auto add = [&known, id, &fits](const char* name) { fits = AddName(known, NameHash(id, name)) && fits; };
+    if (!ForEachEntry(known, folder, add) || !fits) {
       f.unlisted = true;
       return true;
     }
     f.read = true;
   }
-  return HasName(PosixState.lookUps, NameHash(id, last));
+  return HasName(known, NameHash(id, last));
 }
 
 }  // namespace
@@ -278,9 +277,10 @@ uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   const char* folder = n == 0 ? "." : dir;
   const char* last = name + n;
-  if (!MayHaveTwin(folder, last)) return kHostFileNotFound;
+  PosixLookUps& known = PosixState.lookUps;
+  if (!MayHaveTwin(known, folder, last)) return kHostFileNotFound;
   char best[NAME_MAX + 1] = {};
-  const bool read = ForEachEntry(folder, [&best, last](const char* entry) {
+  const bool read = ForEachEntry(known, folder, [&best, last](const char* entry) {
     if (strcmp(entry, last) == 0 || !SameIgnoringCase(entry, last)) return;
     if (best[0] == 0 || strcmp(entry, best) < 0) memcpy(best, entry, strlen(entry) + 1);
   });
