@@ -94,7 +94,9 @@ void FlushGathered(IoState& io, CommandOutput& output, RunLog& log) {
 void FinishOutput(IoState& io, CommandOutput& output, bool drop, bool keepUnchanged, RunLog& log) {
   FlushGathered(io, output, log);
   const bool moves = !output.target.name.Empty() && output.target.whole && !output.file.failed && !drop;
-  const bool unchanged = moves && keepUnchanged && ByteSameAs(*io.host, output.file, output.target.hostName.text);
+  // The output's buffer, all written, lends its room to the compare.
+  const bool unchanged = moves && keepUnchanged &&
+                         ByteSameAs(*io.host, output.file, output.target.hostName.text, output.buffer.own, kBufferSize);
   if (moves && !unchanged) LfnPrepareMove(*io.host, output.file, output.target.hostName.text);
   ByteClose(io, output.file);
   // Some file systems report a delayed write error only when the file is
