@@ -38,8 +38,9 @@ void PutNumber(Findings& f, uint32_t n) {
   Put(f, digits);
 }
 
-// Control bytes would break the line.
-void PutName(Findings& f, const PathStr& name) {
+// A name with each control byte, which would break the line, shown in caret
+// notation (^A, ^?).
+void PutShownName(Findings& f, const PathStr& name) {
   if (f.toStandardError)
     ErrWriteName(f.console, name);
   else
@@ -47,7 +48,7 @@ void PutName(Findings& f, const PathStr& name) {
 }
 
 void Place(Findings& f, const PathStr& file, Spot where) {
-  PutName(f, file);
+  PutShownName(f, file);
   Put(f, ":");
   PutNumber(f, where.line);
   if (where.column != 0) {
@@ -62,11 +63,11 @@ void PutLine(Findings& f, const UserText& before, const PathStr& name, const Use
              const PathStr& other, const UserText& after, const PathStr& third = PathStr{},
              const UserText& end = kNoText) {
   Put(f, before);
-  PutName(f, name);
+  PutShownName(f, name);
   Put(f, middle);
-  PutName(f, other);
+  PutShownName(f, other);
   Put(f, after);
-  PutName(f, third);
+  PutShownName(f, third);
   Put(f, end);
   Put(f, f.lineEnd);
 }
@@ -166,13 +167,13 @@ PathStr AsPath(const ShortName& name) {
 }
 
 void ScriptNote(Findings& f, const UserText& text) {
-  PutName(f, f.script);
+  PutShownName(f, f.script);
   Put(f, ": ");
   PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
 
 void ScriptHint(Findings& f, const UserText& text) {
-  PutName(f, f.script);
+  PutShownName(f, f.script);
   Put(f, ": ");
   Put(f, kNoteMark);
   PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);

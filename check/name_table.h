@@ -1,11 +1,12 @@
 // A set of names held by their hash, in a table of fixed size in static
-// storage: the checker's memory of the targets it has seen, of the sources
-// and left-out names of the dependency file, and of the templates whose
-// faults it has told. A name's bytes go to the table's own store; its slot,
-// starting from the one the hash's top bits choose, holds where they stand
-// there and, above that, a tag of the hash's low bits. Where tags agree the
-// names are compared byte for byte, so that two names are never taken for
-// one.
+// storage: the checker's memory of the targets it has seen, of the templates
+// whose faults it has told and of the copies it has read for markers, and
+// the dependency file's of the sources that have their rule and of the names
+// it has said it leaves out. A name's bytes go to the table's own store; its
+// slot, starting from the one the hash's top bits choose, holds where they
+// stand there and, above that, a tag of the hash's low bits. Where tags
+// agree the names are compared byte for byte, so that two names are never
+// taken for one.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # The run's state and the checker's are the only things the system's own
-# code keeps between calls, and each host keeps its own in one object: every
-# other variable of its layers is a constant. Lists every object in a
+# code keeps between calls, and each host keeps its own in one object (the
+# POSIX host also the table of its system calls, which a test swaps): every
+# other variable of their layers is a constant. Lists every object in a
 # writable data section of the archives or objects given (ARCHIVES,
 # separated by |) and compares the names with EXPECTED. FORMAT tells how the
 # toolchain's OBJDUMP shows them: elf (the default), coff (the Windows

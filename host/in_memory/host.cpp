@@ -235,13 +235,12 @@ uint16_t Rename(const char* from, const char* to) {
 
 // Only a file the rename would replace is compared: one that stands under a
 // plain name, and not the output itself.
-uint16_t SameBytes(HostHandle h, const char* name, bool* same) {
-  *same = false;
+uint16_t OpenCompared(HostHandle h, const char* name, HostHandle* target) {
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
-  const auto target = State.files.find(name);
-  if (target == State.files.end() || !Plain(name) || handle->name == name) return 0;
-  *same = target->second == State.files[handle->name];
+  if (State.files.count(name) == 0 || !Plain(name) || handle->name == name) return kHostFileNotFound;
+  handle->pos = 0;
+  *target = Attach(name);
   return 0;
 }
 
@@ -286,7 +285,7 @@ const HostTable InMemoryHost = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
-    .sameBytes = SameBytes,
+    .openCompared = OpenCompared,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = nullptr,

@@ -28,9 +28,6 @@ struct WindowsHostState {
   uint8_t gatherArea[128 * 1024]{};
   // A raw copy goes in large blocks.
   uint8_t copyBlock[128 * 1024]{};
-  // The output, finished, and its target, compared block by block.
-  uint8_t outputBlock[32 * 1024]{};
-  uint8_t targetBlock[32 * 1024]{};
 };
 
 extern WindowsHostState WindowsState;
