@@ -41,20 +41,7 @@ constexpr UserText kHelpText = {
     "                     skript (volba muze stat vickrat); ostatni prikazy\n"
     "                     precte a nic nezapisou\n"
     "  -q, --quiet        s --batch nebo --strict: po behu bez chyb nevypise nic,\n"
-    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n"
-    "  -h, --help         vypise tento navod a skonci\n"
-    "  --version          vypise verzi a skonci\n"
-    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
-    "\n"
-    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
-    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
-    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
-    "nebo --strict.\n"
-    "\n"
-    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
-    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
-    "bezne pouziti je lepsi --strict.\n"
-    "\n",
+    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n",
     "Usage: pelmoran [OPTION]... SCRIPT\n"
     "Write the files that the commands of SCRIPT name, its targets, each from\n"
     "literals (%text% in the script), copies of files and templates (files\n"
@@ -87,7 +74,27 @@ constexpr UserText kHelpText = {
     "                     commands and write nothing for them\n"
     "  -q, --quiet        with --batch or --strict: print nothing after a clean\n"
     "                     run, and only the error lines and where the log is\n"
-    "                     after errors\n"
+    "                     after errors\n"};
+// The option of a program that has a language server.
+constexpr UserText kHelpServer = {
+    "  --lsp              nabidne nalezy editoru jako jazykovy server (Language\n"
+    "                     Server Protocol) na standardnim vstupu a vystupu\n",
+    "  --lsp              serve the findings to an editor as a language server\n"
+    "                     (Language Server Protocol) on standard input and output\n"};
+constexpr UserText kHelpEnd = {
+    "  -h, --help         vypise tento navod a skonci\n"
+    "  --version          vypise verzi a skonci\n"
+    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
+    "\n"
+    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
+    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
+    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
+    "nebo --strict.\n"
+    "\n"
+    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
+    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
+    "\n",
     "  -h, --help         display this help and exit\n"
     "  --version          output version information and exit\n"
     "  --                 end the options, for a script whose name begins with a\n"
@@ -181,6 +188,7 @@ enum class Option : uint8_t {
   kOnly,
   kHelp,
   kVersion,
+  kServer,
   kEndOfOptions,
   kUnknown
 };
@@ -197,6 +205,7 @@ Option OptionOf(const PathStr& word) {
   if (SameText(word, "--only")) return Option::kOnly;
   if (SameText(word, "--help") || SameText(word, "-h")) return Option::kHelp;
   if (SameText(word, "--version")) return Option::kVersion;
+  if (SameText(word, "--lsp")) return Option::kServer;
   if (SameText(word, "--")) return Option::kEndOfOptions;
   return Option::kUnknown;
 }
@@ -295,7 +304,7 @@ bool TakesTheRun(CommandLine& line) {
 // The options go before the script's name, in any order; "--" ends them, so
 // that a script whose name begins with a dash can be named. After the name,
 // an option is refused, any other word ignored.
-CommandLine ReadCommandLine() {
+CommandLine ReadCommandLine(bool hasServer) {
   CommandLine line;
   const int words = ParamCount();
   int lastOption = 0;  // the last option's word, for a script name missing after it
@@ -309,12 +318,12 @@ CommandLine ReadCommandLine() {
       ++n;
       break;
     }
-    if (option == Option::kHelp || option == Option::kVersion) {
-      line.answer = option;
+    if (option == Option::kUnknown || (option == Option::kServer && !hasServer)) {
+      Refuse(line, Refusal::kUnknown, n);
       return line;
     }
-    if (option == Option::kUnknown) {
-      Refuse(line, Refusal::kUnknown, n);
+    if (option == Option::kHelp || option == Option::kVersion || option == Option::kServer) {
+      line.answer = option;
       return line;
     }
     lastOption = n;
@@ -357,9 +366,11 @@ void Line(IoState& io, const char* text, const char* lineEnd) {
   ConWrite(io, lineEnd);
 }
 
-void Help(IoState& io, const char* lineEnd, const char* docFolder) {
+void Help(IoState& io, const char* lineEnd, const char* docFolder, bool hasServer) {
   const HostLanguage language = UserLanguage();
   Write(io, kHelpText.In(language), lineEnd);
+  if (hasServer) Write(io, kHelpServer.In(language), lineEnd);
+  Write(io, kHelpEnd.In(language), lineEnd);
   if (docFolder == nullptr) {
     Line(io, kGuideBesideProgram.In(language), lineEnd);
     return;
@@ -499,15 +510,17 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
 
 }  // namespace
 
-int AnswerCommandLine(const char* lineEnd, const char* docFolder) {
+int AnswerCommandLine(const char* lineEnd, const char* docFolder, int (*server)()) {
   IoState io;  // the console's, for the answers written here
-  const CommandLine line = ReadCommandLine();
+  const CommandLine line = ReadCommandLine(server != nullptr);
+  // The words after it are the editor's to give, as --stdio is.
+  if (line.answer == Option::kServer) return server();
   if (line.answer == Option::kVersion) {
     Line(io, kVersionLine, lineEnd);
     return 0;
   }
   if (line.answer == Option::kHelp) {
-    Help(io, lineEnd, docFolder);
+    Help(io, lineEnd, docFolder, server != nullptr);
     return 0;
   }
   // A name the shell handed over whole would be read as two words, the

@@ -1,5 +1,5 @@
 // The command line of the POSIX, Windows and web programs: --help (or -h),
-// --version, --check, and --batch and --strict, which run the script, go
+// --version, --lsp, --check, and --batch and --strict, which run the script, go
 // before the script's name; "--" ends them, so that a script whose name
 // begins with a dash can be named. The DOS program has no options.
 #pragma once
@@ -7,5 +7,6 @@
 // Answers the options of the command line, or runs the script it names, and
 // returns the exit status. Texts are written with lineEnd after each line,
 // in the user's language; docFolder says where the guides are, null for the
-// program's folder.
-int AnswerCommandLine(const char* lineEnd, const char* docFolder);
+// program's folder. A program with a language server hands it in, and
+// --lsp starts it.
+int AnswerCommandLine(const char* lineEnd, const char* docFolder, int (*server)());

@@ -6,6 +6,6 @@
 
 extern "C" [[noreturn]] void Entry() {
   WindowsHostStart();
-  Host.exit(AnswerCommandLine("\r\n", nullptr));
+  Host.exit(AnswerCommandLine("\r\n", nullptr, nullptr));
   __builtin_unreachable();
 }

@@ -546,5 +546,5 @@ int main(int argc, char** argv) {
   Host.lfnDelete = LfnDelete;
   Host.lfnRename = LfnRename;
   if (Real.lfnPrepareMove != nullptr) Host.lfnPrepareMove = LfnPrepareMove;
-  return AnswerCommandLine("\n", PELMORAN_DOCDIR);
+  return AnswerCommandLine("\n", PELMORAN_DOCDIR, nullptr);
 }

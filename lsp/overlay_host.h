@@ -1,0 +1,25 @@
+// The host a check runs on in the server: the editor's buffers, as the user
+// has them, laid over the POSIX host. Reads of a file the editor has open
+// come from its buffer, and so does what stands under its name; everything
+// else goes to the host beneath. Nothing is written through it.
+#pragma once
+
+#include <map>
+#include <string>
+
+// The open buffers by their absolute paths.
+using Buffers = std::map<std::string, const std::string*>;
+
+// While one lives, the host table reads the buffers first; its end puts the
+// table back as it was.
+class OverlayHost {
+ public:
+  explicit OverlayHost(const Buffers& buffers);
+  ~OverlayHost();
+  OverlayHost(const OverlayHost&) = delete;
+  OverlayHost& operator=(const OverlayHost&) = delete;
+};
+
+// The absolute path of a name as the current directory resolves it, with
+// "." and ".." taken away by their spelling.
+std::string AbsolutePath(const std::string& name);

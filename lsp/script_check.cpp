@@ -1,0 +1,49 @@
+#include "lsp/script_check.h"
+
+#include <unistd.h>
+
+#include "check/checker.h"
+#include "check/findings.h"
+
+namespace {
+
+struct Gathered {
+  ScriptCheck& check;
+  const std::string& scriptPath;
+  const PathStr& scriptName;
+};
+
+std::string AsString(const PathStr& s) { return std::string(reinterpret_cast<const char*>(s.text), s.len); }
+
+void Take(void* context, const Reported& r) {
+  Gathered& g = *static_cast<Gathered*>(context);
+  const std::string file = AsString(*r.file);
+  const std::string path = file == AsString(g.scriptName) ? g.scriptPath : AbsolutePath(file);
+  g.check.found.push_back({path, r.where.line, r.where.column, r.kind == FindingKind::kNote, r.code,
+                           std::string(reinterpret_cast<const char*>(r.text), static_cast<size_t>(r.length))});
+}
+
+void Named(void* context, Spot where, NamedAs as, const PathStr& name) {
+  Gathered& g = *static_cast<Gathered*>(context);
+  const NamedKind kind = as == NamedAs::kTarget   ? NamedKind::kTarget
+                         : as == NamedAs::kSource ? NamedKind::kSource
+                                                  : NamedKind::kTemplate;
+  g.check.named.push_back({where.line, where.column, kind, AsString(name), AbsolutePath(AsString(name))});
+}
+
+}  // namespace
+
+ScriptCheck CheckInEditor(const std::string& path, HostLanguage language, const Buffers& buffers) {
+  ScriptCheck check;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = path.substr(slash + 1);
+  PathStr name;
+  if (base.size() > PathStr::kCapacity || chdir(folder.c_str()) != 0) return check;
+  AssignBytes(name, reinterpret_cast<const uint8_t*>(base.data()), static_cast<int>(base.size()));
+  Gathered gathered = {check, path, name};
+  const FindingReceiver receiver = {&gathered, Take, Named};
+  const OverlayHost overlay(buffers);
+  CheckScriptFor(name, language, receiver);
+  return check;
+}

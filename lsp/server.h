@@ -1,0 +1,7 @@
+// The language server: the checker's findings in an editor as the user
+// types, over the Language Server Protocol on standard input and output.
+#pragma once
+
+// Serves one client until it says exit or goes away; the exit status is 0
+// after a shutdown, else 1, as the protocol asks.
+int RunLanguageServer();
