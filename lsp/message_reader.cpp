@@ -66,16 +66,19 @@ void FeedMessages(MessageReader& reader, const char* bytes, size_t n) {
 
 MessageStatus NextMessage(MessageReader& reader, std::string& body) {
   if (reader.skipping > 0) return MessageStatus::kNeedMore;
+  // A header's end counts only where it begins within the header's room, and
+  // bytes without one go in blocks of that size, so that what is refused
+  // never depends on how the bytes were cut into reads.
+  constexpr size_t kEndLength = sizeof kHeaderEnd - 1;
   const size_t end = reader.pending.find(kHeaderEnd);
-  if (end == std::string::npos) {
-    if (reader.pending.size() <= kMostHeaderBytes) return MessageStatus::kNeedMore;
-    // Keep the last bytes, which may begin the next header's end.
-    reader.pending.erase(0, reader.pending.size() - 3);
+  if (end == std::string::npos || end >= kMostHeaderBytes) {
+    if (reader.pending.size() < kMostHeaderBytes + kEndLength - 1) return MessageStatus::kNeedMore;
+    reader.pending.erase(0, kMostHeaderBytes);
     body = kHeaderTooLong;
     return MessageStatus::kMalformed;
   }
   const std::string header = reader.pending.substr(0, end);
-  const size_t start = end + 4;
+  const size_t start = end + kEndLength;
   size_t length = 0;
   if (!HeaderLength(header, length, body)) {
     reader.pending.erase(0, start);
