@@ -20,7 +20,7 @@ RunState State;
 
 void Expand(benchmark::State& state, const std::string& tpl) {
   MemoryHostReset();
-  NewRunState(State);
+  NewRunState(State, InMemoryHost);
   MemoryFiles()["T.TPL"] = tpl;
   State.item.flags.count = 1;
   State.item.flags.names[0] = Str<30>("brief");
@@ -30,7 +30,7 @@ void Expand(benchmark::State& state, const std::string& tpl) {
   for (auto _ : state) {
     ByteOpen(State.io, State.source.file, Str("T.TPL"));
     ByteCreate(State.io, State.output.file, Str("O"));
-    StartOutputBuffer(State.output.buffer);
+    StartOutputBuffer(InMemoryHost, State.output.buffer);
     ExpandTemplate(State.io, State.item, State.source, State.output, State.log);
     WriteGathered(State.io, State.output, State.log);
     ByteClose(State.io, State.source.file);
@@ -68,7 +68,7 @@ void BM_ReadScriptLines(benchmark::State& state) {
   std::string script;
   while (script.size() < (1 << 20)) script += "   OUT.TXT = %literal%, SOURCE.TXT, T.TPL(brief, who=Eva%)   \r\n";
   MemoryHostReset();
-  NewRunState(State);
+  NewRunState(State, InMemoryHost);
   MemoryFiles()["S.TXT"] = script;
   for (auto _ : state) {
     TextOpenRead(State.io, State.script.file, Str("S.TXT"));

@@ -216,20 +216,23 @@ struct CheckState {
 };
 CheckState Checked;
 
-// Makes the state new where it stands, for the script of that name: it is
-// too large to be made on the stack and copied.
-void NewCheckState(CheckState& c, const PathStr& scriptName, const char* lineEnd, HostLanguage language) {
+// Makes the state new where it stands, holding the host given, for the
+// script of that name: it is too large to be made on the stack and copied.
+// What the fixed names reach is asked anew each time, of this host.
+void NewCheckState(CheckState& c, const HostTable& host, const PathStr& scriptName, const char* lineEnd,
+                   HostLanguage language) {
   c.io = IoState{};
-  BeginFindings(c.findings, scriptName, lineEnd, language);
-  c.longNameMode = LongNamesOffered();
+  c.io.host = &host;
+  BeginFindings(c.findings, host, scriptName, lineEnd, language);
+  c.longNameMode = LongNamesOffered(*c.io.host);
   NewScriptReader(c.script);
   NewRunLog(c.log);
   NewSourceItem(c.item);
   TextReset(c.rawScript);
   c.scriptName = scriptName;
-  c.scriptFile = Reach(scriptName);
-  c.runLog = Reach(Str(kRunLogName));
-  c.tempOutput = Reach(Str(kTempOutputName));
+  c.scriptFile = Reach(*c.io.host, scriptName);
+  c.runLog = Reach(*c.io.host, Str(kRunLogName));
+  c.tempOutput = Reach(*c.io.host, Str(kTempOutputName));
   c.itemLine = 0;
   c.at = 0;
   c.commandTarget.len = 0;
@@ -247,7 +250,9 @@ bool HasControlByte(const PathStr& name) {
 
 // A backslash is a byte of the name where the host separates directories by
 // slashes alone.
-bool ForeignSeparator(const PathStr& name) { return Host.directorySeparator == '/' && HasByte(name, '\\'); }
+bool ForeignSeparator(const HostTable& host, const PathStr& name) {
+  return host.directorySeparator == '/' && HasByte(name, '\\');
+}
 
 // Line ends and the byte-order mark, which the reader takes as text: a line
 // that holds an LF is one finding, whatever else its text then seems to be.
@@ -277,13 +282,11 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
 // every command in long-name mode; what stands under their names and cannot
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames(CheckState& c) {
-  const bool closed = RightDenied(Str("."), HostRight::kCreateIn);
-  if (closed)
-    Finding(c.findings, 1, FindingCode::kCurrentDirClosed,
-            c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
-  if (OwnNameBlocked(Str(kRunLogName)))
+  const bool closed = RightDenied(*c.io.host, Str("."), HostRight::kCreateIn);
+  if (closed) Finding(c.findings, 1, FindingCode::kCurrentDirClosed, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
+  if (OwnNameBlocked(*c.io.host, Str(kRunLogName)))
     Finding(c.findings, 1, FindingCode::kLogBlocked, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
-  c.tempBlocked = c.longNameMode && OwnNameBlocked(Str(kTempOutputName));
+  c.tempBlocked = c.longNameMode && OwnNameBlocked(*c.io.host, Str(kTempOutputName));
   c.noTempOutput = c.longNameMode && (closed || c.tempBlocked);
 }
 
@@ -294,16 +297,16 @@ void CheckOwnNames(CheckState& c) {
 // rename over it may touch.
 const UserText* WriteRefused(const CheckState& c, const PathStr& target, bool exists) {
   if (c.noTempOutput) return nullptr;
-  if (RightDenied(target, HostRight::kWriteVolume))
+  if (RightDenied(*c.io.host, target, HostRight::kWriteVolume))
     return c.longNameMode ? &kTargetReadOnlyVolumeLongNames : &kTargetReadOnlyVolume;
-  if (exists && RightDenied(target, HostRight::kReplace))
+  if (exists && RightDenied(*c.io.host, target, HostRight::kReplace))
     return c.longNameMode ? &kTargetMarkedLongNames : &kTargetMarked;
   return nullptr;
 }
 
 // What stands under a target, as its walk already found it where it could.
-uint16_t WhatStands(const Reached& target, HostEntry& entry) {
-  if (!target.known) return LookUpName(target.name, entry);
+uint16_t WhatStands(const HostTable& host, const Reached& target, HostEntry& entry) {
+  if (!target.known) return LookUpName(host, target.name, entry);
   if (!target.identity.exists) return kHostFileNotFound;
   entry = target.identity.entry;
   return 0;
@@ -332,43 +335,37 @@ void CheckTarget(CheckState& c, const PathStr& target) {
   Named(c, NamedAs::kTarget, target);
   if (c.tempBlocked) {
     c.tempBlocked = false;
-    Finding(c.findings, c.at.line, FindingCode::kTempBlocked, kOwnBlockedBefore, Str(kTempOutputName),
-            kTempBlockedAfter);
+    Finding(c.findings, c.at.line, FindingCode::kTempBlocked, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
   }
   if (target.Empty()) {
     if (c.longNameMode) Finding(c.findings, c.at, FindingCode::kEmptyTarget, kEmptyTarget);
     return;
   }
-  if (HasControlByte(target))
-    Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, target, kControlAfter);
-  if (ForeignSeparator(target))
-    Finding(c.findings, c.at, FindingCode::kTargetBackslash, kTargetBefore, target, kTargetBackslash);
-  const Reached reached = Reach(target);
-  if (SameFile(reached, c.scriptFile))
-    Finding(c.findings, c.at, FindingCode::kTargetIsScript, kTargetBefore, target, kTargetIsScript);
-  if (SameFile(reached, c.runLog))
-    Finding(c.findings, c.at, FindingCode::kTargetIsLog, kTargetBefore, target, kTargetIsLog);
+  if (HasControlByte(target)) Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, target, kControlAfter);
+  if (ForeignSeparator(*c.io.host, target)) Finding(c.findings, c.at, FindingCode::kTargetBackslash, kTargetBefore, target, kTargetBackslash);
+  const Reached reached = Reach(*c.io.host, target);
+  if (SameFile(reached, c.scriptFile)) Finding(c.findings, c.at, FindingCode::kTargetIsScript, kTargetBefore, target, kTargetIsScript);
+  if (SameFile(reached, c.runLog)) Finding(c.findings, c.at, FindingCode::kTargetIsLog, kTargetBefore, target, kTargetIsLog);
   if (c.longNameMode && SameFile(reached, c.tempOutput))
     Finding(c.findings, c.at, FindingCode::kTargetIsTemp, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
     Finding(c.findings, c.at, FindingCode::kTargetEndsWithSlash, kTargetBefore, target, kTargetFolderNamed);
     return;
   }
-  if (OthersTarget(target)) {
+  if (OthersTarget(*c.io.host, target)) {
     Finding(c.findings, c.at, FindingCode::kTargetOthers, kTargetBefore, target, kTargetOthers);
     return;
   }
   HostEntry entry = HostEntry::kFile;
-  const uint16_t code = WhatStands(reached, entry);
+  const uint16_t code = WhatStands(*c.io.host, reached, entry);
   if (code == kHostPathNotFound) {
     Finding(c.findings, c.at, FindingCode::kTargetNoDirectory, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {
     PathStr other;
     if (const UserText* refused = WriteRefused(c, target, false))
       Finding(c.findings, c.at, TargetCode(refused), kTargetBefore, target, *refused);
-    else if (!EarlierTarget(c.targets, target) && OtherCaseName(target, other))
-      Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other,
-              kTargetOtherCaseAfter);
+    else if (!EarlierTarget(c.targets, target) && OtherCaseName(*c.io.host, target, other))
+      Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
@@ -385,19 +382,14 @@ void CheckTarget(CheckState& c, const PathStr& target) {
 
 void CheckItemNotes(CheckState& c, const ItemNotes& notes) {
   if (notes.openLiteral) Finding(c.findings, c.at, FindingCode::kOpenLiteral, kOpenLiteral);
-  if (notes.openValue)
-    Finding(c.findings, c.at, FindingCode::kOpenValue, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
+  if (notes.openValue) Finding(c.findings, c.at, FindingCode::kOpenValue, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
   if (notes.openList) Finding(c.findings, c.at, FindingCode::kOpenList, kOpenList);
   if (notes.percentInValue)
-    Finding(c.findings, c.at, FindingCode::kPercentInValue, kPercentInValueBefore, AsPath(notes.percentValueName),
-            kPercentInValueAfter);
+    Finding(c.findings, c.at, FindingCode::kPercentInValue, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(c.findings, c.at, FindingCode::kMissingParameterComma, kLostParamCommaBefore,
-            ShownByte(c.findings, notes.lost), kDroppedInPlace);
-  if (notes.nameCut)
-    Finding(c.findings, c.at, FindingCode::kNameCut, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
-  if (notes.valueCut)
-    Finding(c.findings, c.at, FindingCode::kValueCut, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
+    Finding(c.findings, c.at, FindingCode::kMissingParameterComma, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
+  if (notes.nameCut) Finding(c.findings, c.at, FindingCode::kNameCut, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
+  if (notes.valueCut) Finding(c.findings, c.at, FindingCode::kValueCut, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
   if (notes.extraFlags) Finding(c.findings, c.at, FindingCode::kTooManyFlags, kExtraFlags);
   if (notes.extraValues) Finding(c.findings, c.at, FindingCode::kTooManyValues, kExtraValues);
 }
@@ -405,24 +397,24 @@ void CheckItemNotes(CheckState& c, const ItemNotes& notes) {
 // The same name in the script's own directory, where the script's folder is
 // not the current one; the run reads names from the current directory.
 bool BesideScript(CheckState& c, const PathStr& name) {
+  const char separator = c.io.host->directorySeparator;
   int cut = c.scriptName.len;
-  while (cut > 0 && c.scriptName.text[cut - 1] != '/' && c.scriptName.text[cut - 1] != Host.directorySeparator) --cut;
-  if (cut == 0 || name.text[0] == '/' || name.text[0] == Host.directorySeparator || HasByte(name, ':')) return false;
+  while (cut > 0 && c.scriptName.text[cut - 1] != '/' && c.scriptName.text[cut - 1] != separator) --cut;
+  if (cut == 0 || name.text[0] == '/' || name.text[0] == separator || HasByte(name, ':')) return false;
   if (cut + name.len > PathStr::kCapacity) return false;
   PathStr beside;
   AssignBytes(beside, c.scriptName.text, cut);
   CopyFromTo(name.text, beside.text + cut, name.len);
   beside.len = static_cast<uint8_t>(cut + name.len);
   HostEntry entry = HostEntry::kFile;
-  return LookUpName(beside, entry) == 0;
+  return LookUpName(*c.io.host, beside, entry) == 0;
 }
 
 void SourceMissing(CheckState& c, const PathStr& name) {
   PathStr other;
-  if (OtherCaseName(name, other))
-    Finding(c.findings, c.at, FindingCode::kSourceOtherCase, kSourceBefore, name, kSourceOtherCaseMiddle, other,
-            kSourceOtherCaseAfter);
-  else if (ForeignSeparator(name))
+  if (OtherCaseName(*c.io.host, name, other))
+    Finding(c.findings, c.at, FindingCode::kSourceOtherCase, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+  else if (ForeignSeparator(*c.io.host, name))
     Finding(c.findings, c.at, FindingCode::kSourceBackslash, kSourceBefore, name, kSourceBackslash);
   else if (BesideScript(c, name))
     Finding(c.findings, c.at, FindingCode::kSourceBesideScript, kSourceBefore, name, kSourceBesideScript);
@@ -432,24 +424,19 @@ void SourceMissing(CheckState& c, const PathStr& name) {
 
 void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   Named(c, isTemplate ? NamedAs::kTemplate : NamedAs::kSource, name);
-  if (c.item.notes.brokenQuote)
-    Finding(c.findings, c.at, FindingCode::kOpenQuote, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  if (c.item.notes.brokenQuote) Finding(c.findings, c.at, FindingCode::kOpenQuote, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
   for (int i = 0; i < c.item.flags.count; ++i)
     if (HasControlByte(AsPath(c.item.flags.names[i])))
-      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.flags.names[i]),
-              kControlAfter);
+      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
   for (int i = 0; i < c.item.values.count; ++i)
     if (HasControlByte(AsPath(c.item.values.entries[i].name)))
-      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.values.entries[i].name),
-              kControlAfter);
+      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
     Finding(c.findings, c.at, FindingCode::kEmptySource, c.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
-  if (HasControlByte(name))
-    Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, name, kControlAfter);
-  if (SameText(name, kRunLogName))
-    Finding(c.findings, c.at, FindingCode::kSourceIsLog, kSourceBefore, name, kSourceIsLog);
+  if (HasControlByte(name)) Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, name, kControlAfter);
+  if (SameText(name, kRunLogName)) Finding(c.findings, c.at, FindingCode::kSourceIsLog, kSourceBefore, name, kSourceIsLog);
   if (c.longNameMode && SameText(name, kTempOutputName))
     Finding(c.findings, c.at, FindingCode::kSourceIsTemp, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
@@ -461,9 +448,9 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   // A source that an earlier command writes exists when its item runs.
   if (EarlierTarget(c.targets, name)) return;
   PathStr openName = name;
-  const bool missing = c.longNameMode && !LfnShortPath(name, openName);
+  const bool missing = c.longNameMode && !LfnShortPath(*c.io.host, name, openName);
   HostEntry entry = HostEntry::kFile;
-  uint16_t code = LookUpName(openName, entry);
+  uint16_t code = LookUpName(*c.io.host, openName, entry);
   if (missing && code == 0) code = kHostFileNotFound;
   if (code == kHostAccessDenied) {
     Finding(c.findings, c.at, FindingCode::kSourceFolderClosed, kSourceBefore, name, kSourceFolderClosed);
@@ -478,24 +465,21 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
     return;
   }
   const bool file = entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile;
-  if (file && RightDenied(openName, HostRight::kRead)) {
+  if (file && RightDenied(*c.io.host, openName, HostRight::kRead)) {
     Finding(c.findings, c.at, FindingCode::kSourceNoReadRight, kSourceBefore, name, kSourceNoReadRight);
     return;
   }
-  if (entry == HostEntry::kDirectory)
-    Finding(c.findings, c.at, FindingCode::kSourceIsDirectory, kSourceBefore, name, kSourceIsDir);
-  if (entry == HostEntry::kReadOnlyFile)
-    Finding(c.findings, c.at, FindingCode::kSourceReadOnly, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kDirectory) Finding(c.findings, c.at, FindingCode::kSourceIsDirectory, kSourceBefore, name, kSourceIsDir);
+  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.at, FindingCode::kSourceReadOnly, kSourceBefore, name, kSourceReadOnly);
   if (entry == HostEntry::kPipe) Finding(c.findings, c.at, FindingCode::kSourcePipe, kSourceBefore, name, kSourcePipe);
-  if (entry == HostEntry::kBlockDevice)
-    Finding(c.findings, c.at, FindingCode::kSourceBlockDevice, kSourceBefore, name, kSourceBlockDevice);
+  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.at, FindingCode::kSourceBlockDevice, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate &&
       !CheckTemplate(c.io, c.templates, c.findings, c.at, name, openName, c.item))
     Finding(c.findings, c.at, FindingCode::kSourceUnreadable, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
   if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.io, c.templates, openName, marker))
-    Note(c.findings, c.at, FindingCode::kRawSourceHasMarker, kSourceBefore, name, kSourceHoldsMarkerMiddle,
-         AsPath(marker), kSourceHoldsMarkerAfter);
+    Note(c.findings, c.at, FindingCode::kRawSourceHasMarker, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
+         kSourceHoldsMarkerAfter);
 }
 
 // The run keeps every byte of a value, a space before its closing "%" too.
@@ -503,8 +487,8 @@ void CheckValueEnds(CheckState& c) {
   for (int i = 0; i < c.item.values.count; ++i) {
     const ParamValue& value = c.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(c.findings, c.at, FindingCode::kValueEndsWithSpace, kValueSpaceBefore, AsPath(c.item.values.entries[i].name),
-           kNoText, PathStr{}, kValueSpaceAfter);
+      Note(c.findings, c.at, FindingCode::kValueEndsWithSpace, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
+           kValueSpaceAfter);
   }
 }
 
@@ -533,8 +517,7 @@ void CheckItems(CheckState& c) {
       else if (literal && c.item.notes.percentInLiteral)
         Finding(c.findings, dropped, FindingCode::kPercentInLiteral, kPercentInLiteral);
       else
-        Finding(c.findings, dropped, FindingCode::kMissingItemComma, kMissingCommaBefore,
-                ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
+        Finding(c.findings, dropped, FindingCode::kMissingItemComma, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
     }
     const bool lastComma = SeparatorEndsLine(c.script);
     const uint32_t commaLine = c.itemLine;
@@ -582,7 +565,7 @@ constexpr int kScriptNamed = 0;
 // ends, whose findings it tells. kCheckClean, or kCheckUnread after the line
 // that says why.
 int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
-  if (scriptWord != kScriptNamed && !ParamFits(scriptWord)) {
+  if (scriptWord != kScriptNamed && !ParamFits(*c.io.host, scriptWord)) {
     ScriptNote(c.findings, FindingCode::kCannotOpenScript, kCannotOpenScript);
     return kCheckUnread;
   }
@@ -590,7 +573,7 @@ int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
   // would take them from the check's own, and --strict's run would find
   // nothing left.
   HostEntry entry = HostEntry::kFile;
-  if (forCheck && LookUpName(c.scriptName, entry) == 0 && entry != HostEntry::kFile &&
+  if (forCheck && LookUpName(*c.io.host, c.scriptName, entry) == 0 && entry != HostEntry::kFile &&
       entry != HostEntry::kReadOnlyFile && entry != HostEntry::kDirectory) {
     ScriptNote(c.findings, FindingCode::kScriptNotAFile, kScriptNotAFile);
     return kCheckUnread;
@@ -600,7 +583,8 @@ int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
     ScriptNote(c.findings, FindingCode::kCannotOpenScript, kCannotOpenScript);
     // The words of the command line end at spaces, as the DOS program's
     // did, so a name with a space arrives cut there, its rest after it.
-    if (scriptWord != kScriptNamed && scriptWord < ParamCount() && !BeginsWith(ParamStr(scriptWord + 1), '-'))
+    if (scriptWord != kScriptNamed && scriptWord < ParamCount(*c.io.host) &&
+        !BeginsWith(ParamStr(*c.io.host, scriptWord + 1), '-'))
       ScriptHint(c.findings, FindingCode::kScriptNameHasSpace, kNameCutAtSpace);
     return kCheckUnread;
   }
@@ -618,7 +602,7 @@ struct Listing {
 
 void ListTarget(void* context, const PathStr& target) {
   Listing& l = *static_cast<Listing*>(context);
-  if (!TrackedFile(target) || !l.c.targets.Add(target)) return;
+  if (!TrackedFile(*l.c.io.host, target) || !l.c.targets.Add(target)) return;
   ConWrite(l.c.findings.console, target);
   ConWrite(l.c.findings.console, l.lineEnd);
 }
@@ -636,29 +620,30 @@ CheckResult CheckOpenScript(CheckState& c, int scriptWord) {
 
 }  // namespace
 
-CheckResult CheckScript(int scriptWord, const char* lineEnd, HostLanguage language) {
+CheckResult CheckScript(const HostTable& host, int scriptWord, const char* lineEnd, HostLanguage language) {
   CheckState& c = Checked;
-  NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
+  NewCheckState(c, host, ParamStr(host, scriptWord), lineEnd, language);
   return CheckOpenScript(c, scriptWord);
 }
 
-CheckResult CheckScriptFor(const PathStr& script, HostLanguage language, const FindingReceiver& receiver) {
+CheckResult CheckScriptFor(const HostTable& host, const PathStr& script, HostLanguage language,
+                           const FindingReceiver& receiver) {
   CheckState& c = Checked;
-  NewCheckState(c, script, "\n", language);
+  NewCheckState(c, host, script, "\n", language);
   c.findings.receiver = &receiver;
   return CheckOpenScript(c, kScriptNamed);
 }
 
-int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language) {
+int ListTargets(const HostTable& host, int scriptWord, const char* lineEnd, HostLanguage language) {
   CheckState& c = Checked;
-  NewCheckState(c, ParamStr(scriptWord), lineEnd, language);
+  NewCheckState(c, host, ParamStr(host, scriptWord), lineEnd, language);
   // The list is the targets alone. What makes it other than the script
   // means (LF line ends, a byte-order mark) goes to standard error, and the
   // status says so; a pipe, which gives its bytes once, is read once.
   c.findings.toStandardError = true;
   if (OpenScript(c, scriptWord, false) != kCheckClean) return kCheckUnread;
   HostEntry entry = HostEntry::kFile;
-  const bool file = LookUpName(c.scriptName, entry) == 0 &&
+  const bool file = LookUpName(*c.io.host, c.scriptName, entry) == 0 &&
                     (entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile);
   if (file && !CheckLineEnds(c, c.scriptName)) {
     TextClose(c.io, c.script.file);
@@ -678,17 +663,17 @@ int ListTargets(int scriptWord, const char* lineEnd, HostLanguage language) {
   return c.findings.count == 0 ? kCheckClean : kCheckFindings;
 }
 
-DependencyWrite WriteDependencyFile(int scriptWord, int fileWord, const char* lineEnd) {
+DependencyWrite WriteDependencyFile(const HostTable& host, int scriptWord, int fileWord, const char* lineEnd) {
   CheckState& c = Checked;
-  NewCheckState(c, ParamStr(scriptWord), lineEnd, HostLanguage::kCzech);
-  if (!ParamFits(fileWord)) return DependencyWrite::kNotWritten;
-  return WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(fileWord), lineEnd,
-                           UserLanguage());
+  NewCheckState(c, host, ParamStr(host, scriptWord), lineEnd, HostLanguage::kCzech);
+  if (!ParamFits(host, fileWord)) return DependencyWrite::kNotWritten;
+  return WriteDependencies(c.io, c.script, c.log, c.item, c.deps, c.scriptName, ParamStr(host, fileWord), lineEnd,
+                           UserLanguage(host));
 }
 
-DependencyPlace CheckDependencyPlace(int scriptWord, int fileWord) {
+DependencyPlace CheckDependencyPlace(const HostTable& host, int scriptWord, int fileWord) {
   CheckState& c = Checked;
-  const PathStr script = ParamStr(scriptWord);
-  NewCheckState(c, script, "\n", HostLanguage::kCzech);
-  return PlaceDependencies(c.io, c.script, c.log, c.item, script, ParamStr(fileWord), c.longNameMode);
+  const PathStr script = ParamStr(host, scriptWord);
+  NewCheckState(c, host, script, "\n", HostLanguage::kCzech);
+  return PlaceDependencies(c.io, c.script, c.log, c.item, script, ParamStr(host, fileWord), c.longNameMode);
 }

@@ -138,7 +138,7 @@ void PutName(Writing& w, const PathStr& name) {
 
 // Whether the name goes in the file: a name of no file (the console, a
 // device) is passed over, and one make or ninja would misread is left out.
-bool Written(const PathStr& name) { return Writable(name) && TrackedFile(name); }
+bool Written(const Writing& w, const PathStr& name) { return Writable(name) && TrackedFile(*w.io.host, name); }
 
 // One note for each name left out, however often the script names it.
 void NoteLeftOut(Writing& w, const PathStr& name) {
@@ -160,7 +160,7 @@ void EndRule(Writing& w) {
 void RuleFor(void* context, const PathStr& target) {
   Writing& w = *static_cast<Writing*>(context);
   EndRule(w);
-  if (!Written(target)) return;
+  if (!Written(w, target)) return;
   PutName(w, target);
   TextWrite(w.io, w.deps.file, Str(":"));
   if (w.scriptWritable) {
@@ -172,7 +172,7 @@ void RuleFor(void* context, const PathStr& target) {
 
 void Prerequisite(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
-  if (!w.deps.inRule || !Written(name)) return;
+  if (!w.deps.inRule || !Written(w, name)) return;
   TextWrite(w.io, w.deps.file, Str(" "));
   PutName(w, name);
 }
@@ -185,7 +185,7 @@ void EmptyRule(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
   NoteLeftOut(w, name);
   // Each source is looked at once, the first time it is met.
-  if (SameText(name, w.deps.script) || !w.deps.given.Add(name) || !Written(name)) return;
+  if (SameText(name, w.deps.script) || !w.deps.given.Add(name) || !Written(w, name)) return;
   PutName(w, name);
   TextWrite(w.io, w.deps.file, Str(":"));
   TextWrite(w.io, w.deps.file, Str(w.deps.lineEnd));
@@ -216,7 +216,7 @@ DependencyWrite WriteDependencies(IoState& io, ScriptReader& script, RunLog& log
   deps.leftOut.Clear();
   TextCreateDraft(io, deps.file, fileName);
   if (IoResult(io) != 0) return DependencyWrite::kNotWritten;
-  Writing w = {io, deps, fileName, language, Host.directorySeparator == '\\', Writable(scriptName)};
+  Writing w = {io, deps, fileName, language, io.host->directorySeparator == '\\', Writable(scriptName)};
   // A write that failed holds the status, which every later transfer then
   // waits behind: it is told before the script's reading is.
   bool read = Walk(io, script, log, item, scriptName, {&w, RuleFor, Prerequisite});

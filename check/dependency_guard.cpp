@@ -9,6 +9,7 @@
 namespace {
 
 struct Looking {
+  const HostTable& host;
   const Reached& file;
   const Reached& script;
   DependencyPlace& place;
@@ -19,7 +20,7 @@ struct Looking {
 // the run.
 void Compare(Looking& l, const PathStr& name, DependencyClash clash) {
   if (l.place.clash != DependencyClash::kNone || name.Empty()) return;
-  const Reached reached = Reach(name);
+  const Reached reached = Reach(l.host, name);
   if (clash == DependencyClash::kTarget && SameFile(reached, l.script)) clash = DependencyClash::kScriptWritten;
   else if (!SameFile(reached, l.file)) return;
   l.place.clash = clash;
@@ -36,18 +37,19 @@ void Source(void* context, const PathStr& name) {
 
 // Standard input, or what a look finds is no regular file. A look that
 // fails refuses nothing: the run's own open tells what is wrong.
-bool NotAFile(const PathStr& name) {
+bool NotAFile(const HostTable& host, const PathStr& name) {
   HostEntry entry = HostEntry::kFile;
   return name.Empty() ||
-         (LookUpName(name, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile);
+         (LookUpName(host, name, entry) == 0 && entry != HostEntry::kFile && entry != HostEntry::kReadOnlyFile);
 }
 
 }  // namespace
 
 DependencyPlace PlaceDependencies(IoState& io, ScriptReader& reader, RunLog& log, SourceItem& item,
                                   const PathStr& scriptName, const PathStr& fileName, bool longNameMode) {
+  const HostTable& host = *io.host;
   DependencyPlace place;
-  const Reached file = Reach(fileName);
+  const Reached file = Reach(host, fileName);
   switch (RefusalOf(file)) {
     case WriteRefusal::kReadOnly: place.clash = DependencyClash::kReadOnly; return place;
     case WriteRefusal::kNotAFile: place.clash = DependencyClash::kNotAFile; return place;
@@ -55,12 +57,12 @@ DependencyPlace PlaceDependencies(IoState& io, ScriptReader& reader, RunLog& log
     case WriteRefusal::kKernels: place.clash = DependencyClash::kKernels; return place;
     case WriteRefusal::kNone: break;
   }
-  if (const char* own = RunsOwnNameReached(file, longNameMode))
+  if (const char* own = RunsOwnNameReached(host, file, longNameMode))
     place.clash = SameText(Str(own), kRunLogName) ? DependencyClash::kRunLog : DependencyClash::kTempOutput;
-  const Reached script = Reach(scriptName);
+  const Reached script = Reach(host, scriptName);
   if (place.clash == DependencyClash::kNone && SameFile(file, script)) {
     place.clash = DependencyClash::kScript;
-  } else if (NotAFile(scriptName)) {
+  } else if (NotAFile(host, scriptName)) {
     // Looked at before anything reads it: a pipe gives its bytes once.
     place.clash = DependencyClash::kScriptNotAFile;
   }
@@ -72,7 +74,7 @@ DependencyPlace PlaceDependencies(IoState& io, ScriptReader& reader, RunLog& log
     place.clash = DependencyClash::kScriptUnread;
     return place;
   }
-  Looking looking = {file, script, place};
+  Looking looking = {host, file, script, place};
   WalkScript(io, reader, log, item, {&looking, Target, Source});
   if (reader.file.failed) place.clash = DependencyClash::kScriptUnread;
   TextClose(io, reader.file);

@@ -117,13 +117,15 @@ uint8_t HexDigit(int d) { return static_cast<uint8_t>(d < 10 ? '0' + d : 'A' + d
 
 }  // namespace
 
-void BeginFindings(Findings& f, const PathStr& script, const char* lineEnd, HostLanguage language) {
+void BeginFindings(Findings& f, const HostTable& host, const PathStr& script, const char* lineEnd,
+                   HostLanguage language) {
   f.script = script;
   f.lineEnd = lineEnd;
   f.language = language;
   f.count = 0;
   f.mutedCount = 0;
   f.console = IoState{};
+  f.console.host = &host;
   f.receiver = nullptr;
 }
 

@@ -65,9 +65,10 @@ struct Findings {
   uint8_t text[kFindingTextCapacity];
 };
 
-// Starts a new list for the script of that name, in the language given; each
-// line ends with lineEnd.
-void BeginFindings(Findings& f, const PathStr& script, const char* lineEnd, HostLanguage language);
+// Starts a new list for the script of that name, in the language given,
+// written through the host given; each line ends with lineEnd.
+void BeginFindings(Findings& f, const HostTable& host, const PathStr& script, const char* lineEnd,
+                   HostLanguage language);
 
 // Findings about a muted line are dropped: one finding already explains it.
 void MuteLine(Findings& f, uint32_t line);

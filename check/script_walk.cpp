@@ -21,9 +21,9 @@ void WalkScript(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item
   }
 }
 
-bool TrackedFile(const PathStr& name) {
+bool TrackedFile(const HostTable& host, const PathStr& name) {
   if (name.Empty() || HasByte(name, '\n') || HasByte(name, '\r')) return false;
   HostEntry entry = HostEntry::kFile;
-  if (LookUpName(name, entry) != 0) return true;  // not there yet, or not to be seen: named all the same
+  if (LookUpName(host, name, entry) != 0) return true;  // not there yet, or not to be seen: named all the same
   return entry != HostEntry::kDevice && entry != HostEntry::kBlockDevice && entry != HostEntry::kPipe;
 }

@@ -3,6 +3,7 @@
 // the dependency file.
 #pragma once
 
+#include "host/host.h"
 #include "script/parser.h"
 #include "script/reader.h"
 #include "support/io_status.h"
@@ -22,4 +23,4 @@ void WalkScript(IoState& io, ScriptReader& script, RunLog& log, SourceItem& item
 
 // True when the name stands for a file a build can track: not empty (the
 // console or standard input), not a device or a pipe, and without a line end.
-bool TrackedFile(const PathStr& name);
+bool TrackedFile(const HostTable& host, const PathStr& name);

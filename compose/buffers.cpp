@@ -29,14 +29,14 @@ void Gather(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& 
   ++buffer.blocks;
   buffer.bytes += buffer.count;
   buffer.count = 0;
-  if (buffer.blocks == kGatheredBlocks || GatherSize() - buffer.gathered < kBufferSize)
+  if (buffer.blocks == kGatheredBlocks || GatherSize(*io.host) - buffer.gathered < kBufferSize)
     WriteGatheredBlocks(io, buffer, output, outputName);
 }
 
 }  // namespace
 
-void StartOutputBuffer(OutputBuffer& buffer) {
-  buffer.bytes = GatherArea() != nullptr ? GatherArea() : buffer.own;
+void StartOutputBuffer(const HostTable& host, OutputBuffer& buffer) {
+  buffer.bytes = GatherArea(host) != nullptr ? GatherArea(host) : buffer.own;
   buffer.count = 0;
   buffer.gathered = 0;
   buffer.blocks = 0;
@@ -44,10 +44,10 @@ void StartOutputBuffer(OutputBuffer& buffer) {
   buffer.failedLiterals = 0;
 }
 
-void StartSourceBuffer(SourceBuffer& buffer, const ByteFile& source) {
-  const bool larger = ReadArea() != nullptr && source.hasSize && !source.standard;
-  buffer.bytes = larger ? ReadArea() : buffer.own;
-  buffer.capacity = larger ? ReadSize() : kBufferSize;
+void StartSourceBuffer(const HostTable& host, SourceBuffer& buffer, const ByteFile& source) {
+  const bool larger = ReadArea(host) != nullptr && source.hasSize && !source.standard;
+  buffer.bytes = larger ? ReadArea(host) : buffer.own;
+  buffer.capacity = larger ? ReadSize(host) : kBufferSize;
   buffer.count = 0;
   buffer.pos = 0;
 }
@@ -65,7 +65,7 @@ bool RefillSource(IoState& io, SourceBuffer& buffer, ByteFile& source, bool& rea
 
 void FlushOutput(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
   if (buffer.count == 0) return;
-  if (GatherArea() != nullptr) {
+  if (GatherArea(*io.host) != nullptr) {
     Gather(io, buffer, output, outputName, false);
     return;
   }
@@ -75,7 +75,7 @@ void FlushOutput(IoState& io, OutputBuffer& buffer, ByteFile& output, const Path
 }
 
 void WriteLiteralBlock(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName, const PathStr& text) {
-  if (GatherArea() == nullptr) {
+  if (GatherArea(*io.host) == nullptr) {
     if (!text.Empty()) BlockWrite(io, output, text.text, text.len);
     TellFailedWrite(io, buffer, true, outputName);
     return;
@@ -88,7 +88,7 @@ void WriteLiteralBlock(IoState& io, OutputBuffer& buffer, ByteFile& output, cons
 
 void WriteGatheredBlocks(IoState& io, OutputBuffer& buffer, ByteFile& output, const PathStr& outputName) {
   if (buffer.blocks == 0) return;
-  uint8_t* area = GatherArea();
+  uint8_t* area = GatherArea(*io.host);
   const uint32_t arrived = GatheredWrite(io, output, area, buffer.gathered);
   uint32_t start = 0;
   for (int i = 0; i < buffer.blocks; ++i) {

@@ -25,7 +25,7 @@ struct SourceBuffer {
 };
 
 // Makes the buffer empty, with room for the source's blocks.
-void StartSourceBuffer(SourceBuffer& buffer, const ByteFile& source);
+void StartSourceBuffer(const HostTable& host, SourceBuffer& buffer, const ByteFile& source);
 
 // The most blocks that gather before they are written.
 constexpr int kGatheredBlocks = 64;
@@ -46,7 +46,7 @@ struct OutputBuffer {
 };
 
 // Makes the buffer empty, collecting in the host's gather area where it has one.
-void StartOutputBuffer(OutputBuffer& buffer);
+void StartOutputBuffer(const HostTable& host, OutputBuffer& buffer);
 
 // Refills the buffer with the next block of the source; false when the
 // source is exhausted or the block read failed, which sets readFailed.

@@ -404,7 +404,7 @@ void TakeTextAndWholeMarkers(IoState& io, CommandSource& src, CommandOutput& out
 
 void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
   out.buffer.count = 0;
-  StartSourceBuffer(src.buffer, src.file);
+  StartSourceBuffer(*io.host, src.buffer, src.file);
   src.readFailed = false;
   ForgetSeenMarkers(src.seen);
   MarkerState state = MarkerState::kText;

@@ -16,6 +16,7 @@
 #include "compose/source.h"
 #include "gtest/gtest.h"
 #include "host/host.h"
+#include "host/posix/posix_host.h"
 #include "compose/run_state.h"
 #include "script/parser.h"
 #include "support/file_names.h"
@@ -43,12 +44,12 @@ struct Result {
 std::vector<int> Writes;          // the sizes of the block writes to the output
 std::vector<uint32_t> Gathered;  // the sizes of the gathered writes to it
 std::string Console;
-HostTable Saved;
+HostTable Changed;  // the POSIX host's table with what a test changes, handed to the run
 
 class Expander : public ::testing::Test {
  protected:
   void SetUp() override {
-    Saved = Host;
+    Changed = PosixHost;
     Writes.clear();
     Gathered.clear();
     Console.clear();
@@ -59,7 +60,6 @@ class Expander : public ::testing::Test {
     log_ = base + ".log";
   }
   void TearDown() override {
-    Host = Saved;
     for (const std::string& p : {source_, output_, log_}) std::remove(p.c_str());
   }
 
@@ -67,7 +67,7 @@ class Expander : public ::testing::Test {
                 const std::vector<std::pair<std::string, std::string>>& values = {{"who", "Eva"}},
                 const std::string& outputName = "") {
     std::ofstream(source_, std::ios::binary) << tpl;
-    NewRunState(State);
+    NewRunState(State, Changed);
     State.output.name = B<255>(outputName);
     for (const std::string& f : flags) State.item.flags.names[State.item.flags.count++] = B<30>(f);
     for (const auto& [name, value] : values) {
@@ -80,7 +80,7 @@ class Expander : public ::testing::Test {
     State.source.name = B<255>("T.TPL");
     ByteOpen(State.io, State.source.file, B<255>(source_));
     ByteCreate(State.io, State.output.file, B<255>(output_));
-    StartOutputBuffer(State.output.buffer);
+    StartOutputBuffer(Changed, State.output.buffer);
     EXPECT_EQ(IoResult(State.io), 0);
     ExpandTemplate(State.io, State.item, State.source, State.output, log);
     WriteGathered(State.io, State.output, log);
@@ -99,19 +99,19 @@ class Expander : public ::testing::Test {
   // Counts the writes to the output and keeps the console; block by block
   // unless gathered is set.
   void CountWrites(bool gathered = false) {
-    if (!gathered) Host.gatherArea = nullptr;
-    Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+    if (!gathered) Changed.gatherArea = nullptr;
+    Changed.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
       if (h == State.output.file.handle) Writes.push_back(n);
-      if (h == Host.standardOutput) {
+      if (h == Changed.standardOutput) {
         Console.append(static_cast<const char*>(b), n);
         *done = n;
         return 0;
       }
-      return Saved.write(h, b, n, done);
+      return PosixHost.write(h, b, n, done);
     };
-    Host.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
+    Changed.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
       if (h == State.output.file.handle) Gathered.push_back(n);
-      return Saved.writeGathered(h, b, n, done);
+      return PosixHost.writeGathered(h, b, n, done);
     };
   }
 
@@ -171,8 +171,8 @@ TEST_F(Expander, Templates) {
 // larger ones for a file with a size. A marker whose name, with its blanks,
 // stands across the refill is read as if it stood in one block.
 TEST_F(Expander, AMarkerAcrossTheRefillIsOneMarker) {
-  for (const int block : {4096, static_cast<int>(Saved.readSize)}) {
-    Host.readArea = block == 4096 ? nullptr : Saved.readArea;
+  for (const int block : {4096, static_cast<int>(PosixHost.readSize)}) {
+    Changed.readArea = block == 4096 ? nullptr : PosixHost.readArea;
     for (int before = block - 6; before <= block; ++before) {
       const std::string tpl = std::string(static_cast<size_t>(before), 'a') + "(%  who  %)|(%  brief :y%%n%)|";
       EXPECT_EQ(Expand(tpl).output, std::string(static_cast<size_t>(before), 'a') + "Eva|y|") << before;
@@ -303,13 +303,13 @@ TEST_F(Expander, SeenMarkersFlushWhereEachStepWould) {
 
 TEST_F(Expander, AFailedReadIsReportedAndTheExpansionSoFarKept) {
   static int reads = 0;
-  for (const int block : {4096, static_cast<int>(Saved.readSize)}) {
+  for (const int block : {4096, static_cast<int>(PosixHost.readSize)}) {
     SCOPED_TRACE(block);
-    Host.readArea = block == 4096 ? nullptr : Saved.readArea;
+    Changed.readArea = block == 4096 ? nullptr : PosixHost.readArea;
     reads = 0;
-    Host.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
+    Changed.read = [](HostHandle h, void* b, uint16_t n, uint16_t* got) -> uint16_t {
       if (h == State.source.file.handle && ++reads == 2) return 5;
-      return Saved.read(h, b, n, got);
+      return PosixHost.read(h, b, n, got);
     };
     Result got = Expand(std::string(static_cast<size_t>(block), 'a') + "(%who%)tail");
     EXPECT_EQ(got.output, std::string(static_cast<size_t>(block), 'a'));
@@ -326,13 +326,13 @@ TEST_F(Expander, AFailedWriteIsShownOnTheConsoleOncePerFlush) {
   for (const bool gathered : {false, true}) {
     SCOPED_TRACE(gathered ? "gathered" : "block by block");
     CountWrites(gathered);
-    Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+    Changed.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
       if (h == State.output.file.handle) return 28;
       Console.append(static_cast<const char*>(b), n);
       *done = n;
       return 0;
     };
-    Host.writeGathered = [](HostHandle, const void*, uint32_t, uint32_t* done) -> uint16_t {
+    Changed.writeGathered = [](HostHandle, const void*, uint32_t, uint32_t* done) -> uint16_t {
       *done = 0;
       return 28;
     };
@@ -361,13 +361,13 @@ TEST_F(Expander, AShortGatheredWriteIsWrittenAgainFromWhereItStopped) {
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "refused" : "taken");
     CountWrites(true);
-    Host.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
-      if (h != State.output.file.handle) return Saved.writeGathered(h, b, n, done);
+    Changed.writeGathered = [](HostHandle h, const void* b, uint32_t n, uint32_t* done) -> uint16_t {
+      if (h != State.output.file.handle) return PosixHost.writeGathered(h, b, n, done);
       Gathered.push_back(n);
-      return Saved.writeGathered(h, b, 5000, done);
+      return PosixHost.writeGathered(h, b, 5000, done);
     };
     if (refused)
-      Host.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
+      Changed.write = [](HostHandle h, const void* b, uint16_t n, uint16_t* done) -> uint16_t {
         if (h == State.output.file.handle) {
           Writes.push_back(n);
           *done = 0;

@@ -30,8 +30,8 @@ constexpr char kFinishedAfter[] = " je hotovy.";
 // target in one step, the old target stays until the new output is in place;
 // elsewhere it is deleted first, and is gone even when the rename then fails.
 void MoveToTarget(IoState& io, CommandOutput& output, RunLog& log) {
-  if (output.target.whole && !LfnRenameReplaces()) LfnDelete(output.target.hostName.text);
-  if (!output.target.whole || LfnRename(kTempOutputName, output.target.hostName.text) != 0) {
+  if (output.target.whole && !LfnRenameReplaces(*io.host)) LfnDelete(*io.host, output.target.hostName.text);
+  if (!output.target.whole || LfnRename(*io.host, kTempOutputName, output.target.hostName.text) != 0) {
     PathStr line = Message(kRenameFailedBefore, output.name, kRenameFailedMiddle);
     Append(line, output.target.name);
     Append(line, kRenameFailedAfter);
@@ -42,14 +42,14 @@ void MoveToTarget(IoState& io, CommandOutput& output, RunLog& log) {
 
 }  // namespace
 
-const char* RunsOwnNameReached(const Reached& reached, bool longNameMode) {
-  if (SameFile(reached, Reach(Str(kRunLogName)))) return kRunLogName;
-  if (longNameMode && SameFile(reached, Reach(Str(kTempOutputName)))) return kTempOutputName;
+const char* RunsOwnNameReached(const HostTable& host, const Reached& reached, bool longNameMode) {
+  if (SameFile(reached, Reach(host, Str(kRunLogName)))) return kRunLogName;
+  if (longNameMode && SameFile(reached, Reach(host, Str(kTempOutputName)))) return kTempOutputName;
   return nullptr;
 }
 
 bool OpenOutput(IoState& io, CommandOutput& output, const PathStr& target, bool longNameMode, RunLog& log) {
-  StartOutputBuffer(output.buffer);
+  StartOutputBuffer(*io.host, output.buffer);
   if (longNameMode) {
     output.target.whole = ToCName(target, output.target.hostName);
     output.target.name = target;
@@ -94,8 +94,8 @@ void WriteGathered(IoState& io, CommandOutput& output, RunLog& log) {
 void FinishOutput(IoState& io, CommandOutput& output, bool drop, bool keepUnchanged, RunLog& log) {
   WriteGathered(io, output, log);
   const bool moves = !output.target.name.Empty() && output.target.whole && !output.file.failed && !drop;
-  const bool unchanged = moves && keepUnchanged && ByteSameAs(output.file, output.target.hostName.text);
-  if (moves && !unchanged) LfnPrepareMove(output.file, output.target.hostName.text);
+  const bool unchanged = moves && keepUnchanged && ByteSameAs(*io.host, output.file, output.target.hostName.text);
+  if (moves && !unchanged) LfnPrepareMove(*io.host, output.file, output.target.hostName.text);
   ByteClose(io, output.file);
   // Some file systems report a delayed write error only when the file is
   // closed, so this close, unlike a source's, can lose data.

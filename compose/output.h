@@ -14,7 +14,7 @@ constexpr char kTempOutputName[] = "VYSTUP.$$$";
 
 // The fixed name of a file the run writes itself that the name reaches:
 // TROB.LOG, and VYSTUP.$$$ in long-name mode; null for neither.
-const char* RunsOwnNameReached(const Reached& reached, bool longNameMode);
+const char* RunsOwnNameReached(const HostTable& host, const Reached& reached, bool longNameMode);
 
 // The command's target in long-name mode: its name as the script gave it,
 // and as the long-name services take it. A name that holds a NUL byte cannot

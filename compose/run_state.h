@@ -26,10 +26,11 @@ struct RunState {
   CommandOutput output;
 };
 
-// Makes the state new where it stands: the object is too large for a copy on
-// the DOS program's stack.
-inline void NewRunState(RunState& run) {
+// Makes the state new where it stands, holding the host given: the object is
+// too large for a copy on the DOS program's stack.
+inline void NewRunState(RunState& run, const HostTable& host) {
   run.io = IoState{};
+  run.io.host = &host;
   run.longNameMode = false;
   run.keepTargetOnError = false;
   run.keepUnchanged = false;
@@ -45,5 +46,5 @@ inline void NewRunState(RunState& run) {
   run.output.name.len = 0;
   run.output.target.name.len = 0;
   run.output.target.whole = true;
-  StartOutputBuffer(run.output.buffer);
+  StartOutputBuffer(host, run.output.buffer);
 }

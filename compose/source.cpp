@@ -20,7 +20,7 @@ constexpr char kCopyIncompleteAfter[] = " se nepodarilo zkopirovat cely.";
 bool OpenSource(IoState& io, CommandSource& source, bool longNameMode, RunLog& log) {
   if (longNameMode) {
     // The short path replaces the name; a source without one does not exist.
-    if (!LfnShortPath(source.name, source.name)) {
+    if (!LfnShortPath(*io.host, source.name, source.name)) {
       LogError(io, log, Message(kMissingBefore, source.name, kMissingAfter));
       return false;
     }
@@ -38,7 +38,7 @@ void CopySource(IoState& io, CommandSource& source, CommandOutput& output, RunLo
   // Where the host copies from file to file, one call moves the whole source;
   // standard input, whose position others share, goes in the system's blocks,
   // so that a failed write costs the next reader no more than one block.
-  if (HostCopies() && !source.file.standard) {
+  if (HostCopies(*io.host) && !source.file.standard) {
     ByteCopy(io, source.file, output.file);
     if (IoResult(io) != 0) ReportCopyIncomplete(io, source, log);
     return;

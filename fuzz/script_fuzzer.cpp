@@ -45,7 +45,7 @@ int RunAs(const std::string& words, RunEnd end, bool keepUnchanged = false) {
   RunOptions options;
   options.end = end;
   options.keepUnchanged = keepUnchanged;
-  const int status = RunScript(State, keepUnchanged ? 3 : 2, options);
+  const int status = RunScript(State, InMemoryHost, keepUnchanged ? 3 : 2, options);
   if (MemoryOpenFiles() != 0) abort();
   return status;
 }
@@ -61,12 +61,12 @@ void CheckAndRun(const std::string& script, bool longNames) {
 
   const Files before = LayOut(script, longNames);
   MemoryCommandTail("--strict S.TXT");
-  const CheckResult czech = CheckScript(2, "\n", HostLanguage::kCzech);
+  const CheckResult czech = CheckScript(InMemoryHost, 2, "\n", HostLanguage::kCzech);
   const int status = czech.status;
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0 && status != 1) abort();
   // The user's language changes the words of the findings, never what is found.
-  const CheckResult english = CheckScript(2, "\n", HostLanguage::kEnglish);
+  const CheckResult english = CheckScript(InMemoryHost, 2, "\n", HostLanguage::kEnglish);
   if (english.status != status || english.findings != czech.findings) abort();
   if (MemoryFiles() != before || MemoryOpenFiles() != 0) abort();
   if (status != 0) return;
@@ -112,7 +112,7 @@ int RunWithDeps() {
   options.end = RunEnd::kBatch;
   options.depsWord = kDepsFileWord;
   options.writeDependencies = WriteDependencyFile;
-  const int status = RunScript(State, kDepsScriptWord, options);
+  const int status = RunScript(State, InMemoryHost, kDepsScriptWord, options);
   if (MemoryOpenFiles() != 0 || MemoryFiles().count(kMemoryDraftName) != 0) abort();
   return status;
 }
@@ -131,7 +131,7 @@ void WithDependencyFile(const std::string& script) {
   MemoryFiles()["S.D"] = kOldDeps;
   const Files laid = MemoryFiles();
   MemoryCommandTail(kDepsWords);
-  const DependencyPlace place = CheckDependencyPlace(kDepsScriptWord, kDepsFileWord);
+  const DependencyPlace place = CheckDependencyPlace(InMemoryHost, kDepsScriptWord, kDepsFileWord);
   if (MemoryFiles() != laid || MemoryOpenFiles() != 0) abort();
   if (place.clash != DependencyClash::kNone) {
     // Without names' identities the host tells files apart by their names

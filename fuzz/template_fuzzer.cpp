@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string tpl(reinterpret_cast<const char*>(data + 1 + listLength), size - 1 - listLength);
 
   MemoryHostReset();
-  NewRunState(Run);
+  NewRunState(Run, InMemoryHost);
   std::string line = "(" + list;
   PathStr listLine;
   AssignBytes(listLine, reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()));
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run.output.name = Str("O");
   ByteOpen(Run.io, Run.source.file, Run.source.name);
   ByteCreate(Run.io, Run.output.file, Run.output.name);
-  StartOutputBuffer(Run.output.buffer);
+  StartOutputBuffer(InMemoryHost, Run.output.buffer);
   if (IoResult(Run.io) != 0) abort();
   RunLog log;
   ExpandTemplate(Run.io, Run.item, Run.source, Run.output, log);
@@ -158,22 +158,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // stand across other refills: the same bytes and the same verdict.
   static uint8_t area[2 * kBufferSize];
   static uint8_t readArea[kBufferSize + 907];
-  Host.gatherArea = area;
-  Host.gatherSize = sizeof area;
-  Host.readArea = readArea;
-  Host.readSize = sizeof readArea;
+  HostTable gathering = InMemoryHost;
+  gathering.gatherArea = area;
+  gathering.gatherSize = sizeof area;
+  gathering.readArea = readArea;
+  gathering.readSize = sizeof readArea;
+  Run.io.host = &gathering;
   ByteOpen(Run.io, Run.source.file, Run.source.name);
   ByteCreate(Run.io, Run.output.file, Str("G"));
-  StartOutputBuffer(Run.output.buffer);
+  StartOutputBuffer(gathering, Run.output.buffer);
   RunLog gatheredLog;
   ExpandTemplate(Run.io, Run.item, Run.source, Run.output, gatheredLog);
   WriteGathered(Run.io, Run.output, gatheredLog);
   ByteClose(Run.io, Run.source.file);
   ByteClose(Run.io, Run.output.file);
-  Host.gatherArea = nullptr;
-  Host.gatherSize = 0;
-  Host.readArea = nullptr;
-  Host.readSize = 0;
+  Run.io.host = &InMemoryHost;
   if (IoResult(Run.io) != 0 || ErrorFlag(gatheredLog) != ErrorFlag(log)) abort();
   if (MemoryFiles()["G"] != MemoryFiles()["O"]) abort();
 

@@ -1,6 +1,7 @@
 // The host calls: the one table through which the system reaches the
-// operating system. Each platform fills it in its own file; a test may replace
-// any entry to make a chosen operation fail.
+// operating system. Each host fills one in its own files, and its entry point
+// hands it to the run or the check; a test hands in a copy with an entry
+// changed to make a chosen operation fail.
 #pragma once
 
 #include <cstdint>
@@ -205,5 +206,3 @@ struct HostTable {
   // where the system has no other.
   HostHandle standardError;
 };
-
-extern HostTable Host;

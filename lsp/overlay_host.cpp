@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host.h"
 
 namespace {
 
@@ -17,11 +16,11 @@ struct OpenBuffer {
   size_t at = 0;
 };
 
-// The host table swaps entries, which take no context: the overlay in
-// force is the server's one, here.
+// The host's entries take no context: the overlay that lives keeps its
+// state here.
 struct Overlay {
   const Buffers* buffers = nullptr;
-  HostTable beneath;
+  const HostTable* beneath = nullptr;
   std::vector<OpenBuffer> open;
 };
 Overlay Laid;
@@ -44,7 +43,7 @@ HostHandle OpenOf(const std::string* text) {
 
 uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
   const std::string* text = BufferOf(name);
-  if (text == nullptr) return Laid.beneath.open(name, handle, size, hasSize);
+  if (text == nullptr) return Laid.beneath->open(name, handle, size, hasSize);
   *handle = OpenOf(text);
   *size = text->size();
   *hasSize = true;
@@ -53,14 +52,14 @@ uint16_t Open(const char* name, HostHandle* handle, uint64_t* size, bool* hasSiz
 
 uint16_t OpenRead(const char* name, HostHandle* handle) {
   const std::string* text = BufferOf(name);
-  if (text == nullptr) return Laid.beneath.openRead(name, handle);
+  if (text == nullptr) return Laid.beneath->openRead(name, handle);
   *handle = OpenOf(text);
   return 0;
 }
 
 uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
   OpenBuffer* b = Opened(handle);
-  if (b == nullptr) return Laid.beneath.read(handle, buffer, n, got);
+  if (b == nullptr) return Laid.beneath->read(handle, buffer, n, got);
   const size_t left = b->text->size() - b->at;
   const size_t take = left < n ? left : n;
   std::memcpy(buffer, b->text->data() + b->at, take);
@@ -71,14 +70,14 @@ uint16_t Read(HostHandle handle, void* buffer, uint16_t n, uint16_t* got) {
 
 uint16_t Close(HostHandle handle) {
   OpenBuffer* b = Opened(handle);
-  if (b == nullptr) return Laid.beneath.close(handle);
+  if (b == nullptr) return Laid.beneath->close(handle);
   b->text = nullptr;
   return 0;
 }
 
 uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
   OpenBuffer* b = Opened(handle);
-  if (b == nullptr) return Laid.beneath.size(handle, size, hasSize);
+  if (b == nullptr) return Laid.beneath->size(handle, size, hasSize);
   *size = b->text->size();
   *hasSize = true;
   return 0;
@@ -86,7 +85,7 @@ uint16_t Size(HostHandle handle, uint64_t* size, bool* hasSize) {
 
 // An open buffer is a file that can be read, whether or not it was saved.
 uint16_t LookUp(const char* name, HostEntry* entry) {
-  const uint16_t code = Laid.beneath.lookUp(name, entry);
+  const uint16_t code = Laid.beneath->lookUp(name, entry);
   if (BufferOf(name) == nullptr || (code == 0 && *entry != HostEntry::kFile)) return code;
   *entry = HostEntry::kFile;
   return 0;
@@ -94,21 +93,21 @@ uint16_t LookUp(const char* name, HostEntry* entry) {
 
 }  // namespace
 
-OverlayHost::OverlayHost(const Buffers& buffers) {
+OverlayHost::OverlayHost(const HostTable& beneath, const Buffers& buffers) : table_(beneath) {
   Laid.buffers = &buffers;
-  Laid.beneath = Host;
+  Laid.beneath = &beneath;
   Laid.open.clear();
-  Host.open = Open;
-  Host.openRead = OpenRead;
-  Host.read = Read;
-  Host.close = Close;
-  Host.size = Size;
-  Host.lookUp = LookUp;
+  table_.open = Open;
+  table_.openRead = OpenRead;
+  table_.read = Read;
+  table_.close = Close;
+  table_.size = Size;
+  table_.lookUp = LookUp;
 }
 
 OverlayHost::~OverlayHost() {
-  Host = Laid.beneath;
   Laid.buffers = nullptr;
+  Laid.beneath = nullptr;
   Laid.open.clear();
 }
 

@@ -7,17 +7,23 @@
 #include <map>
 #include <string>
 
+#include "host/host.h"
+
 // The open buffers by their absolute paths.
 using Buffers = std::map<std::string, const std::string*>;
 
-// While one lives, the host table reads the buffers first; its end puts the
-// table back as it was.
+// A host of its own over the one beneath: its table reads the buffers
+// first. Its entries take no context, so one overlay lives at a time.
 class OverlayHost {
  public:
-  explicit OverlayHost(const Buffers& buffers);
+  OverlayHost(const HostTable& beneath, const Buffers& buffers);
   ~OverlayHost();
   OverlayHost(const OverlayHost&) = delete;
   OverlayHost& operator=(const OverlayHost&) = delete;
+  const HostTable& Table() const { return table_; }
+
+ private:
+  HostTable table_;
 };
 
 // The absolute path of a name as the current directory resolves it, with

@@ -33,7 +33,8 @@ void Named(void* context, Spot where, NamedAs as, const PathStr& name) {
 
 }  // namespace
 
-ScriptCheck CheckInEditor(const std::string& path, HostLanguage language, const Buffers& buffers) {
+ScriptCheck CheckInEditor(const HostTable& host, const std::string& path, HostLanguage language,
+                          const Buffers& buffers) {
   ScriptCheck check;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
@@ -43,7 +44,7 @@ ScriptCheck CheckInEditor(const std::string& path, HostLanguage language, const 
   AssignBytes(name, reinterpret_cast<const uint8_t*>(base.data()), static_cast<int>(base.size()));
   Gathered gathered = {check, path, name};
   const FindingReceiver receiver = {&gathered, Take, Named};
-  const OverlayHost overlay(buffers);
-  CheckScriptFor(name, language, receiver);
+  const OverlayHost overlay(host, buffers);
+  CheckScriptFor(overlay.Table(), name, language, receiver);
   return check;
 }

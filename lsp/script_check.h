@@ -35,5 +35,7 @@ struct ScriptCheck {
   std::vector<NamedFile> named;
 };
 
-// Checks the script at that absolute path in the language given.
-ScriptCheck CheckInEditor(const std::string& path, HostLanguage language, const Buffers& buffers);
+// Checks the script at that absolute path in the language given, on the
+// buffers laid over the host.
+ScriptCheck CheckInEditor(const HostTable& host, const std::string& path, HostLanguage language,
+                          const Buffers& buffers);

@@ -49,9 +49,11 @@ constexpr int kSeverityInformation = 3;
 constexpr size_t kReadBlock = 64 * 1024;
 
 struct Server {
+  explicit Server(const HostTable& beneath) : host(beneath), language(UserLanguage(beneath)) {}
+  const HostTable& host;
   bool initialized = false;
   bool shuttingDown = false;
-  HostLanguage language = UserLanguage();
+  HostLanguage language;
   Documents documents;
   // The last check of each open script, by its path.
   std::map<std::string, ScriptCheck> checks;
@@ -181,7 +183,7 @@ void Recheck(Server& s, const std::string& changed) {
   const Document* d = s.documents.ByPath(changed);
   if (d != nullptr && IsScript(s, *d)) scripts.push_back(changed);
   const Buffers buffers = OpenBuffers(s);
-  for (const std::string& script : scripts) s.checks[script] = CheckInEditor(script, s.language, buffers);
+  for (const std::string& script : scripts) s.checks[script] = CheckInEditor(s.host, script, s.language, buffers);
   // A document an open script now names is a template, not a script.
   for (auto it = s.checks.begin(); it != s.checks.end();) {
     const Document* open = s.documents.ByPath(it->first);
@@ -324,8 +326,8 @@ void Handle(Server& s, const std::string& body) {
 
 }  // namespace
 
-int RunLanguageServer() {
-  Server s;
+int RunLanguageServer(const HostTable& host) {
+  Server s(host);
   MessageReader reader;
   std::vector<char> block(kReadBlock);
   while (!s.clientGone && !s.exited) {

@@ -2,6 +2,9 @@
 // types, over the Language Server Protocol on standard input and output.
 #pragma once
 
-// Serves one client until it says exit or goes away; the exit status is 0
-// after a shutdown, else 1, as the protocol asks.
-int RunLanguageServer();
+#include "host/host.h"
+
+// Serves one client until it says exit or goes away, checking on the host
+// given with the editor's buffers laid over it; the exit status is 0 after
+// a shutdown, else 1, as the protocol asks.
+int RunLanguageServer(const HostTable& host);

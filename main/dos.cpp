@@ -4,6 +4,7 @@
 // returns: RunMain ends the process.
 #include <cstdint>
 
+#include "host/dos/host.h"
 #include "host/dos/int21.h"
 #include "run/driver.h"
 
@@ -103,5 +104,5 @@ void SetUpMemory() {
 int main() {
   for (Init* init = __init_array_start; init != __init_array_end; ++init) (*init)();
   SetUpMemory();
-  RunMain();
+  RunMain(DosHost);
 }

@@ -259,7 +259,7 @@ bool Refuse(CommandLine& line, Refusal why, int word, int other = 0) {
 
 // Takes the option of word n and, for --deps and --only, the word after it,
 // to which n then moves on; false once the option is refused.
-bool TakeOption(CommandLine& line, Option option, int& n, int words) {
+bool TakeOption(const HostTable& host, CommandLine& line, Option option, int& n, int words) {
   if (IsMode(option)) {
     if (line.mode != Option::kNone)
       return Refuse(line, line.mode == option ? Refusal::kTwice : Refusal::kTogether, n, line.modeWord);
@@ -272,7 +272,7 @@ bool TakeOption(CommandLine& line, Option option, int& n, int words) {
     if (option == Option::kOnly && line.onlyCount == kMostOnly) return Refuse(line, Refusal::kTooMany, n);
     // A word that is an option is no file's name: "--deps --strict S.TXT"
     // would write a file called --strict and run without the check.
-    if (n == words || OptionOf(ParamStr(n + 1)) != Option::kNone)
+    if (n == words || OptionOf(ParamStr(host, n + 1)) != Option::kNone)
       return Refuse(line, option == Option::kDeps ? Refusal::kNoFile : Refusal::kNoTarget, n);
     ++n;
     if (option == Option::kDeps)
@@ -304,14 +304,14 @@ bool TakesTheRun(CommandLine& line) {
 // The options go before the script's name, in any order; "--" ends them, so
 // that a script whose name begins with a dash can be named. After the name,
 // an option is refused, any other word ignored.
-CommandLine ReadCommandLine(bool hasServer) {
+CommandLine ReadCommandLine(const HostTable& host, bool hasServer) {
   CommandLine line;
-  const int words = ParamCount();
+  const int words = ParamCount(host);
   int lastOption = 0;  // the last option's word, for a script name missing after it
   bool ended = false;
   int n = 1;
   for (; n <= words; ++n) {
-    const Option option = OptionOf(ParamStr(n));
+    const Option option = OptionOf(ParamStr(host, n));
     if (option == Option::kNone) break;
     if (option == Option::kEndOfOptions) {
       ended = true;
@@ -327,7 +327,7 @@ CommandLine ReadCommandLine(bool hasServer) {
       return line;
     }
     lastOption = n;
-    if (!TakeOption(line, option, n, words)) return line;
+    if (!TakeOption(host, line, option, n, words)) return line;
   }
   line.scriptWord = n;
   if (!TakesTheRun(line)) return line;
@@ -338,7 +338,7 @@ CommandLine ReadCommandLine(bool hasServer) {
   }
   if (ended) return line;
   for (int after = n + 1; after <= words; ++after) {
-    const Option option = OptionOf(ParamStr(after));
+    const Option option = OptionOf(ParamStr(host, after));
     if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
       Refuse(line, Refusal::kAfterScript, after);
       return line;
@@ -367,7 +367,7 @@ void Line(IoState& io, const char* text, const char* lineEnd) {
 }
 
 void Help(IoState& io, const char* lineEnd, const char* docFolder, bool hasServer) {
-  const HostLanguage language = UserLanguage();
+  const HostLanguage language = UserLanguage(*io.host);
   Write(io, kHelpText.In(language), lineEnd);
   if (hasServer) Write(io, kHelpServer.In(language), lineEnd);
   Write(io, kHelpEnd.In(language), lineEnd);
@@ -384,7 +384,7 @@ void Help(IoState& io, const char* lineEnd, const char* docFolder, bool hasServe
 
 // A refused command line: one line, status 2; nothing is read.
 int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
-  const HostLanguage language = UserLanguage();
+  const HostLanguage language = UserLanguage(*io.host);
   ConWrite(io, kProgramPrefix);
   ConWrite(io, before.In(language));
   ConWrite(io, word);
@@ -394,7 +394,7 @@ int Refused(IoState& io, const UserText& before, const PathStr& word, const User
 
 int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& middle, const PathStr& other,
             const UserText& after, const char* lineEnd) {
-  const HostLanguage language = UserLanguage();
+  const HostLanguage language = UserLanguage(*io.host);
   ConWrite(io, kProgramPrefix);
   ConWrite(io, before.In(language));
   ConWrite(io, word);
@@ -406,13 +406,13 @@ int Refused(IoState& io, const UserText& before, const PathStr& word, const User
 
 // A refused command line ends with where the options are told.
 int TryHelp(IoState& io, int status, const char* lineEnd) {
-  Line(io, kTryHelp.In(UserLanguage()), lineEnd);
+  Line(io, kTryHelp.In(UserLanguage(*io.host)), lineEnd);
   return status;
 }
 
 int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
-  const PathStr word = ParamStr(line.refusedWord);
-  const PathStr other = ParamStr(line.otherWord);
+  const PathStr word = ParamStr(*io.host, line.refusedWord);
+  const PathStr other = ParamStr(*io.host, line.otherWord);
   switch (line.refusal) {
     case Refusal::kUnknown:
       return Refused(io, kUnknownOption, word, kNoText, lineEnd);
@@ -450,10 +450,10 @@ struct OnlyTargets {
 };
 OnlyTargets Only;
 
-void TakeOnlyTargets(const CommandLine& line) {
+void TakeOnlyTargets(const HostTable& host, const CommandLine& line) {
   Only.count = line.onlyCount;
   for (int i = 0; i < line.onlyCount; ++i) {
-    Only.names[i] = ParamStr(line.onlyWords[i]);
+    Only.names[i] = ParamStr(host, line.onlyWords[i]);
     Only.written[i] = false;
   }
 }
@@ -481,13 +481,13 @@ bool Unwritten(int n, PathStr& target) {
 // A dependency file that would stand where the run may not write it is
 // refused before anything is written: one line, status 2.
 int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEnd) {
-  const DependencyPlace place = CheckDependencyPlace(line.scriptWord, line.depsWord);
-  const PathStr file = ParamStr(line.depsWord);
+  const DependencyPlace place = CheckDependencyPlace(*io.host, line.scriptWord, line.depsWord);
+  const PathStr file = ParamStr(*io.host, line.depsWord);
   const UserText* after = nullptr;
   switch (place.clash) {
     case DependencyClash::kNone: return 0;
     case DependencyClash::kScriptNotAFile:
-      return Refused(io, kDepsScriptBefore, ParamStr(line.scriptWord), kDepsScriptAfter, lineEnd);
+      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter, lineEnd);
     case DependencyClash::kTarget:
       return Refused(io, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter, lineEnd);
     case DependencyClash::kSource:
@@ -500,21 +500,23 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
     case DependencyClash::kOthers: after = &kDepsOthers; break;
     case DependencyClash::kKernels: after = &kDepsKernels; break;
     case DependencyClash::kScriptWritten:
-      return Refused(io, kDepsScriptBefore, ParamStr(line.scriptWord), kDepsScriptWrittenMiddle, place.with, kNoText,
-                     lineEnd);
+      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle, place.with,
+                     kNoText, lineEnd);
     case DependencyClash::kScriptUnread:
-      return Refused(io, kDepsUnreadBefore, ParamStr(line.scriptWord), kDepsUnreadAfter, lineEnd);
+      return Refused(io, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter, lineEnd);
   }
   return Refused(io, kDepsFileBefore, file, *after, lineEnd);
 }
 
 }  // namespace
 
-int AnswerCommandLine(const char* lineEnd, const char* docFolder, int (*server)()) {
+int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder,
+                      int (*server)(const HostTable& host)) {
   IoState io;  // the console's, for the answers written here
-  const CommandLine line = ReadCommandLine(server != nullptr);
+  io.host = &host;
+  const CommandLine line = ReadCommandLine(host, server != nullptr);
   // The words after it are the editor's to give, as --stdio is.
-  if (line.answer == Option::kServer) return server();
+  if (line.answer == Option::kServer) return server(host);
   if (line.answer == Option::kVersion) {
     Line(io, kVersionLine, lineEnd);
     return 0;
@@ -525,8 +527,8 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder, int (*server)(
   }
   // A name the shell handed over whole would be read as two words, the
   // second one perhaps as the script: refused before it is read at all.
-  if (const char* word = Host.wordWithBlank != nullptr ? Host.wordWithBlank() : nullptr) {
-    const HostLanguage language = UserLanguage();
+  if (const char* word = host.wordWithBlank != nullptr ? host.wordWithBlank() : nullptr) {
+    const HostLanguage language = UserLanguage(host);
     ConWrite(io, kProgramPrefix);
     ConWrite(io, kBlankBefore.In(language));
     PathStr shown;
@@ -536,24 +538,24 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder, int (*server)(
     return TryHelp(io, kStatusScriptUnread, lineEnd);
   }
   if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
-  if (line.keepWord != 0 && !LongNamesOffered()) {
-    const UserText& why = LongNameServicesMissing() ? kKeepInPlace : kKeepNoLongNames;
-    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(line.keepWord), why, lineEnd), lineEnd);
+  if (line.keepWord != 0 && !LongNamesOffered(host)) {
+    const UserText& why = LongNameServicesMissing(host) ? kKeepInPlace : kKeepNoLongNames;
+    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(host, line.keepWord), why, lineEnd), lineEnd);
   }
 
-  if (line.depsWord != 0 && line.scriptWord <= ParamCount())
+  if (line.depsWord != 0 && line.scriptWord <= ParamCount(host))
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;
 
-  if (line.mode == Option::kCheck) return CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
-  if (line.mode == Option::kList) return ListTargets(line.scriptWord, lineEnd, UserLanguage());
+  if (line.mode == Option::kCheck) return CheckScript(host, line.scriptWord, lineEnd, UserLanguage(host)).status;
+  if (line.mode == Option::kList) return ListTargets(host, line.scriptWord, lineEnd, UserLanguage(host));
   if (line.mode == Option::kStrict) {
     // The check looks at the folder as the run will find it: not while
     // another run works there and has its own files in it, as under make -j.
     io.quiet = line.quietWord != 0;
     HoldCurrentDir(io);
-    const int status = CheckScript(line.scriptWord, lineEnd, UserLanguage()).status;
+    const int status = CheckScript(host, line.scriptWord, lineEnd, UserLanguage(host)).status;
     if (status != 0) {
-      ReleaseCurrentDir();
+      ReleaseCurrentDir(host);
       return status;
     }
   }
@@ -567,9 +569,9 @@ int AnswerCommandLine(const char* lineEnd, const char* docFolder, int (*server)(
   options.lineEnd = lineEnd;
   options.quiet = line.quietWord != 0;
   if (line.onlyCount != 0) {
-    TakeOnlyTargets(line);
+    TakeOnlyTargets(host, line);
     options.runsCommand = RunsCommand;
     options.unwritten = Unwritten;
   }
-  return RunProgram(line.scriptWord, options);
+  return RunProgram(host, line.scriptWord, options);
 }

@@ -53,7 +53,7 @@ int Status(RunEnd end, int verdict) { return end == RunEnd::kInteractive ? 0 : v
 // Long-name mode is on when the volume of the current drive reports that it
 // supports the long-file-name functions.
 void ProbeLongNames(RunState& run) {
-  run.longNameMode = LongNamesOffered();
+  run.longNameMode = LongNamesOffered(*run.io.host);
   if (!run.longNameMode && !run.io.quiet) {
     ConWriteLn(run.io, kNoLongNames1);
     ConWriteLn(run.io, kNoLongNames2);
@@ -65,7 +65,7 @@ void ProbeLongNames(RunState& run) {
 // An argument longer than a name can be is refused whole: cut, it would name
 // another file.
 void OpenScript(RunState& run, int scriptWord, const PathStr& script) {
-  if (ParamFits(scriptWord))
+  if (ParamFits(*run.io.host, scriptWord))
     TextOpenRead(run.io, run.script.file, script);
   else
     NoteIo(run.io, kIoNameRefused);
@@ -108,13 +108,13 @@ int EndOfRun(RunState& run, RunEnd end) {
   if (ErrorFlag(run.log)) {
     if (!quiet) ConWriteLn(run.io, kVerdictErrors1);
     ConWriteLn(run.io, logged ? kVerdictErrors2 : kVerdictNoLog);
-    ReleaseCurrentDir();  // a run waiting for Enter holds up no other
+    ReleaseCurrentDir(*run.io.host);  // a run waiting for Enter holds up no other
     if (end == RunEnd::kInteractive) WaitForEnter(run.io);
   } else {
     if (!quiet) ConWriteLn(run.io, kVerdictClean);
     EraseOwnFile(run.io, Str(kRunLogName));
     IoResult(run.io);
-    ReleaseCurrentDir();
+    ReleaseCurrentDir(*run.io.host);
   }
   if (!quiet) ConWriteLn(run.io);
   return verdict;
@@ -125,8 +125,9 @@ int EndOfRun(RunState& run, RunEnd end) {
 void WriteDependencyFile(RunState& run, int scriptWord, const RunOptions& options) {
   const DependencyWrite written = options.writeDependencies == nullptr
                                       ? DependencyWrite::kNotWritten
-                                      : options.writeDependencies(scriptWord, options.depsWord, options.lineEnd);
-  const PathStr file = ParamStr(options.depsWord);
+                                      : options.writeDependencies(*run.io.host, scriptWord, options.depsWord,
+                                                                  options.lineEnd);
+  const PathStr file = ParamStr(*run.io.host, options.depsWord);
   if (written == DependencyWrite::kScriptUnread)
     LogError(run.io, run.log, Message(kDepsUnreadBefore, file, kDepsUnreadAfter));
   else if (written == DependencyWrite::kNotWritten)
@@ -151,9 +152,9 @@ void RunCommands(RunState& run, const RunOptions& options) {
     LogError(run.io, run.log, Message(kOnlyUnwrittenBefore, asked, kOnlyUnwrittenAfter));
 }
 
-int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
+int RunScript(RunState& run, const HostTable& host, int scriptWord, const RunOptions& options) {
   const RunEnd end = options.end;
-  NewRunState(run);
+  NewRunState(run, host);
   run.keepTargetOnError = end == RunEnd::kStrict;
   run.keepUnchanged = options.keepUnchanged;
   run.io.quiet = options.quiet;
@@ -165,14 +166,14 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   }
   ProbeLongNames(run);
 
-  if (ParamCount() < scriptWord) {
+  if (ParamCount(host) < scriptWord) {
     ConWriteLn(run.io, kUsage1);
     ConWriteLn(run.io, kUsage2);
     if (end == RunEnd::kInteractive) WaitForEnter(run.io);
     return Status(end, kStatusScriptUnread);
   }
 
-  const PathStr script = ParamStr(scriptWord);
+  const PathStr script = ParamStr(host, scriptWord);
   OpenScript(run, scriptWord, script);
   if (IoResult(run.io) != 0) {
     ConWriteLn(run.io, Message(kCannotOpenScript, script, "."));
@@ -181,7 +182,7 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   }
   // A script that the run's log or temporary output reaches would be lost
   // to it.
-  const char* own = script.Empty() ? nullptr : RunsOwnNameReached(Reach(script), run.longNameMode);
+  const char* own = script.Empty() ? nullptr : RunsOwnNameReached(host, Reach(host, script), run.longNameMode);
   if (own != nullptr) {
     TextClose(run.io, run.script.file);
     IoResult(run.io);
@@ -203,9 +204,11 @@ int RunScript(RunState& run, int scriptWord, const RunOptions& options) {
   return Status(end, EndOfRun(run, end));
 }
 
-int RunProgram(int scriptWord, const RunOptions& options) { return RunScript(ProgramRun, scriptWord, options); }
+int RunProgram(const HostTable& host, int scriptWord, const RunOptions& options) {
+  return RunScript(ProgramRun, host, scriptWord, options);
+}
 
-void RunMain(int scriptWord, const RunOptions& options) {
-  Host.exit(RunProgram(scriptWord, options));
+void RunMain(const HostTable& host, int scriptWord, const RunOptions& options) {
+  host.exit(RunProgram(host, scriptWord, options));
   __builtin_unreachable();
 }

@@ -19,12 +19,13 @@ enum class RunEnd : uint8_t { kInteractive, kBatch, kStrict };
 // the writer the program has, with lines that end in lineEnd; to say nothing
 // on the console but errors; and to carry out only the commands whose
 // target a filter takes, which also names afterwards each target it asked
-// for that no command wrote.
+// for that no command wrote. The writer is handed the run's host.
 struct RunOptions {
   RunEnd end = RunEnd::kInteractive;
   bool keepUnchanged = false;
   int depsWord = 0;
-  DependencyWrite (*writeDependencies)(int scriptWord, int fileWord, const char* lineEnd) = nullptr;
+  DependencyWrite (*writeDependencies)(const HostTable& host, int scriptWord, int fileWord,
+                                       const char* lineEnd) = nullptr;
   const char* lineEnd = "\n";
   bool quiet = false;
   bool (*runsCommand)(const PathStr& target) = nullptr;  // null: every command runs
@@ -37,15 +38,15 @@ constexpr int kStatusErrors = 1;         // TROB.LOG is kept
 constexpr int kStatusScriptUnread = 2;  // the script could not be opened or read whole
 
 // Runs the script named by the word scriptWord of the command line (from 1)
-// in the state given, which it makes new first, from the banner to the
-// verdict; returns the status the process ends with.
-int RunScript(RunState& run, int scriptWord, const RunOptions& options);
+// in the state given, which it makes new first holding the host given, from
+// the banner to the verdict; returns the status the process ends with.
+int RunScript(RunState& run, const HostTable& host, int scriptWord, const RunOptions& options);
 
 // The program's run: RunScript in the program's own state; returns its status.
-int RunProgram(int scriptWord, const RunOptions& options);
+int RunProgram(const HostTable& host, int scriptWord, const RunOptions& options);
 
 // The program's run, then the end of the process with its status.
-[[noreturn]] void RunMain(int scriptWord = 1, const RunOptions& options = RunOptions{});
+[[noreturn]] void RunMain(const HostTable& host, int scriptWord = 1, const RunOptions& options = RunOptions{});
 
 // The command loop: every active line of the open script, parsed and carried
 // out (or, where the options' filter leaves it out, read), until the script

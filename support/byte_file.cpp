@@ -16,15 +16,17 @@ static void Attach(ByteFile& f, HostHandle handle, bool standard) {
 static constexpr char kTargetBusyBefore[] = "Soubor ";
 static constexpr char kTargetBusyAfter[] = " prave drzi jiny program; cekam, az ho pusti.";
 
-static uint16_t CreatePrivate(IoState&, const char* name, HostHandle* handle) { return Host.createOwn(name, true, handle); }
+static uint16_t CreatePrivate(IoState& io, const char* name, HostHandle* handle) {
+  return io.host->createOwn(name, true, handle);
+}
 
 // A target that another program holds is waited for, as the run's folder
 // is, and the console says so first.
 static uint16_t CreateTold(IoState& io, const char* name, HostHandle* handle) {
-  const uint16_t code = Host.create(name, false, handle);
+  const uint16_t code = io.host->create(name, false, handle);
   if (code != kHostLockViolation) return code;
   if (!io.quiet) ConWriteLn(io, Message(kTargetBusyBefore, FromCName(name), kTargetBusyAfter));
-  return Host.create(name, true, handle);
+  return io.host->create(name, true, handle);
 }
 
 // Outputs are created; the empty name is standard output.
@@ -32,7 +34,7 @@ static void CreateWith(IoState& io, ByteFile& f, const PathStr& name, HostCall h
   f.open = false;
   HostHandle handle = -1;
   bool standard = false;
-  if (OpenByName(io, name, how, Host.standardOutput, handle, standard)) Attach(f, handle, standard);
+  if (OpenByName(io, name, how, io.host->standardOutput, handle, standard)) Attach(f, handle, standard);
 }
 
 void ByteCreate(IoState& io, ByteFile& f, const PathStr& name) { CreateWith(io, f, name, CreateTold); }
@@ -45,16 +47,16 @@ void ByteCreateOwn(IoState& io, ByteFile& f, const PathStr& name) { CreateWith(i
 void ByteOpen(IoState& io, ByteFile& f, const PathStr& name) {
   f.open = false;
   if (name.Empty()) {
-    Attach(f, Host.standardInput, true);
-    if (Host.size(f.handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
+    Attach(f, io.host->standardInput, true);
+    if (io.host->size(f.handle, &f.size, &f.hasSize) != 0) f.hasSize = false;
     return;
   }
-  CName host;
-  if (!HostName(io, name, host)) return;
+  CName cName;
+  if (!HostName(io, name, cName)) return;
   HostHandle handle = -1;
   uint64_t size = 0;
   bool hasSize = false;
-  const uint16_t code = Host.open(host.text, &handle, &size, &hasSize);
+  const uint16_t code = io.host->open(cName.text, &handle, &size, &hasSize);
   NoteIo(io, code);
   if (code != 0) return;
   Attach(f, handle, false);
@@ -70,7 +72,7 @@ uint16_t BlockRead(IoState& io, ByteFile& f, void* buffer, uint16_t n) {
   // Never past the size at the open, even by a part of a block.
   if (f.hasSize && f.size - f.pos < n) n = static_cast<uint16_t>(f.size - f.pos);
   uint16_t got = 0;
-  uint16_t code = Host.read(f.handle, buffer, n, &got);
+  uint16_t code = io.host->read(f.handle, buffer, n, &got);
   NoteIo(io, code);
   if (code != 0) return 0;
   f.pos += got;
@@ -81,7 +83,7 @@ uint16_t BlockRead(IoState& io, ByteFile& f, void* buffer, uint16_t n) {
 static uint16_t Write(IoState& io, ByteFile& f, const void* buffer, uint16_t n, uint16_t* done) {
   *done = 0;
   if (f.standard) ConWriteHeld(io);  // the console's dots come first
-  uint16_t code = f.open ? Host.write(f.handle, buffer, n, done) : kIoNotOpen;
+  uint16_t code = f.open ? io.host->write(f.handle, buffer, n, done) : kIoNotOpen;
   NoteIo(io, code);
   if (code != 0 || *done != n) f.failed = true;
   return code;
@@ -97,23 +99,23 @@ void BlockWrite(IoState& io, ByteFile& f, const void* buffer, uint16_t n) {
   if (Write(io, f, buffer, n, &done) == 0 && done != n) NoteIo(io, kIoShortWrite);
 }
 
-uint8_t* GatherArea() { return Host.gatherArea; }
+uint8_t* GatherArea(const HostTable& host) { return host.gatherArea; }
 
-uint32_t GatherSize() { return Host.gatherArea == nullptr ? 0 : Host.gatherSize; }
+uint32_t GatherSize(const HostTable& host) { return host.gatherArea == nullptr ? 0 : host.gatherSize; }
 
-uint8_t* ReadArea() { return Host.readArea; }
+uint8_t* ReadArea(const HostTable& host) { return host.readArea; }
 
-uint16_t ReadSize() { return Host.readArea == nullptr ? 0 : Host.readSize; }
+uint16_t ReadSize(const HostTable& host) { return host.readArea == nullptr ? 0 : host.readSize; }
 
 uint32_t GatheredWrite(IoState& io, ByteFile& f, const void* buffer, uint32_t n) {
   // What arrived counts, with or without a failure: the rest is written again.
   uint32_t done = 0;
   if (f.standard) ConWriteHeld(io);
-  if (f.open) Host.writeGathered(f.handle, buffer, n, &done);
+  if (f.open) io.host->writeGathered(f.handle, buffer, n, &done);
   return done;
 }
 
-bool HostCopies() { return Host.copy != nullptr; }
+bool HostCopies(const HostTable& host) { return host.copy != nullptr; }
 
 uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to) {
   if (!from.open || !to.open) {
@@ -123,16 +125,16 @@ uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to) {
   const uint64_t n = from.hasSize ? from.size - from.pos : ~uint64_t{0};
   if (to.standard) ConWriteHeld(io);  // the console's dots come first, as before every write
   uint64_t copied = 0;
-  const uint16_t code = Host.copy(from.handle, to.handle, n, &copied);
+  const uint16_t code = io.host->copy(from.handle, to.handle, n, &copied);
   NoteIo(io, code);
   if (code == kHostWriteFault) to.failed = true;
   from.pos += copied;
   return copied;
 }
 
-bool ByteSameAs(const ByteFile& f, const char* name) {
+bool ByteSameAs(const HostTable& host, const ByteFile& f, const char* name) {
   bool same = false;
-  return f.open && Host.sameBytes != nullptr && Host.sameBytes(f.handle, name, &same) == 0 && same;
+  return f.open && host.sameBytes != nullptr && host.sameBytes(f.handle, name, &same) == 0 && same;
 }
 
 bool ByteEof(const ByteFile& f) { return f.hasSize && f.pos >= f.size; }
@@ -143,7 +145,7 @@ void ByteClose(IoState& io, ByteFile& f) {
     return;
   }
   f.open = false;
-  const uint16_t code = f.standard ? 0 : Host.close(f.handle);
+  const uint16_t code = f.standard ? 0 : io.host->close(f.handle);
   NoteIo(io, code);
   if (code != 0) f.failed = true;
 }

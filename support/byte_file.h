@@ -42,13 +42,13 @@ uint16_t BlockWriteCount(IoState& io, ByteFile& f, const void* buffer, uint16_t 
 
 // The room in which the host lets an output's blocks gather for one large
 // write, and its size; null and 0 where each block goes out on its own.
-uint8_t* GatherArea();
-uint32_t GatherSize();
+uint8_t* GatherArea(const HostTable& host);
+uint32_t GatherSize(const HostTable& host);
 
 // The room in which a template's source may be read in larger blocks, and
 // their size; null and 0 where it is read in the system's blocks.
-uint8_t* ReadArea();
-uint16_t ReadSize();
+uint8_t* ReadArea(const HostTable& host);
+uint16_t ReadSize(const HostTable& host);
 
 // Writes n gathered bytes in one call; returns the bytes that arrived. It
 // leaves no failure waiting and the file unmarked: what did not arrive is
@@ -56,7 +56,7 @@ uint16_t ReadSize();
 uint32_t GatheredWrite(IoState& io, ByteFile& f, const void* buffer, uint32_t n);
 
 // True when the host copies from file to file in one call.
-bool HostCopies();
+bool HostCopies(const HostTable& host);
 
 // Copies the rest of one file, as far as the size it had at its open, to
 // the other; returns the bytes that arrived. A failure goes to the last I/O
@@ -70,7 +70,7 @@ bool ByteEof(const ByteFile& f);
 // True when the open file of the tool's own holds, byte for byte, what the
 // regular file under the name holds; false when it does not, or the host
 // cannot tell.
-bool ByteSameAs(const ByteFile& f, const char* name);
+bool ByteSameAs(const HostTable& host, const ByteFile& f, const char* name);
 
 // A failed close marks the file as not whole, as a failed write does: some
 // systems report a delayed write error only there.

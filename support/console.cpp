@@ -21,11 +21,13 @@ void Emit(IoState& io, HostHandle to, const uint8_t* text, int n, bool lineEnd) 
     line[n++] = '\n';
   }
   uint16_t done = 0;
-  if (n > 0) Host.write(to, line, static_cast<uint16_t>(n), &done);
-  if (Host.milliseconds != nullptr) io.lastWrite = Host.milliseconds();
+  if (n > 0) io.host->write(to, line, static_cast<uint16_t>(n), &done);
+  if (io.host->milliseconds != nullptr) io.lastWrite = io.host->milliseconds();
 }
 
-void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) { Emit(io, Host.standardOutput, text, n, lineEnd); }
+void Emit(IoState& io, const uint8_t* text, int n, bool lineEnd) {
+  Emit(io, io.host->standardOutput, text, n, lineEnd);
+}
 
 // Each control byte takes two places, so the shown form goes out in pieces.
 void EmitName(IoState& io, HostHandle to, const PathStr& name) {
@@ -58,19 +60,19 @@ void ConWriteHeld(IoState& io) {
   uint8_t dots[kMostHeldDots];
   for (uint16_t i = 0; i < io.heldDots; ++i) dots[i] = '.';
   uint16_t done = 0;
-  Host.write(Host.standardOutput, dots, io.heldDots, &done);
+  io.host->write(io.host->standardOutput, dots, io.heldDots, &done);
   io.heldDots = 0;
-  io.lastWrite = Host.milliseconds();
+  io.lastWrite = io.host->milliseconds();
 }
 
 void ConWriteDot(IoState& io) {
   if (IoPending(io) || io.quiet) return;  // as for every text
-  if (Host.milliseconds == nullptr) {
+  if (io.host->milliseconds == nullptr) {
     ConWrite(io, ".");
     return;
   }
   ++io.heldDots;
-  if (io.heldDots == kMostHeldDots || Host.milliseconds() - io.lastWrite >= kDotPace) ConWriteHeld(io);
+  if (io.heldDots == kMostHeldDots || io.host->milliseconds() - io.lastWrite >= kDotPace) ConWriteHeld(io);
 }
 
 void ConWrite(IoState& io, const PathStr& text) { Emit(io, text.text, text.len, false); }
@@ -78,16 +80,16 @@ void ConWrite(IoState& io, const char* text) { ConWrite(io, Str(text)); }
 void ConWriteLn(IoState& io, const PathStr& text) { Emit(io, text.text, text.len, true); }
 void ConWriteLn(IoState& io, const char* text) { ConWriteLn(io, Str(text)); }
 void ConWriteLn(IoState& io) { Emit(io, nullptr, 0, true); }
-void ConWriteName(IoState& io, const PathStr& name) { EmitName(io, Host.standardOutput, name); }
+void ConWriteName(IoState& io, const PathStr& name) { EmitName(io, io.host->standardOutput, name); }
 
-void ErrWrite(IoState& io, const PathStr& text) { Emit(io, Host.standardError, text.text, text.len, false); }
+void ErrWrite(IoState& io, const PathStr& text) { Emit(io, io.host->standardError, text.text, text.len, false); }
 void ErrWrite(IoState& io, const char* text) { ErrWrite(io, Str(text)); }
-void ErrWriteName(IoState& io, const PathStr& name) { EmitName(io, Host.standardError, name); }
+void ErrWriteName(IoState& io, const PathStr& name) { EmitName(io, io.host->standardError, name); }
 
 void ConReadLine(IoState& io) {
   if (IoPending(io)) return;
   uint8_t c = 0;
   uint16_t got = 0;
-  while (Host.read(Host.standardInput, &c, 1, &got) == 0 && got == 1 && c != '\n') {
+  while (io.host->read(io.host->standardInput, &c, 1, &got) == 0 && got == 1 && c != '\n') {
   }
 }

@@ -18,8 +18,8 @@ PathStr FromCName(const char* name) {
   return s;
 }
 
-bool HostName(IoState& io, const PathStr& name, CName& host) {
-  if (ToCName(name, host)) return true;
+bool HostName(IoState& io, const PathStr& name, CName& cName) {
+  if (ToCName(name, cName)) return true;
   NoteIo(io, kIoNameRefused);
   return false;
 }
@@ -31,48 +31,49 @@ bool OpenByName(IoState& io, const PathStr& name, HostCall how, HostHandle stand
     handle = standardHandle;
     return true;
   }
-  CName host;
-  if (!HostName(io, name, host)) return false;
-  const uint16_t code = how(io, host.text, &handle);
+  CName cName;
+  if (!HostName(io, name, cName)) return false;
+  const uint16_t code = how(io, cName.text, &handle);
   NoteIo(io, code);
   return code == 0;
 }
 
 void EraseOwnFile(IoState& io, const PathStr& name) {
-  CName host;
-  if (HostName(io, name, host)) NoteIo(io, Host.removeOwn(host.text));
+  CName cName;
+  if (HostName(io, name, cName)) NoteIo(io, io.host->removeOwn(cName.text));
 }
 
-uint16_t LookUpName(const PathStr& name, HostEntry& entry) {
-  CName host;
-  if (name.Empty() || !ToCName(name, host)) return kHostFileNotFound;
-  return Host.lookUp(host.text, &entry);
+uint16_t LookUpName(const HostTable& host, const PathStr& name, HostEntry& entry) {
+  CName cName;
+  if (name.Empty() || !ToCName(name, cName)) return kHostFileNotFound;
+  return host.lookUp(cName.text, &entry);
 }
 
-bool OwnNameBlocked(const PathStr& name) {
-  CName host;
+bool OwnNameBlocked(const HostTable& host, const PathStr& name) {
+  CName cName;
   bool blocked = false;
-  if (Host.ownBlocked == nullptr || !ToCName(name, host) || Host.ownBlocked(host.text, &blocked) != 0) return false;
+  if (host.ownBlocked == nullptr || !ToCName(name, cName) || host.ownBlocked(cName.text, &blocked) != 0) return false;
   return blocked;
 }
 
-bool OthersTarget(const PathStr& name) {
-  CName host;
+bool OthersTarget(const HostTable& host, const PathStr& name) {
+  CName cName;
   bool others = false;
-  if (Host.othersTarget == nullptr || !ToCName(name, host) || Host.othersTarget(host.text, &others) != 0) return false;
+  if (host.othersTarget == nullptr || !ToCName(name, cName) || host.othersTarget(cName.text, &others) != 0)
+    return false;
   return others;
 }
 
-bool RightDenied(const PathStr& name, HostRight right) {
-  CName host;
-  if (Host.mayAccess == nullptr || !ToCName(name, host)) return false;
-  return Host.mayAccess(host.text, right) == kHostAccessDenied;
+bool RightDenied(const HostTable& host, const PathStr& name, HostRight right) {
+  CName cName;
+  if (host.mayAccess == nullptr || !ToCName(name, cName)) return false;
+  return host.mayAccess(cName.text, right) == kHostAccessDenied;
 }
 
-bool OtherCaseName(const PathStr& name, PathStr& other) {
-  CName host;
+bool OtherCaseName(const HostTable& host, const PathStr& name, PathStr& other) {
+  CName cName;
   char found[256];
-  if (name.Empty() || !ToCName(name, host) || Host.otherCase(host.text, found, sizeof found) != 0) return false;
+  if (name.Empty() || !ToCName(name, cName) || host.otherCase(cName.text, found, sizeof found) != 0) return false;
   other = FromCName(found);
   return true;
 }

@@ -38,21 +38,21 @@ void EraseOwnFile(IoState& io, const PathStr& name);
 
 // What stands under the name, asked without opening it: 0 and the entry, or
 // the host's code (a name with a NUL byte stands for nothing).
-uint16_t LookUpName(const PathStr& name, HostEntry& entry);
+uint16_t LookUpName(const HostTable& host, const PathStr& name, HostEntry& entry);
 
 // True when something stands under one of the tool's fixed names that the
 // run will not make its own: a link, a FIFO, a second hard link, a file it
 // may not delete.
-bool OwnNameBlocked(const PathStr& name);
+bool OwnNameBlocked(const HostTable& host, const PathStr& name);
 
 // True when the name, as a run takes it to a target, leads to another user's
 // file or link in a shared folder, which the run leaves alone.
-bool OthersTarget(const PathStr& name);
+bool OthersTarget(const HostTable& host, const PathStr& name);
 
 // True when the host tells that the user lacks the right; false when the
 // user has it or the host cannot tell.
-bool RightDenied(const PathStr& name, HostRight right);
+bool RightDenied(const HostTable& host, const PathStr& name, HostRight right);
 
 // True with the name of an existing file that differs from the name in letter
 // case alone.
-bool OtherCaseName(const PathStr& name, PathStr& other);
+bool OtherCaseName(const HostTable& host, const PathStr& name, PathStr& other);

@@ -10,6 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "host/host.h"
+#include "host/posix/posix_host.h"
 #include "support/byte_file.h"
 #include "support/io_status.h"
 #include "support/text_file.h"
@@ -20,13 +21,12 @@ namespace {
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Host;
+    io_.host = &host_;
     path_ = ::testing::TempDir() + "pelmoran_files_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
             std::to_string(getpid());
   }
   void TearDown() override {
-    Host = saved_;
     std::remove(path_.c_str());
   }
   void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
@@ -48,8 +48,8 @@ class Files : public ::testing::Test {
     TextClose(io_, f);
     return lines;
   }
-  HostTable saved_;
-  IoState io_;  // made new with the fixture, for each test
+  HostTable host_ = PosixHost;  // the POSIX host's table with what a test changes
+  IoState io_;                  // made new with the fixture, for each test, over host_
   std::string path_;
 };
 
@@ -124,7 +124,7 @@ TEST_F(Files, WritingAFileThatIsNotOpenFails) {
 }
 
 TEST_F(Files, ShortWriteFailsBlockWriteButNotTheCountingOne) {
-  Host.write = [](HostHandle, const void*, uint16_t n, uint16_t* done) -> uint16_t {
+  host_.write = [](HostHandle, const void*, uint16_t n, uint16_t* done) -> uint16_t {
     *done = static_cast<uint16_t>(n - 1);
     return 0;
   };

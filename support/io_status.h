@@ -1,12 +1,17 @@
 // What the system's file and console services keep between calls: the last
 // I/O status, one failure code shared by every file operation and kept until
-// a query takes it, and the console's progress dots held back. A run and a
-// check each keep one in their state and hand it to every service they call.
+// a query takes it, and the console's progress dots held back, with the
+// host the services reach the system through. A run and a check each keep one
+// in their state, made new holding the host their entry point chose, and hand
+// it to every service they call.
 #pragma once
 
 #include <cstdint>
 
+#include "host/host.h"
+
 struct IoState {
+  const HostTable* host = nullptr;
   uint16_t status = 0;      // set when an operation fails; read and cleared by IoResult
   uint16_t heldDots = 0;    // progress dots not yet written
   uint32_t lastWrite = 0;   // the host's clock when the console was last written

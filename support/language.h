@@ -16,4 +16,6 @@ struct UserText {
 constexpr UserText kNoText = {"", ""};
 
 // The user's language as the host names it; Czech where it names none.
-inline HostLanguage UserLanguage() { return Host.language != nullptr ? Host.language() : HostLanguage::kCzech; }
+inline HostLanguage UserLanguage(const HostTable& host) {
+  return host.language != nullptr ? host.language() : HostLanguage::kCzech;
+}

@@ -7,6 +7,7 @@
 
 #include "gtest/gtest.h"
 #include "host/host.h"
+#include "host/posix/posix_host.h"
 
 namespace {
 
@@ -14,38 +15,34 @@ std::string Seen;  // the names the services were called with
 
 class Lfn : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = Host;
-    Seen.clear();
-  }
-  void TearDown() override { Host = saved_; }
-  HostTable saved_;
+  void SetUp() override { Seen.clear(); }
+  HostTable host_ = PosixHost;  // the POSIX host's table with the services a test scripts
 };
 
 TEST_F(Lfn, TheServicesAnswerAndNamesPassThrough) {
-  Host.lfnShortName = [](const char* name, char* result, uint16_t capacity) -> uint16_t {
+  host_.lfnShortName = [](const char* name, char* result, uint16_t capacity) -> uint16_t {
     Seen += std::string(name) + "/" + std::to_string(capacity) + ";";
     result[0] = 0;
     return 2;
   };
-  Host.lfnRename = [](const char* from, const char* to) -> uint16_t {
+  host_.lfnRename = [](const char* from, const char* to) -> uint16_t {
     Seen += std::string(from) + ">" + to + ";";
     return 0;
   };
-  Host.lfnDelete = [](const char* name) -> uint16_t {
+  host_.lfnDelete = [](const char* name) -> uint16_t {
     Seen += std::string("-") + name + ";";
     return kLfnMissing;
   };
   char result[256];
-  EXPECT_EQ(LfnShortName("LONG NAME.TXT", result, sizeof result), 2);
-  EXPECT_EQ(LfnRename("VYSTUP.$$$", "A LONG.TXT"), 0);
-  EXPECT_EQ(LfnDelete("GONE"), kLfnMissing);
+  EXPECT_EQ(LfnShortName(host_, "LONG NAME.TXT", result, sizeof result), 2);
+  EXPECT_EQ(LfnRename(host_, "VYSTUP.$$$", "A LONG.TXT"), 0);
+  EXPECT_EQ(LfnDelete(host_, "GONE"), kLfnMissing);
   EXPECT_EQ(Seen, "LONG NAME.TXT/256;VYSTUP.$$$>A LONG.TXT;-GONE;");
 }
 
 TEST_F(Lfn, VolumeInfoGivesItsValuesAfterAFailureToo) {
-  Host.lfnVolumeInfo = [](const char* root, char*, uint16_t size, uint16_t* flags, uint16_t* maxName,
-                          uint16_t* maxPath) -> uint16_t {
+  host_.lfnVolumeInfo = [](const char* root, char*, uint16_t size, uint16_t* flags, uint16_t* maxName,
+                           uint16_t* maxPath) -> uint16_t {
     Seen = std::string(root) + "/" + std::to_string(size);
     *flags = 0x4003;
     *maxName = 255;
@@ -54,7 +51,7 @@ TEST_F(Lfn, VolumeInfoGivesItsValuesAfterAFailureToo) {
   };
   char fsName[255] = {};
   uint16_t flags = 0, maxName = 0, maxPath = 0;
-  EXPECT_EQ(LfnVolumeInfo("C:\\", fsName, 255, flags, maxName, maxPath), 1);
+  EXPECT_EQ(LfnVolumeInfo(host_, "C:\\", fsName, 255, flags, maxName, maxPath), 1);
   EXPECT_EQ(Seen, "C:\\/255");
   EXPECT_EQ(flags, 0x4003);
   EXPECT_EQ(maxName, 255);

@@ -15,10 +15,10 @@ struct Tail {
   bool full = false;  // the host could not keep it whole: its last word may go on beyond it
 };
 
-Tail CommandTail() {
+Tail CommandTail(const HostTable& host) {
   Tail tail;
   const char* text = nullptr;
-  if (Host.commandTail(&text, &tail.len, &tail.full) != 0) return Tail{};
+  if (host.commandTail(&text, &tail.len, &tail.full) != 0) return Tail{};
   tail.text = reinterpret_cast<const uint8_t*>(text);
   return tail;
 }
@@ -38,16 +38,16 @@ bool FindWord(const Tail& tail, int n, uint32_t& start, uint32_t& end) {
 
 }  // namespace
 
-int ParamCount() {
-  Tail tail = CommandTail();
+int ParamCount(const HostTable& host) {
+  Tail tail = CommandTail(host);
   int count = 0;
   uint32_t start = 0, end = 0;
   while (FindWord(tail, count + 1, start, end)) ++count;
   return count;
 }
 
-PathStr ParamStr(int n) {
-  Tail tail = CommandTail();
+PathStr ParamStr(const HostTable& host, int n) {
+  Tail tail = CommandTail(host);
   PathStr word;
   uint32_t start = 0, end = 0;
   if (n >= 1 && FindWord(tail, n, start, end)) AssignBytes(word, tail.text + start, static_cast<int>(end - start));
@@ -56,8 +56,8 @@ PathStr ParamStr(int n) {
 
 // A word that runs to the end of a tail the host cut may be longer than
 // what the tail holds of it.
-bool ParamFits(int n) {
-  Tail tail = CommandTail();
+bool ParamFits(const HostTable& host, int n) {
+  Tail tail = CommandTail(host);
   uint32_t start = 0, end = 0;
   if (n < 1 || !FindWord(tail, n, start, end)) return false;
   return end - start <= static_cast<uint32_t>(PathStr::kCapacity) && !(tail.full && end == tail.len);
@@ -66,22 +66,22 @@ bool ParamFits(int n) {
 // A run that must wait for another one says so at once, and one that cannot
 // guard its directory says that too; neither is an error of the run.
 void HoldCurrentDir(IoState& io) {
-  const uint16_t code = Host.holdDirectory(false);
+  const uint16_t code = io.host->holdDirectory(false);
   if (code == kHostLockViolation) {
     if (!io.quiet) ConWriteLn(io, kDirectoryBusy);
-    Host.holdDirectory(true);
+    io.host->holdDirectory(true);
   } else if (code == kHostAccessDenied && !io.quiet) {
     ConWriteLn(io, kDirectoryUnguarded);
   }
 }
 
-void ReleaseCurrentDir() { Host.releaseDirectory(); }
+void ReleaseCurrentDir(const HostTable& host) { host.releaseDirectory(); }
 
 // No byte when the host cannot tell.
-PathStr CurrentDir() {
+PathStr CurrentDir(const HostTable& host) {
   PathStr text;
   uint16_t length = 0;
-  if (Host.currentDir(reinterpret_cast<char*>(text.text), PathStr::kCapacity, &length) == 0)
+  if (host.currentDir(reinterpret_cast<char*>(text.text), PathStr::kCapacity, &length) == 0)
     text.len = static_cast<uint8_t>(length > PathStr::kCapacity ? PathStr::kCapacity : length);
   return text;
 }

@@ -21,9 +21,13 @@ void TextReset(TextFile& f) {
 }
 
 // The one text file written is the run log, a file of the tool's own.
-static uint16_t CreateLog(IoState&, const char* name, HostHandle* handle) { return Host.createOwn(name, false, handle); }
+static uint16_t CreateLog(IoState& io, const char* name, HostHandle* handle) {
+  return io.host->createOwn(name, false, handle);
+}
 
-static uint16_t OpenToRead(IoState&, const char* name, HostHandle* handle) { return Host.openRead(name, handle); }
+static uint16_t OpenToRead(IoState& io, const char* name, HostHandle* handle) {
+  return io.host->openRead(name, handle);
+}
 
 // The empty name stands for standard input on an open and standard output
 // on a create.
@@ -31,7 +35,7 @@ static void OpenText(IoState& io, TextFile& f, const PathStr& name, bool writing
   f.open = false;
   HostHandle handle = -1;
   bool standard = false;
-  if (OpenByName(io, name, writing ? CreateLog : OpenToRead, writing ? Host.standardOutput : Host.standardInput,
+  if (OpenByName(io, name, writing ? CreateLog : OpenToRead, writing ? io.host->standardOutput : io.host->standardInput,
                  handle, standard))
     Attach(f, handle, standard, writing);
 }
@@ -48,7 +52,7 @@ static bool Fill(IoState& io, TextFile& f) {
     return false;
   }
   uint16_t got = 0;
-  uint16_t code = Host.read(f.handle, f.buffer, kTextBufferSize, &got);
+  uint16_t code = io.host->read(f.handle, f.buffer, kTextBufferSize, &got);
   NoteIo(io, code);
   f.pos = 0;
   f.count = code == 0 ? got : 0;
@@ -84,7 +88,7 @@ static void Drain(IoState& io, TextFile& f) {
   if (f.count == 0) return;
   if (f.standard) ConWriteHeld(io);  // the console's dots come first
   uint16_t done = 0;
-  uint16_t code = Host.write(f.handle, f.buffer, f.count, &done);
+  uint16_t code = io.host->write(f.handle, f.buffer, f.count, &done);
   if (code == 0 && done != f.count) code = kIoShortWrite;
   NoteIo(io, code);
   if (code != 0) f.failed = true;
@@ -128,11 +132,11 @@ void TextClose(IoState& io, TextFile& f) {
   if (f.writing && !IoPending(io)) Drain(io, f);
   f.open = false;
   f.count = 0;
-  if (!f.standard) NoteIo(io, Host.close(f.handle));
+  if (!f.standard) NoteIo(io, io.host->close(f.handle));
 }
 
-static uint16_t CreateDraft(IoState&, const char* name, HostHandle* handle) {
-  return Host.createDraft == nullptr ? kHostAccessDenied : Host.createDraft(name, handle);
+static uint16_t CreateDraft(IoState& io, const char* name, HostHandle* handle) {
+  return io.host->createDraft == nullptr ? kHostAccessDenied : io.host->createDraft(name, handle);
 }
 
 void TextCreateDraft(IoState& io, TextFile& f, const PathStr& name) {
@@ -144,7 +148,7 @@ void TextCreateDraft(IoState& io, TextFile& f, const PathStr& name) {
     NoteIo(io, kHostFileNotFound);
     return;
   }
-  if (OpenByName(io, name, CreateDraft, Host.standardOutput, handle, standard)) Attach(f, handle, false, true);
+  if (OpenByName(io, name, CreateDraft, io.host->standardOutput, handle, standard)) Attach(f, handle, false, true);
 }
 
 void TextFinishDraft(IoState& io, TextFile& f, const PathStr& name, bool keep) {
@@ -156,7 +160,7 @@ void TextFinishDraft(IoState& io, TextFile& f, const PathStr& name, bool keep) {
   keep = keep && !f.failed && !IoPending(io);
   f.open = false;
   f.count = 0;
-  CName host;
-  if (!ToCName(name, host)) keep = false;
-  NoteIo(io, Host.finishDraft(f.handle, host.text, keep));
+  CName cName;
+  if (!ToCName(name, cName)) keep = false;
+  NoteIo(io, io.host->finishDraft(f.handle, cName.text, keep));
 }

@@ -2,12 +2,12 @@
 
 #include "support/file_names.h"
 
-Reached Reach(const PathStr& name) {
+Reached Reach(const HostTable& host, const PathStr& name) {
   Reached reached;
   reached.name = name;
-  CName host;
-  reached.known = Host.identify != nullptr && ToCName(name, host) && !name.Empty() &&
-                  Host.identify(host.text, &reached.identity) == 0;
+  CName cName;
+  reached.known = host.identify != nullptr && ToCName(name, cName) && !name.Empty() &&
+                  host.identify(cName.text, &reached.identity) == 0;
   return reached;
 }
 

@@ -15,7 +15,7 @@ struct Reached {
   HostIdentity identity;
 };
 
-Reached Reach(const PathStr& name);
+Reached Reach(const HostTable& host, const PathStr& name);
 
 // True when the two reach one file, or one place where a file would be made.
 bool SameFile(const Reached& a, const Reached& b);

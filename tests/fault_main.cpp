@@ -54,6 +54,7 @@
 
 #include "host/host.h"
 #include "host/posix/host.h"
+#include "host/posix/posix_host.h"
 #include "host/posix/syscalls.h"
 #include "main/options.h"
 #include "run/driver.h"
@@ -76,7 +77,7 @@ struct Plan {
   long seen = 0;
 };
 
-HostTable Real;
+const HostTable& Real = PosixHost;  // the calls that a plan lets through
 std::vector<Plan> Plans;
 std::map<HostHandle, std::string> Names;
 FILE* Trace = nullptr;
@@ -502,12 +503,14 @@ void ReadPlans(const char* text) {
 
 int main(int argc, char** argv) {
   PosixHostStart(argc, argv);
-  Real = Host;
+  // The tool runs over a copy of the POSIX host's table whose calls go
+  // through the plans first.
+  HostTable faulty = Real;
   if (const char* nolfn = getenv("PELMORAN_NOLFN"); nolfn != nullptr && strcmp(nolfn, "1") == 0)
     NoLongNames = true;
   if (const char* plans = getenv("PELMORAN_FAULT")) ReadPlans(plans);
   if (const char* first = getenv("PELMORAN_DELETE_FIRST"); first != nullptr && strcmp(first, "1") == 0)
-    Host.renameReplaces = false;
+    faulty.renameReplaces = false;
   if (const char* trace = getenv("PELMORAN_TRACE")) Trace = fopen(trace, "a");
   if (const char* ops = getenv("PELMORAN_TRACE_OPS")) {
     std::string list = ops;
@@ -526,25 +529,25 @@ int main(int argc, char** argv) {
     VolumeFlags = static_cast<uint16_t>(strtoul(flags.c_str(), nullptr, 16));
     ScriptedVolume = true;
   }
-  Host.open = Open;
-  Host.openRead = OpenRead;
-  Host.create = Create;
-  Host.read = Read;
-  Host.write = Write;
-  Host.writeGathered = WriteGathered;
-  Host.copy = Copy;
-  Host.close = Close;
-  Host.createOwn = CreateOwn;
-  Host.removeOwn = RemoveOwn;
-  Host.createDraft = CreateDraft;
-  Host.finishDraft = FinishDraft;
-  Host.holdDirectory = HoldDirectory;
-  Host.releaseDirectory = ReleaseDirectory;
-  Host.size = Size;
-  Host.lfnVolumeInfo = LfnVolumeInfo;
-  Host.lfnShortName = LfnShortName;
-  Host.lfnDelete = LfnDelete;
-  Host.lfnRename = LfnRename;
-  if (Real.lfnPrepareMove != nullptr) Host.lfnPrepareMove = LfnPrepareMove;
-  return AnswerCommandLine("\n", PELMORAN_DOCDIR, nullptr);
+  faulty.open = Open;
+  faulty.openRead = OpenRead;
+  faulty.create = Create;
+  faulty.read = Read;
+  faulty.write = Write;
+  faulty.writeGathered = WriteGathered;
+  faulty.copy = Copy;
+  faulty.close = Close;
+  faulty.createOwn = CreateOwn;
+  faulty.removeOwn = RemoveOwn;
+  faulty.createDraft = CreateDraft;
+  faulty.finishDraft = FinishDraft;
+  faulty.holdDirectory = HoldDirectory;
+  faulty.releaseDirectory = ReleaseDirectory;
+  faulty.size = Size;
+  faulty.lfnVolumeInfo = LfnVolumeInfo;
+  faulty.lfnShortName = LfnShortName;
+  faulty.lfnDelete = LfnDelete;
+  faulty.lfnRename = LfnRename;
+  if (Real.lfnPrepareMove != nullptr) faulty.lfnPrepareMove = LfnPrepareMove;
+  return AnswerCommandLine(faulty, "\n", PELMORAN_DOCDIR, nullptr);
 }

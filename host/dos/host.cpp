@@ -1,6 +1,7 @@
 // The host table on DOS, over INT 21h. The long-file-name services are the
 // real INT 21h functions: on a system without them they come back with carry
 // set and the tool runs in normal mode.
+#include "host/dos/host.h"
 #include "host/dos/int21.h"
 #include "host/host.h"
 
@@ -218,7 +219,7 @@ uint16_t NoDirectoryRelease() { return 0; }
 
 }  // namespace
 
-HostTable Host = {
+const HostTable DosHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,

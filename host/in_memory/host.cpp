@@ -242,7 +242,7 @@ void Exit(int status) { exit(status); }
 
 }  // namespace
 
-const HostTable MemoryHost = {
+const HostTable InMemoryHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,
@@ -294,7 +294,6 @@ std::map<std::string, std::string>& MemoryFiles() { return Files; }
 std::vector<int>& MemoryWrites(const std::string& name) { return Writes[name]; }
 
 void MemoryHostReset() {
-  Host = MemoryHost;
   Files.clear();
   Writes.clear();
   Handles.clear();

@@ -1,5 +1,5 @@
-// An in-memory host for the fuzz targets and the micro-benchmarks, installed
-// in the host table at run time: every file lives in a map, so no input can
+// An in-memory host for the fuzz targets and the micro-benchmarks, handed to
+// a run or a check as any host is: every file lives in a map, so no input can
 // touch the machine's files. Standard input is empty, standard
 // output is dropped, standard error kept, and long-file-name calls, drafts
 // and the compare of an output with its target work on the same map.
@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
+
 std::map<std::string, std::string>& MemoryFiles();
 
 // The sizes of the writes to the file of that name, in order.
 std::vector<int>& MemoryWrites(const std::string& name);
 
-// Installs the in-memory host in the host table and empties the files and
-// the write log.
+// The in-memory host's table.
+extern const HostTable InMemoryHost;
+
+// Empties the files and the write log.
 void MemoryHostReset();
 
 // The number of files still open, standard handles not counted.

@@ -3,6 +3,7 @@
 // size for pipes and devices, the current directory shown as drive C:, the
 // fixed names kept from links and from other runs in the same directory.
 #include "host/posix/host.h"
+#include "host/posix/posix_host.h"
 #include "host/posix/syscalls.h"
 
 #include <errno.h>
@@ -487,7 +488,7 @@ bool PosixLastOwnFile(int fd, struct stat* st) {
   return true;
 }
 
-HostTable Host = {
+const HostTable PosixHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,

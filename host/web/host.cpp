@@ -543,7 +543,7 @@ void Exit(int) { __builtin_trap(); }
 
 }  // namespace
 
-HostTable Host = {
+const HostTable WebHost = {
     .open = OpenSource,
     .openRead = OpenRead,
     .create = Create,

@@ -549,7 +549,7 @@ uint16_t FinishDraft(HostHandle handle, const char* name, bool keep) {
 
 }  // namespace
 
-HostTable Host = {
+HostTable WindowsHost = {
     .open = Open,
     .openRead = OpenRead,
     .create = Create,
@@ -595,7 +595,7 @@ HostTable Host = {
 };
 
 void WindowsHostStart() {
-  Host.standardInput = FromHandle(GetStdHandle(STD_INPUT_HANDLE));
-  Host.standardOutput = FromHandle(GetStdHandle(STD_OUTPUT_HANDLE));
-  Host.standardError = FromHandle(GetStdHandle(STD_ERROR_HANDLE));
+  WindowsHost.standardInput = FromHandle(GetStdHandle(STD_INPUT_HANDLE));
+  WindowsHost.standardOutput = FromHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+  WindowsHost.standardError = FromHandle(GetStdHandle(STD_ERROR_HANDLE));
 }
