@@ -283,7 +283,9 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames(CheckState& c) {
   const bool closed = RightDenied(*c.io.host, Str("."), HostRight::kCreateIn);
-  if (closed) Finding(c.findings, 1, FindingCode::kCurrentDirClosed, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
+  if (closed)
+    Finding(c.findings, 1, FindingCode::kCurrentDirClosed,
+            c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
   if (OwnNameBlocked(*c.io.host, Str(kRunLogName)))
     Finding(c.findings, 1, FindingCode::kLogBlocked, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
   c.tempBlocked = c.longNameMode && OwnNameBlocked(*c.io.host, Str(kTempOutputName));
@@ -335,17 +337,22 @@ void CheckTarget(CheckState& c, const PathStr& target) {
   Named(c, NamedAs::kTarget, target);
   if (c.tempBlocked) {
     c.tempBlocked = false;
-    Finding(c.findings, c.at.line, FindingCode::kTempBlocked, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
+    Finding(c.findings, c.at.line, FindingCode::kTempBlocked, kOwnBlockedBefore, Str(kTempOutputName),
+            kTempBlockedAfter);
   }
   if (target.Empty()) {
     if (c.longNameMode) Finding(c.findings, c.at, FindingCode::kEmptyTarget, kEmptyTarget);
     return;
   }
-  if (HasControlByte(target)) Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, target, kControlAfter);
-  if (ForeignSeparator(*c.io.host, target)) Finding(c.findings, c.at, FindingCode::kTargetBackslash, kTargetBefore, target, kTargetBackslash);
+  if (HasControlByte(target))
+    Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, target, kControlAfter);
+  if (ForeignSeparator(*c.io.host, target))
+    Finding(c.findings, c.at, FindingCode::kTargetBackslash, kTargetBefore, target, kTargetBackslash);
   const Reached reached = Reach(*c.io.host, target);
-  if (SameFile(reached, c.scriptFile)) Finding(c.findings, c.at, FindingCode::kTargetIsScript, kTargetBefore, target, kTargetIsScript);
-  if (SameFile(reached, c.runLog)) Finding(c.findings, c.at, FindingCode::kTargetIsLog, kTargetBefore, target, kTargetIsLog);
+  if (SameFile(reached, c.scriptFile))
+    Finding(c.findings, c.at, FindingCode::kTargetIsScript, kTargetBefore, target, kTargetIsScript);
+  if (SameFile(reached, c.runLog))
+    Finding(c.findings, c.at, FindingCode::kTargetIsLog, kTargetBefore, target, kTargetIsLog);
   if (c.longNameMode && SameFile(reached, c.tempOutput))
     Finding(c.findings, c.at, FindingCode::kTargetIsTemp, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
@@ -365,7 +372,8 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     if (const UserText* refused = WriteRefused(c, target, false))
       Finding(c.findings, c.at, TargetCode(refused), kTargetBefore, target, *refused);
     else if (!EarlierTarget(c.targets, target) && OtherCaseName(*c.io.host, target, other))
-      Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+      Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other,
+              kTargetOtherCaseAfter);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
@@ -382,14 +390,19 @@ void CheckTarget(CheckState& c, const PathStr& target) {
 
 void CheckItemNotes(CheckState& c, const ItemNotes& notes) {
   if (notes.openLiteral) Finding(c.findings, c.at, FindingCode::kOpenLiteral, kOpenLiteral);
-  if (notes.openValue) Finding(c.findings, c.at, FindingCode::kOpenValue, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
+  if (notes.openValue)
+    Finding(c.findings, c.at, FindingCode::kOpenValue, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
   if (notes.openList) Finding(c.findings, c.at, FindingCode::kOpenList, kOpenList);
   if (notes.percentInValue)
-    Finding(c.findings, c.at, FindingCode::kPercentInValue, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
+    Finding(c.findings, c.at, FindingCode::kPercentInValue, kPercentInValueBefore, AsPath(notes.percentValueName),
+            kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(c.findings, c.at, FindingCode::kMissingParameterComma, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
-  if (notes.nameCut) Finding(c.findings, c.at, FindingCode::kNameCut, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
-  if (notes.valueCut) Finding(c.findings, c.at, FindingCode::kValueCut, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
+    Finding(c.findings, c.at, FindingCode::kMissingParameterComma, kLostParamCommaBefore,
+            ShownByte(c.findings, notes.lost), kDroppedInPlace);
+  if (notes.nameCut)
+    Finding(c.findings, c.at, FindingCode::kNameCut, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
+  if (notes.valueCut)
+    Finding(c.findings, c.at, FindingCode::kValueCut, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
   if (notes.extraFlags) Finding(c.findings, c.at, FindingCode::kTooManyFlags, kExtraFlags);
   if (notes.extraValues) Finding(c.findings, c.at, FindingCode::kTooManyValues, kExtraValues);
 }
@@ -413,7 +426,8 @@ bool BesideScript(CheckState& c, const PathStr& name) {
 void SourceMissing(CheckState& c, const PathStr& name) {
   PathStr other;
   if (OtherCaseName(*c.io.host, name, other))
-    Finding(c.findings, c.at, FindingCode::kSourceOtherCase, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+    Finding(c.findings, c.at, FindingCode::kSourceOtherCase, kSourceBefore, name, kSourceOtherCaseMiddle, other,
+            kSourceOtherCaseAfter);
   else if (ForeignSeparator(*c.io.host, name))
     Finding(c.findings, c.at, FindingCode::kSourceBackslash, kSourceBefore, name, kSourceBackslash);
   else if (BesideScript(c, name))
@@ -424,19 +438,24 @@ void SourceMissing(CheckState& c, const PathStr& name) {
 
 void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   Named(c, isTemplate ? NamedAs::kTemplate : NamedAs::kSource, name);
-  if (c.item.notes.brokenQuote) Finding(c.findings, c.at, FindingCode::kOpenQuote, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  if (c.item.notes.brokenQuote)
+    Finding(c.findings, c.at, FindingCode::kOpenQuote, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
   for (int i = 0; i < c.item.flags.count; ++i)
     if (HasControlByte(AsPath(c.item.flags.names[i])))
-      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
+      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.flags.names[i]),
+              kControlAfter);
   for (int i = 0; i < c.item.values.count; ++i)
     if (HasControlByte(AsPath(c.item.values.entries[i].name)))
-      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
+      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.values.entries[i].name),
+              kControlAfter);
   if (name.Empty()) {
     Finding(c.findings, c.at, FindingCode::kEmptySource, c.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
-  if (HasControlByte(name)) Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, name, kControlAfter);
-  if (SameText(name, kRunLogName)) Finding(c.findings, c.at, FindingCode::kSourceIsLog, kSourceBefore, name, kSourceIsLog);
+  if (HasControlByte(name))
+    Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, name, kControlAfter);
+  if (SameText(name, kRunLogName))
+    Finding(c.findings, c.at, FindingCode::kSourceIsLog, kSourceBefore, name, kSourceIsLog);
   if (c.longNameMode && SameText(name, kTempOutputName))
     Finding(c.findings, c.at, FindingCode::kSourceIsTemp, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
@@ -469,17 +488,20 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
     Finding(c.findings, c.at, FindingCode::kSourceNoReadRight, kSourceBefore, name, kSourceNoReadRight);
     return;
   }
-  if (entry == HostEntry::kDirectory) Finding(c.findings, c.at, FindingCode::kSourceIsDirectory, kSourceBefore, name, kSourceIsDir);
-  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.at, FindingCode::kSourceReadOnly, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kDirectory)
+    Finding(c.findings, c.at, FindingCode::kSourceIsDirectory, kSourceBefore, name, kSourceIsDir);
+  if (entry == HostEntry::kReadOnlyFile)
+    Finding(c.findings, c.at, FindingCode::kSourceReadOnly, kSourceBefore, name, kSourceReadOnly);
   if (entry == HostEntry::kPipe) Finding(c.findings, c.at, FindingCode::kSourcePipe, kSourceBefore, name, kSourcePipe);
-  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.at, FindingCode::kSourceBlockDevice, kSourceBefore, name, kSourceBlockDevice);
+  if (entry == HostEntry::kBlockDevice)
+    Finding(c.findings, c.at, FindingCode::kSourceBlockDevice, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate &&
       !CheckTemplate(c.io, c.templates, c.findings, c.at, name, openName, c.item))
     Finding(c.findings, c.at, FindingCode::kSourceUnreadable, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
   if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.io, c.templates, openName, marker))
-    Note(c.findings, c.at, FindingCode::kRawSourceHasMarker, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
-         kSourceHoldsMarkerAfter);
+    Note(c.findings, c.at, FindingCode::kRawSourceHasMarker, kSourceBefore, name, kSourceHoldsMarkerMiddle,
+         AsPath(marker), kSourceHoldsMarkerAfter);
 }
 
 // The run keeps every byte of a value, a space before its closing "%" too.
@@ -487,8 +509,8 @@ void CheckValueEnds(CheckState& c) {
   for (int i = 0; i < c.item.values.count; ++i) {
     const ParamValue& value = c.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(c.findings, c.at, FindingCode::kValueEndsWithSpace, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
-           kValueSpaceAfter);
+      Note(c.findings, c.at, FindingCode::kValueEndsWithSpace, kValueSpaceBefore, AsPath(c.item.values.entries[i].name),
+           kNoText, PathStr{}, kValueSpaceAfter);
   }
 }
 
@@ -517,7 +539,8 @@ void CheckItems(CheckState& c) {
       else if (literal && c.item.notes.percentInLiteral)
         Finding(c.findings, dropped, FindingCode::kPercentInLiteral, kPercentInLiteral);
       else
-        Finding(c.findings, dropped, FindingCode::kMissingItemComma, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
+        Finding(c.findings, dropped, FindingCode::kMissingItemComma, kMissingCommaBefore,
+                ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
     }
     const bool lastComma = SeparatorEndsLine(c.script);
     const uint32_t commaLine = c.itemLine;
