@@ -1,5 +1,8 @@
 #include "lsp/documents.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "lsp/overlay_host.h"
 #include "lsp/positions.h"
 #include "lsp/uri.h"
@@ -20,11 +23,38 @@ const Document* Documents::ByPath(const std::string& path) const {
   return nullptr;
 }
 
+namespace {
+
+void Refresh(Document& d) {
+  if (!d.crLfHidden) {
+    d.checked = d.text;
+    return;
+  }
+  d.checked.clear();
+  d.checked.reserve(d.text.size() + d.text.size() / 16);
+  for (const char c : d.text) {
+    if (c == '\n') d.checked += '\r';
+    d.checked += c;
+  }
+}
+
+bool SavedWithCrLf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  return bytes.find("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
 bool OpenDocument(Documents& documents, const std::string& uri, const std::string& languageId, int version,
                   const std::string& text) {
   std::string path;
   if (!PathOfUri(uri, path)) return false;
-  documents.open[uri] = {uri, AbsolutePath(path), languageId, version, text};
+  Document& d = documents.open[uri];
+  d = {uri, AbsolutePath(path), languageId, version, text, false, ""};
+  d.crLfHidden = text.find('\r') == std::string::npos && text.find('\n') != std::string::npos &&
+                 SavedWithCrLf(d.path);
+  Refresh(d);
   return true;
 }
 
@@ -34,6 +64,7 @@ void ChangeDocument(Document& document, const nlohmann::json& change) {
   const std::string& text = change.at("text").get_ref<const std::string&>();
   if (!change.contains("range")) {
     document.text = text;
+    Refresh(document);
     return;
   }
   const nlohmann::json& range = change.at("range");
@@ -41,4 +72,5 @@ void ChangeDocument(Document& document, const nlohmann::json& change) {
   size_t to = OffsetOf(document.text, {range.at("end").at("line"), range.at("end").at("character")});
   if (to < from) to = from;
   document.text.replace(from, to - from, text);
+  Refresh(document);
 }

@@ -6,12 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+// An editor may show a file's CR LF line ends as plain lines and send them
+// as LF alone, as Emacs does; where the file on disk has CR LF and the
+// editor's text no CR at all, the check reads the text with CR LF again, as
+// the editor will save it. The protocol's positions are the same in both.
 struct Document {
   std::string uri;  // as the client spells it
   std::string path;
   std::string languageId;
   int version = 0;
-  std::string text;
+  std::string text;     // as the client has it
+  bool crLfHidden = false;
+  std::string checked;  // as the check reads it
 };
 
 struct Documents {

@@ -91,7 +91,7 @@ Json RangeJson(TextPosition from, TextPosition to) {
 
 // The text of a file a finding is about: its buffer, else the disk's.
 std::string TextOf(const Server& s, const std::string& path) {
-  if (const Document* d = s.documents.ByPath(path)) return d->text;
+  if (const Document* d = s.documents.ByPath(path)) return d->checked;
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -169,7 +169,7 @@ void Publish(Server& s) {
 
 Buffers OpenBuffers(const Server& s) {
   Buffers buffers;
-  for (const auto& [uri, d] : s.documents.open) buffers[d.path] = &d.text;
+  for (const auto& [uri, d] : s.documents.open) buffers[d.path] = &d.checked;
   return buffers;
 }
 
@@ -208,11 +208,11 @@ Json Capabilities() {
 const NamedFile* NamedAt(const Server& s, const Document& d, const Json& position) {
   const auto check = s.checks.find(d.path);
   if (check == s.checks.end()) return nullptr;
-  const size_t at = OffsetOf(d.text, {position.at("line"), position.at("character")});
+  const size_t at = OffsetOf(d.checked, {position.at("line"), position.at("character")});
   for (const NamedFile& n : check->second.named) {
-    const Json range = NamedRange(d.text, n);
-    const size_t from = OffsetOf(d.text, {range["start"]["line"], range["start"]["character"]});
-    const size_t to = OffsetOf(d.text, {range["end"]["line"], range["end"]["character"]});
+    const Json range = NamedRange(d.checked, n);
+    const size_t from = OffsetOf(d.checked, {range["start"]["line"], range["start"]["character"]});
+    const size_t to = OffsetOf(d.checked, {range["end"]["line"], range["end"]["character"]});
     if (at >= from && at <= to) return &n;
   }
   return nullptr;
@@ -241,7 +241,7 @@ Json Links(const Server& s, const Json& params) {
   const auto check = s.checks.find(d->path);
   if (check == s.checks.end()) return links;
   for (const NamedFile& n : check->second.named)
-    if (Exists(s, n.path)) links.push_back({{"range", NamedRange(d->text, n)}, {"target", FileUri(s, n.path)}});
+    if (Exists(s, n.path)) links.push_back({{"range", NamedRange(d->checked, n)}, {"target", FileUri(s, n.path)}});
   return links;
 }
 
