@@ -521,7 +521,7 @@ void CheckItems(CheckState& c) {
     c.at = {c.itemLine, BufferColumn(c.script)};
     const bool literal = c.script.line[0] == '%';
     if (literal) {
-      ParseLiteralItem(c.script.line, c.item.notes);
+      Named(c, NamedAs::kLiteral, ParseLiteralItem(c.script.line, c.item.notes));
       CheckItemNotes(c, c.item.notes);
     } else {
       PathStr source;

@@ -35,8 +35,9 @@ struct Reported {
   int length;
 };
 // What a command names, as the receiver hears of it: a target, a source
-// copied as it is, or a template, at the byte where the item begins.
-enum class NamedAs : uint8_t { kTarget, kSource, kTemplate };
+// copied as it is, a template, or a literal's text, at the byte where the
+// item begins.
+enum class NamedAs : uint8_t { kTarget, kSource, kTemplate, kLiteral };
 struct FindingReceiver {
   void* context;
   void (*take)(void* context, const Reported& reported);

@@ -20,13 +20,13 @@ struct FoundInFile {
   std::string text;
 };
 
-enum class NamedKind { kTarget, kSource, kTemplate };
+enum class NamedKind { kTarget, kSource, kTemplate, kLiteral };
 
 struct NamedFile {
   uint32_t line;
   uint32_t column;
   NamedKind kind;
-  std::string name;  // as the script spells it
+  std::string name;  // as the script spells it; a literal's text
   std::string path;  // where it leads from the script's folder
 };
 
@@ -36,6 +36,6 @@ struct ScriptCheck {
 };
 
 // Checks the script at that absolute path in the language given, on the
-// buffers laid over the host.
-ScriptCheck CheckInEditor(const HostTable& host, const std::string& path, HostLanguage language,
-                          const Buffers& buffers);
+// buffers laid over the host, with its long-name services or without them.
+ScriptCheck CheckInEditor(const HostTable& host, bool longNames, const std::string& path, HostLanguage language,
+                          const Buffers& buffers, DiskCache& cache);

@@ -3,14 +3,13 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lsp/assist.h"
 #include "lsp/documents.h"
 #include "lsp/message_reader.h"
 #include "lsp/positions.h"
@@ -49,14 +48,17 @@ constexpr int kSeverityInformation = 3;
 constexpr size_t kReadBlock = 64 * 1024;
 
 struct Server {
-  explicit Server(const HostTable& beneath) : host(beneath), language(UserLanguage(beneath)) {}
+  Server(const HostTable& beneath, bool withLongNames)
+      : host(beneath), longNames(withLongNames), language(UserLanguage(beneath)) {}
   const HostTable& host;
+  bool longNames;
   bool initialized = false;
   bool shuttingDown = false;
   HostLanguage language;
   Documents documents;
   // The last check of each open script, by its path.
   std::map<std::string, ScriptCheck> checks;
+  DiskCache disk;
   // The URIs each has diagnostics at, so that they go when the script closes.
   std::set<std::string> published;
   bool clientGone = false;
@@ -89,14 +91,7 @@ Json RangeJson(TextPosition from, TextPosition to) {
   return {{"start", PositionJson(from)}, {"end", PositionJson(to)}};
 }
 
-// The text of a file a finding is about: its buffer, else the disk's.
-std::string TextOf(const Server& s, const std::string& path) {
-  if (const Document* d = s.documents.ByPath(path)) return d->checked;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+Workspace WorkspaceOf(const Server& s) { return {s.documents, s.checks, s.language}; }
 
 // A finding's range: from its byte to the end of the word there, or the
 // whole line where it has no column.
@@ -112,18 +107,21 @@ Json FindingRange(const std::string& text, LineEnds ends, uint32_t line, uint32_
   return RangeJson(PositionOf(text, from), PositionOf(text, to));
 }
 
-// The range of a name the script gives, quoted or not.
+// The range of a name the script gives, quoted or not, or of a literal.
 Json NamedRange(const std::string& text, const NamedFile& n) {
-  size_t from = CheckerOffset(text, LineEnds::kCrLf, n.line, n.column);
-  if (from < text.size() && text[from] == '"' && n.name.size() > 0 && n.name[0] != '"') ++from;
-  const size_t to = std::min(from + n.name.size(), LineEndOf(text, from));
+  size_t from, to;
+  NamedBytes(text, n, from, to);
   return RangeJson(PositionOf(text, from), PositionOf(text, to));
 }
+
+// What a script names that may be a file: no literal.
+bool NamesFile(const NamedFile& n) { return n.kind != NamedKind::kLiteral; }
 
 bool IsTemplateOfAnOpenScript(const Server& s, const std::string& path) {
   for (const auto& [script, check] : s.checks)
     for (const NamedFile& n : check.named)
-      if (n.kind != NamedKind::kTarget && n.path == path && script != path) return true;
+      if ((n.kind == NamedKind::kSource || n.kind == NamedKind::kTemplate) && n.path == path && script != path)
+        return true;
   return false;
 }
 
@@ -139,7 +137,7 @@ void Publish(Server& s) {
   for (const auto& [script, check] : s.checks) {
     for (const FoundInFile& f : check.found) {
       const bool inScript = f.path == script;
-      if (texts.find(f.path) == texts.end()) texts[f.path] = TextOf(s, f.path);
+      if (texts.find(f.path) == texts.end()) texts[f.path] = TextOf(WorkspaceOf(s), f.path);
       const Document* d = s.documents.ByPath(f.path);
       const std::string uri = d != nullptr ? d->uri : UriOfPath(f.path);
       Json diagnostic = {
@@ -179,11 +177,11 @@ void Recheck(Server& s, const std::string& changed) {
   std::vector<std::string> scripts;
   for (const auto& [script, check] : s.checks)
     for (const NamedFile& n : check.named)
-      if (n.path == changed && script != changed) scripts.push_back(script);
+      if (NamesFile(n) && n.path == changed && script != changed) scripts.push_back(script);
   const Document* d = s.documents.ByPath(changed);
   if (d != nullptr && IsScript(s, *d)) scripts.push_back(changed);
   const Buffers buffers = OpenBuffers(s);
-  for (const std::string& script : scripts) s.checks[script] = CheckInEditor(s.host, script, s.language, buffers);
+  for (const std::string& script : scripts) s.checks[script] = CheckInEditor(s.host, s.longNames, script, s.language, buffers, s.disk);
   // A document an open script now names is a template, not a script.
   for (auto it = s.checks.begin(); it != s.checks.end();) {
     const Document* open = s.documents.ByPath(it->first);
@@ -201,7 +199,28 @@ HostLanguage LanguageOf(const Json& params, HostLanguage otherwise) {
 Json Capabilities() {
   return {{"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
           {"definitionProvider", true},
-          {"documentLinkProvider", {{"resolveProvider", false}}}};
+          {"documentLinkProvider", {{"resolveProvider", false}}},
+          {"hoverProvider", true},
+          {"completionProvider", {{"triggerCharacters", {"(", ",", "/", "="}}}}};
+}
+
+// A request about a place in an open document: its byte there.
+const Document* DocumentAt(const Server& s, const Json& params, size_t& at) {
+  const Document* d = s.documents.ByUri(params.at("textDocument").at("uri"));
+  if (d != nullptr) at = OffsetOf(d->checked, {params.at("position").at("line"), params.at("position").at("character")});
+  return d;
+}
+
+Json Hover(const Server& s, const Json& params) {
+  size_t at = 0;
+  const Document* d = DocumentAt(s, params, at);
+  return d != nullptr ? HoverAt(WorkspaceOf(s), *d, at) : Json(nullptr);
+}
+
+Json Completion(const Server& s, const Json& params) {
+  size_t at = 0;
+  const Document* d = DocumentAt(s, params, at);
+  return d != nullptr ? CompletionAt(WorkspaceOf(s), *d, at) : Json::array();
 }
 
 // The name the script gives at the position, from its last check.
@@ -210,10 +229,9 @@ const NamedFile* NamedAt(const Server& s, const Document& d, const Json& positio
   if (check == s.checks.end()) return nullptr;
   const size_t at = OffsetOf(d.checked, {position.at("line"), position.at("character")});
   for (const NamedFile& n : check->second.named) {
-    const Json range = NamedRange(d.checked, n);
-    const size_t from = OffsetOf(d.checked, {range["start"]["line"], range["start"]["character"]});
-    const size_t to = OffsetOf(d.checked, {range["end"]["line"], range["end"]["character"]});
-    if (at >= from && at <= to) return &n;
+    size_t from, to;
+    NamedBytes(d.checked, n, from, to);
+    if (at >= from && at <= to && NamesFile(n)) return &n;
   }
   return nullptr;
 }
@@ -241,7 +259,7 @@ Json Links(const Server& s, const Json& params) {
   const auto check = s.checks.find(d->path);
   if (check == s.checks.end()) return links;
   for (const NamedFile& n : check->second.named)
-    if (Exists(s, n.path)) links.push_back({{"range", NamedRange(d->checked, n)}, {"target", FileUri(s, n.path)}});
+    if (NamesFile(n) && Exists(s, n.path)) links.push_back({{"range", NamedRange(d->checked, n)}, {"target", FileUri(s, n.path)}});
   return links;
 }
 
@@ -294,6 +312,8 @@ void Request(Server& s, const Json& id, const std::string& method, const Json& p
   }
   if (method == "textDocument/definition") return Reply(s, id, Definition(s, params));
   if (method == "textDocument/documentLink") return Reply(s, id, Links(s, params));
+  if (method == "textDocument/hover") return Reply(s, id, Hover(s, params));
+  if (method == "textDocument/completion") return Reply(s, id, Completion(s, params));
   ReplyError(s, id, kMethodNotFound, kUnknownMethod + method);
 }
 
@@ -326,8 +346,8 @@ void Handle(Server& s, const std::string& body) {
 
 }  // namespace
 
-int RunLanguageServer(const HostTable& host) {
-  Server s(host);
+int RunLanguageServer(const HostTable& host, bool longNames) {
+  Server s(host, longNames);
   MessageReader reader;
   std::vector<char> block(kReadBlock);
   while (!s.clientGone && !s.exited) {

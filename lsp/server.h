@@ -4,7 +4,13 @@
 
 #include "host/host.h"
 
+// The server's program, which pelmoran --lsp starts beside itself, and the
+// word that tells it to check as pelmoran-nolfn does, without long names.
+constexpr char kServerProgram[] = "pelmoran-lsp";
+constexpr char kServerNoLongNames[] = "--no-long-names";
+
 // Serves one client until it says exit or goes away, checking on the host
-// given with the editor's buffers laid over it; the exit status is 0 after
-// a shutdown, else 1, as the protocol asks.
-int RunLanguageServer(const HostTable& host);
+// given with the editor's buffers laid over it, with its long-name services
+// or without them; the exit status is 0 after a shutdown, else 1, as the
+// protocol asks.
+int RunLanguageServer(const HostTable& host, bool longNames);

@@ -482,6 +482,20 @@ const char* PosixGuideFolder(const char* guideFromBin, const char* configured) {
   return source != nullptr ? source : configured;
 }
 
+int PosixStartBeside(const char* program, char* const* args) {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return errno;
+  self[n] = 0;
+  char* slash = strrchr(self, '/');
+  char path[PATH_MAX];
+  if (slash == nullptr || snprintf(path, sizeof path, "%.*s/%s", static_cast<int>(slash - self), self, program) >=
+                              static_cast<int>(sizeof path))
+    return ENAMETOOLONG;
+  execv(path, args);
+  return errno;
+}
+
 bool PosixLastOwnFile(int fd, struct stat* st) {
   if (fd != LastOwn.fd) return false;
   *st = LastOwn.st;

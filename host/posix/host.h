@@ -23,6 +23,11 @@ void PosixHostStart(int argc, char** argv);
 constexpr char kPosixSourceTreeFile[] = "pelmoran-source-tree";
 const char* PosixGuideFolder(const char* guideFromBin, const char* configured);
 
+// Runs the program of that name in the program's own folder in this
+// process's place, with the arguments given (the first its name, the last
+// null); returns the errno of why it could not.
+int PosixStartBeside(const char* program, char* const* args);
+
 // True when the name still holds the regular, single-linked file that the
 // run made under it with createOwn.
 bool PosixOwnFile(const char* name, const struct stat& st);

@@ -71,7 +71,8 @@ expect(checkLines.length === 3, `--check finds three things: ${checked.stdout}`)
 
   const init = await connection.sendRequest("initialize", { processId: process.pid, rootUri: null, capabilities: {}, locale: "en" });
   expect(init.capabilities.textDocumentSync.change === 2, "initialize offers incremental sync");
-  expect(init.capabilities.definitionProvider && init.capabilities.documentLinkProvider, "initialize offers definitions and links");
+  expect(init.capabilities.definitionProvider && init.capabilities.documentLinkProvider &&
+    init.capabilities.hoverProvider && init.capabilities.completionProvider, "initialize offers definitions, links, hover and completion");
   connection.sendNotification("initialized", {});
 
   connection.sendNotification("textDocument/didOpen",
@@ -123,6 +124,28 @@ expect(checkLines.length === 3, `--check finds three things: ${checked.stdout}`)
   const links = await connection.sendRequest("textDocument/documentLink", { textDocument: { uri: uri("SITE.TXT") } });
   expect(links.length === 1 && links[0].target === uri("HEAD.TPL") && links[0].range.start.character === 8,
     `one link, on the template's name (the target and the missing source lead nowhere): ${JSON.stringify(links)}`);
+  const hover = async (name, line, character) => {
+    const h = await connection.sendRequest("textDocument/hover",
+      { textDocument: { uri: uri(name) }, position: { line, character } });
+    return h === null ? null : h.contents.value;
+  };
+  // The script's line is now OUT.TXT=HEAD.TPL(who=Eva%, title=Hi%), %é%, MISSING.TXT.
+  const onTemplate = await hover("SITE.TXT", 1, 10);
+  expect(/^\*\*template\*\* `HEAD\.TPL`/.test(onTemplate) && /asks for the values: `who`/.test(onTemplate) &&
+    /this item gives: `who=Eva%`, `title=Hi%`/.test(onTemplate), `hover on a template item: ${onTemplate}`);
+  expect(/^\*\*target\*\* `OUT\.TXT`/.test(await hover("SITE.TXT", 1, 2)), "hover on a target");
+  expect(/^\*\*literal\*\*.*`é`/.test(await hover("SITE.TXT", 1, 40)), "hover on a literal");
+  expect(await hover("SITE.TXT", 0, 3) === null, "no hover on a comment");
+  const onMarker = await hover("HEAD.TPL", 0, 2);
+  expect(/^\*\*value\*\* `who`/.test(onMarker) && /`SITE\.TXT:2` `Eva`/.test(onMarker),
+    `hover on a template's marker tells what each command gives it: ${onMarker}`);
+  const complete = async (line, character) => (await connection.sendRequest("textDocument/completion",
+    { textDocument: { uri: uri("SITE.TXT") }, position: { line, character } }));
+  const parameters = await complete(1, 17);
+  expect(parameters.length === 1 && parameters[0].label === "who" && parameters[0].insertText === "who=",
+    `completion in a parameter list offers the template's markers: ${JSON.stringify(parameters)}`);
+  const files = (await complete(1, 39)).map((i) => i.label).sort();
+  expect(files.join() === "HEAD.TPL,SITE.TXT", `completion of a name offers the folder's files: ${files}`);
   try {
     await connection.sendRequest("textDocument/rename", {});
     expect(false, "an unknown request is refused");
@@ -137,9 +160,54 @@ expect(checkLines.length === 3, `--check finds three things: ${checked.stdout}`)
   expect(await exited === 0, "exit after shutdown ends with 0");
 }
 
+// A keystroke's check reads no unchanged file from the disk again: the
+// server's read calls, as the kernel counts them, are its standard input's.
+{
+  const many = fs.mkdtempSync(path.join(os.tmpdir(), "pelmoran-lsp-many-"));
+  const sources = 60;
+  let text = "";
+  for (let i = 0; i < sources; ++i) {
+    fs.writeFileSync(path.join(many, `S${i}.TXT`), "text\n");
+    text += `T${i}.TXT=S${i}.TXT\r\n`;
+  }
+  fs.writeFileSync(path.join(many, "MANY.TXT"), text);
+  const server = spawn(pelmoran, ["--lsp"], { cwd: os.tmpdir() });
+  const connection = rpc.createMessageConnection(
+    new rpc.StreamMessageReader(server.stdout), new rpc.StreamMessageWriter(server.stdin));
+  let got = null;
+  connection.onNotification("textDocument/publishDiagnostics", (p) => { got?.(p); });
+  connection.listen();
+  const diagnostics = () => new Promise((resolve) => { got = resolve; });
+  const reads = () => +/syscr: (\d+)/.exec(fs.readFileSync(`/proc/${server.pid}/io`, "utf8"))[1];
+  await connection.sendRequest("initialize", { processId: null, rootUri: null, capabilities: {} });
+  const manyUri = "file://" + path.join(many, "MANY.TXT");
+  let next = diagnostics();
+  connection.sendNotification("textDocument/didOpen", { textDocument: { uri: manyUri, languageId: "pelmoran", version: 1, text } });
+  await next;
+  const before = reads();
+  next = diagnostics();
+  connection.sendNotification("textDocument/didChange", { textDocument: { uri: manyUri, version: 2 },
+    contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, text: "; x\r\n" }] });
+  const changed = await next;
+  const during = reads() - before;
+  expect(changed.version === 2 && during < sources / 4,
+    `a change reads none of the ${sources} unchanged sources again: ${during} read calls`);
+  fs.writeFileSync(path.join(many, "S0.TXT"), "(%marker%)\n");
+  next = diagnostics();
+  connection.sendNotification("textDocument/didChange", { textDocument: { uri: manyUri, version: 3 },
+    contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 1, character: 0 } }, text: "" }] });
+  const again = await next;
+  expect(again.diagnostics.length === 1 && again.diagnostics[0].code === "raw-source-has-marker" &&
+    again.diagnostics[0].severity === 3, `a source changed on disk is read again: ${JSON.stringify(again.diagnostics)}`);
+  await connection.sendRequest("shutdown");
+  connection.sendNotification("exit");
+  await new Promise((resolve) => server.on("exit", resolve));
+  fs.rmSync(many, { recursive: true, force: true });
+}
+
 // Raw bytes: what the server answers, by id or by the error.
-async function raw(chunks, { end = true } = {}) {
-  const server = spawn(pelmoran, ["--lsp"]);
+async function raw(chunks, { end = true, program = pelmoran } = {}) {
+  const server = spawn(program, ["--lsp"]);
   const exited = new Promise((resolve) => server.on("exit", (c) => resolve(c)));
   // Bytes after an exit meet a closed pipe.
   server.stdin.on("error", () => {});
@@ -195,6 +263,30 @@ const exit = frame({ jsonrpc: "2.0", method: "exit" });
   expect(gone.code === 1, "a client that goes away without shutdown leaves status 1");
   const noShutdown = await raw([init, exit], { end: false });
   expect(noShutdown.code === 1, "exit without shutdown ends with 1");
+}
+
+// pelmoran-nolfn's server checks as pelmoran-nolfn does: an empty target
+// is a finding only where the output is made as VYSTUP.$$$ first.
+{
+  const empty = fs.mkdtempSync(path.join(os.tmpdir(), "pelmoran-lsp-empty-"));
+  fs.writeFileSync(path.join(empty, "E.TXT"), "=%x%\r\n");
+  const open = frame({ jsonrpc: "2.0", method: "textDocument/didOpen", params: { textDocument: {
+    uri: "file://" + path.join(empty, "E.TXT"), languageId: "pelmoran", version: 1, text: "=%x%\r\n" } } });
+  const codes = async (program) => (await raw([init, open, shutdown, exit], { program }))
+    .messages.filter((m) => m.method === "textDocument/publishDiagnostics")
+    .flatMap((m) => m.params.diagnostics.map((d) => d.code)).join();
+  const withLongNames = await codes(pelmoran);
+  const without = await codes(path.join(path.dirname(pelmoran), "pelmoran-nolfn"));
+  expect(withLongNames === "empty-target" && without === "",
+    `each program's server checks as it does: "${withLongNames}" and "${without}"`);
+  // Without its server beside it, the program says so.
+  fs.copyFileSync(pelmoran, path.join(empty, "pelmoran"));
+  fs.chmodSync(path.join(empty, "pelmoran"), 0o755);
+  const alone = spawnSync(path.join(empty, "pelmoran"), ["--lsp"], { env: { ...process.env, LANG: "C.UTF-8" } });
+  expect(alone.status === 2 && alone.stderr.toString() ===
+    "pelmoran: cannot start the language server pelmoran-lsp next to this program\n",
+    `a program without its server beside it says so: ${alone.status} ${alone.stderr}`);
+  fs.rmSync(empty, { recursive: true, force: true });
 }
 
 finished = true;
