@@ -45,8 +45,9 @@ void PutNumber(Findings& f, uint32_t n) {
   Put(f, digits);
 }
 
-// Control bytes would break the line.
-void PutName(Findings& f, const PathStr& name) {
+// A name with each control byte, which would break the line, shown in caret
+// notation (^A, ^?).
+void PutShownName(Findings& f, const PathStr& name) {
   if (f.receiver != nullptr) {
     uint8_t shown[2];
     for (int i = 0; i < name.len; ++i) Gather(f, shown, ShowNameByte(name.text[i], shown));
@@ -66,7 +67,7 @@ void Place(Findings& f, const PathStr& file, Spot where, FindingKind kind, Findi
     f.textLength = 0;
     return;
   }
-  PutName(f, file);
+  PutShownName(f, file);
   Put(f, ":");
   PutNumber(f, where.line);
   if (where.column != 0) {
@@ -81,11 +82,11 @@ void PutLine(Findings& f, const UserText& before, const PathStr& name, const Use
              const PathStr& other, const UserText& after, const PathStr& third = PathStr{},
              const UserText& end = kNoText) {
   Put(f, before);
-  PutName(f, name);
+  PutShownName(f, name);
   Put(f, middle);
-  PutName(f, other);
+  PutShownName(f, other);
   Put(f, after);
-  PutName(f, third);
+  PutShownName(f, third);
   Put(f, end);
   if (f.receiver == nullptr) {
     Put(f, f.lineEnd);
@@ -203,7 +204,7 @@ void ScriptPlace(Findings& f, FindingKind kind, FindingCode code) {
     Place(f, f.script, 0, kind, code);
     return;
   }
-  PutName(f, f.script);
+  PutShownName(f, f.script);
   Put(f, ": ");
 }
 

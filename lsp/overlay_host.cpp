@@ -145,10 +145,7 @@ uint16_t NoShortName(const char*, char*, uint16_t) { return kLfnMissing; }
 uint16_t NoDelete(const char*) { return kLfnMissing; }
 uint16_t NoRename(const char*, const char*) { return kLfnMissing; }
 uint16_t NoPrepareMove(HostHandle, const char*) { return kLfnMissing; }
-uint16_t NoSameBytes(HostHandle, const char*, bool* same) {
-  *same = false;
-  return kLfnMissing;
-}
+uint16_t NoOpenCompared(HostHandle, const char*, HostHandle*) { return kHostFileNotFound; }
 
 }  // namespace
 
@@ -160,7 +157,7 @@ OverlayHost::OverlayHost(const HostTable& beneath, bool longNames, const Buffers
     table_.lfnDelete = NoDelete;
     table_.lfnRename = NoRename;
     table_.lfnPrepareMove = NoPrepareMove;
-    table_.sameBytes = NoSameBytes;
+    table_.openCompared = NoOpenCompared;
   }
   Laid.buffers = &buffers;
   Laid.beneath = &beneath;

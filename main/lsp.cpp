@@ -2,8 +2,8 @@
 // place: the server's C++ runtime is loaded here alone, never for a run.
 #include <string.h>
 
-#include "host/posix/host.h"
 #include "host/posix/posix_host.h"
+#include "host/posix/start.h"
 #include "lsp/server.h"
 
 int main(int argc, char** argv) {

@@ -214,10 +214,7 @@ bool IsMode(Option option) {
   return option == Option::kBatch || option == Option::kStrict || option == Option::kCheck || option == Option::kList;
 }
 
-// The words before the script's name, as the options read them: the one
-// mode of at most one of --batch, --strict, --check and --list, the options
-// that go with a run, and the word of the script's name. Where a word is
-// refused, refused is the word and why tells what is wrong with it.
+// What is wrong with a command line the options refuse.
 enum class Refusal : uint8_t {
   kNone,
   kUnknown,
@@ -235,6 +232,10 @@ enum class Refusal : uint8_t {
 // The most targets --only names on one command line.
 constexpr int kMostOnly = 256;
 
+// The command line as the options read it: the one mode of at most one of
+// --batch, --strict, --check and --list, the options that go with a run, and
+// the word of the script's name, each by its number; or the refusal, with
+// the word refused and the word it clashes with.
 struct CommandLine {
   Option answer = Option::kNone;  // --help or --version, answered at once
   Option mode = Option::kNone;
@@ -301,14 +302,11 @@ bool TakesTheRun(CommandLine& line) {
   return true;
 }
 
-// The options go before the script's name, in any order; "--" ends them, so
-// that a script whose name begins with a dash can be named. After the name,
-// an option is refused, any other word ignored.
-CommandLine ReadCommandLine(const HostTable& host, bool hasServer) {
-  CommandLine line;
-  const int words = ParamCount(host);
-  int lastOption = 0;  // the last option's word, for a script name missing after it
-  bool ended = false;
+// Reads the options from the first word on, in any order, up to the
+// script's name: the first word that is no option, or the word after "--",
+// so that a script whose name begins with a dash can be named. False when an
+// option is answered at once or refused.
+bool ReadOptions(const HostTable& host, CommandLine& line, int words, bool hasServer, bool& ended, int& lastOption) {
   int n = 1;
   for (; n <= words; ++n) {
     const Option option = OptionOf(ParamStr(host, n));
@@ -318,32 +316,42 @@ CommandLine ReadCommandLine(const HostTable& host, bool hasServer) {
       ++n;
       break;
     }
-    if (option == Option::kUnknown || (option == Option::kServer && !hasServer)) {
-      Refuse(line, Refusal::kUnknown, n);
-      return line;
-    }
+    if (option == Option::kServer && !hasServer) return Refuse(line, Refusal::kUnknown, n);
     if (option == Option::kHelp || option == Option::kVersion || option == Option::kServer) {
       line.answer = option;
-      return line;
+      return false;
     }
+    if (option == Option::kUnknown) return Refuse(line, Refusal::kUnknown, n);
     lastOption = n;
-    if (!TakeOption(host, line, option, n, words)) return line;
+    if (!TakeOption(host, line, option, n, words)) return false;
   }
   line.scriptWord = n;
-  if (!TakesTheRun(line)) return line;
-  if (n > words) {
+  return true;
+}
+
+// After the script's name, an option is refused, any other word ignored.
+void RefuseOptionsAfterScript(const HostTable& host, CommandLine& line, int words) {
+  for (int after = line.scriptWord + 1; after <= words; ++after) {
+    const Option option = OptionOf(ParamStr(host, after));
+    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
+      Refuse(line, Refusal::kAfterScript, after);
+      return;
+    }
+  }
+}
+
+CommandLine ReadCommandLine(const HostTable& host, bool hasServer) {
+  CommandLine line;
+  const int words = ParamCount(host);
+  bool ended = false;  // by "--", after which no word is an option
+  int lastOption = 0;  // the last option's word, for a script name missing after it
+  if (!ReadOptions(host, line, words, hasServer, ended, lastOption) || !TakesTheRun(line)) return line;
+  if (line.scriptWord > words) {
     // Without an option, a run without a script tells how to name one.
     if (lastOption != 0) Refuse(line, Refusal::kNoScript, lastOption);
     return line;
   }
-  if (ended) return line;
-  for (int after = n + 1; after <= words; ++after) {
-    const Option option = OptionOf(ParamStr(host, after));
-    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
-      Refuse(line, Refusal::kAfterScript, after);
-      return line;
-    }
-  }
+  if (!ended) RefuseOptionsAfterScript(host, line, words);
   return line;
 }
 
@@ -382,25 +390,18 @@ void Help(IoState& io, const char* lineEnd, const char* docFolder, bool hasServe
   Line(io, kGuideAfter.In(language), lineEnd);
 }
 
-// A refused command line: one line, status 2; nothing is read.
-int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
+// A refused command line: one line, status 2; nothing is read. The line is
+// before, the word and after, and for a refusal of two words the other word
+// and last behind them.
+int Refused(IoState& io, const char* lineEnd, const UserText& before, const PathStr& word, const UserText& after,
+            const PathStr& other = PathStr{}, const UserText& last = kNoText) {
   const HostLanguage language = UserLanguage(*io.host);
   ConWrite(io, kProgramPrefix);
   ConWrite(io, before.In(language));
   ConWrite(io, word);
-  Line(io, after.In(language), lineEnd);
-  return kStatusScriptUnread;
-}
-
-int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& middle, const PathStr& other,
-            const UserText& after, const char* lineEnd) {
-  const HostLanguage language = UserLanguage(*io.host);
-  ConWrite(io, kProgramPrefix);
-  ConWrite(io, before.In(language));
-  ConWrite(io, word);
-  ConWrite(io, middle.In(language));
+  ConWrite(io, after.In(language));
   ConWrite(io, other);
-  Line(io, after.In(language), lineEnd);
+  Line(io, last.In(language), lineEnd);
   return kStatusScriptUnread;
 }
 
@@ -410,30 +411,30 @@ int TryHelp(IoState& io, int status, const char* lineEnd) {
   return status;
 }
 
-int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
+int RefusedCommandLine(IoState& io, const CommandLine& line, const char* lineEnd) {
   const PathStr word = ParamStr(*io.host, line.refusedWord);
   const PathStr other = ParamStr(*io.host, line.otherWord);
   switch (line.refusal) {
     case Refusal::kUnknown:
-      return Refused(io, kUnknownOption, word, kNoText, lineEnd);
+      return Refused(io, lineEnd, kUnknownOption, word, kNoText);
     case Refusal::kNoScript:
-      return Refused(io, kNoScriptBefore, word, kNoScriptAfter, lineEnd);
+      return Refused(io, lineEnd, kNoScriptBefore, word, kNoScriptAfter);
     case Refusal::kNoFile:
-      return Refused(io, kNoFileBefore, word, kNoFileAfter, lineEnd);
+      return Refused(io, lineEnd, kNoFileBefore, word, kNoFileAfter);
     case Refusal::kNoTarget:
-      return Refused(io, kNoTargetBefore, word, kNoTargetAfter, lineEnd);
+      return Refused(io, lineEnd, kNoTargetBefore, word, kNoTargetAfter);
     case Refusal::kTwice:
-      return Refused(io, kOptionBefore, word, kTwiceAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kTwiceAfter);
     case Refusal::kTogether:
-      return Refused(io, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter, lineEnd);
+      return Refused(io, lineEnd, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter);
     case Refusal::kNoRun:
-      return Refused(io, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter);
     case Refusal::kAfterScript:
-      return Refused(io, kNoText, word, kOptionAfterScript, lineEnd);
+      return Refused(io, lineEnd, kNoText, word, kOptionAfterScript);
     case Refusal::kQuietAlone:
-      return Refused(io, kOptionBefore, word, kQuietAloneAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kQuietAloneAfter);
     case Refusal::kTooMany:
-      return Refused(io, kOptionBefore, word, kTooManyAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kTooManyAfter);
     case Refusal::kNone:
       break;
   }
@@ -487,11 +488,11 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
   switch (place.clash) {
     case DependencyClash::kNone: return 0;
     case DependencyClash::kScriptNotAFile:
-      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter);
     case DependencyClash::kTarget:
-      return Refused(io, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter);
     case DependencyClash::kSource:
-      return Refused(io, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter);
     case DependencyClash::kScript: after = &kDepsIsScript; break;
     case DependencyClash::kRunLog: after = &kDepsIsLog; break;
     case DependencyClash::kTempOutput: after = &kDepsIsTemp; break;
@@ -500,12 +501,12 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
     case DependencyClash::kOthers: after = &kDepsOthers; break;
     case DependencyClash::kKernels: after = &kDepsKernels; break;
     case DependencyClash::kScriptWritten:
-      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle, place.with,
-                     kNoText, lineEnd);
+      return Refused(io, lineEnd, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle,
+                     place.with);
     case DependencyClash::kScriptUnread:
-      return Refused(io, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter);
   }
-  return Refused(io, kDepsFileBefore, file, *after, lineEnd);
+  return Refused(io, lineEnd, kDepsFileBefore, file, *after);
 }
 
 }  // namespace
@@ -537,13 +538,14 @@ int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* do
     Line(io, kBlankAfter.In(language), lineEnd);
     return TryHelp(io, kStatusScriptUnread, lineEnd);
   }
-  if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
+  if (line.refusal != Refusal::kNone) return TryHelp(io, RefusedCommandLine(io, line, lineEnd), lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered(host)) {
     const UserText& why = LongNameServicesMissing(host) ? kKeepInPlace : kKeepNoLongNames;
-    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(host, line.keepWord), why, lineEnd), lineEnd);
+    return TryHelp(io, Refused(io, lineEnd, kOptionBefore, ParamStr(host, line.keepWord), why), lineEnd);
   }
 
-  if (line.depsWord != 0 && line.scriptWord <= ParamCount(host))
+  // A --deps without a script's name was refused above, as any option is.
+  if (line.depsWord != 0)
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;
 
   if (line.mode == Option::kCheck) return CheckScript(host, line.scriptWord, lineEnd, UserLanguage(host)).status;

@@ -1,5 +1,4 @@
-// The command line of the POSIX, Windows and web programs: --help (or -h),
-// --version, --lsp, --check, and --batch and --strict, which run the script, go
+// The command line of the POSIX, Windows and web programs: the options go
 // before the script's name; "--" ends them, so that a script whose name
 // begins with a dash can be named. The DOS program has no options.
 #pragma once

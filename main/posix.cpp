@@ -1,8 +1,10 @@
 // The process entry on POSIX: the options, a run, or the language server in
 // a program of its own. The option texts end in LF, as the host's own tools
 // print theirs.
-#include "host/posix/host.h"
+#include "host/posix/guide.h"
 #include "host/posix/posix_host.h"
+#include "host/posix/start.h"
+#include "host/posix/start_beside.h"
 #include "lsp/server.h"
 #include "main/options.h"
 #include "run/driver.h"

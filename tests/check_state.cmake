@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # The run's state and the checker's are the only things the system's own
-# code keeps between calls: every other variable of its layers is a
-# constant. Lists every object in a writable data section of the archives
+# code keeps between calls, and a host's state the only thing the host
+# keeps: every other variable of their layers is a constant. Lists every object in a writable data section of the archives
 # given (ARCHIVES, separated by |) and compares the names with EXPECTED.
 string(REPLACE "|" ";" archives "${ARCHIVES}")
 set(found "")

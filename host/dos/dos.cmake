@@ -48,7 +48,10 @@ set(dos_flags -m16 -march=i386 -Os -std=c++20 -ffreestanding -fno-exceptions -fn
     -fdata-sections -mregparm=3 -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -isystem ${PROJECT_SOURCE_DIR}/host/freestanding)
 
+# No target is kept unchanged on DOS, which compares none.
 set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/memory.cpp)
+list(REMOVE_ITEM dos_sources support/same_bytes.cpp)
+list(APPEND dos_sources support/same_bytes_none.cpp)
 pelmoran_cross_objects(dos_objects DOS ${PROJECT_BINARY_DIR}/dos ${PELMORAN_DOS_CXX} dos_flags ${dos_sources})
 
 set(dos_script ${PROJECT_SOURCE_DIR}/main/dos.ld)

@@ -225,13 +225,12 @@ uint16_t Rename(const char* from, const char* to) {
 
 // Only a file the rename would replace is compared: one that stands under a
 // plain name, and not the output itself.
-uint16_t SameBytes(HostHandle h, const char* name, bool* same) {
-  *same = false;
+uint16_t OpenCompared(HostHandle h, const char* name, HostHandle* target) {
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
-  const auto target = Files.find(name);
-  if (target == Files.end() || !Plain(name) || handle->name == name) return 0;
-  *same = target->second == Files[handle->name];
+  if (Files.count(name) == 0 || !Plain(name) || handle->name == name) return kHostFileNotFound;
+  handle->pos = 0;
+  *target = Attach(name);
   return 0;
 }
 
@@ -276,7 +275,7 @@ const HostTable InMemoryHost = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
-    .sameBytes = SameBytes,
+    .openCompared = OpenCompared,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = nullptr,

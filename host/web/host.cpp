@@ -492,18 +492,15 @@ uint16_t Rename(const char* oldName, const char* newName) {
 
 // Only a file that the rename would replace is compared: what is fixed is
 // refused by the rename as it is without the compare.
-uint16_t SameBytes(HostHandle h, const char* name, bool* same) {
-  *same = false;
+uint16_t OpenCompared(HostHandle h, const char* name, HostHandle* target) {
   Handle* handle = Open(h);
   if (handle == nullptr) return kHostBadHandle;
   const int i = Find(name);
-  if (i < 0 || Fixed(i)) return 0;
-  const Entry& a = Entries[handle->entry];
-  const Entry& b = Entries[i];
-  if (a.size != b.size) return 0;
-  for (uint32_t k = 0; k < a.size; ++k)
-    if (a.bytes[k] != b.bytes[k]) return 0;
-  *same = true;
+  if (i < 0 || Fixed(i)) return kHostFileNotFound;
+  const HostHandle opened = Attach(i);
+  if (opened < 0) return kHostTooManyFiles;
+  handle->pos = 0;
+  *target = opened;
   return 0;
 }
 
@@ -577,7 +574,7 @@ const HostTable WebHost = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
-    .sameBytes = SameBytes,
+    .openCompared = OpenCompared,
     .renameReplaces = true,
     .directorySeparator = '/',
     .milliseconds = nullptr,

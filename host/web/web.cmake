@@ -45,7 +45,7 @@ add_custom_command(OUTPUT ${web_module}
 # bundled examples (each folder's files but those for make, ninja and awk),
 # listed in examples.json, and the guides whose examples it offers.
 set(web_copies "")
-foreach(file index.html playground.css playground.js pelmoran.js guide_examples.js worker.js text.js link.js
+foreach(file index.html playground.css playground.js editor.js pelmoran.js guide_examples.js worker.js text.js link.js
              texts.js store.js)
   list(APPEND web_copies ${PROJECT_SOURCE_DIR}/web/${file} ${file})
 endforeach()

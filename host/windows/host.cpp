@@ -431,41 +431,27 @@ uint16_t Rename(const char* oldName, const char* newName) {
   return 0;
 }
 
-// The output, finished, is read from its start at explicit offsets.
-uint8_t OutputBlock[32768];
-uint8_t TargetBlock[sizeof OutputBlock];
-
 // Only a file that the rename would replace is compared, through a handle of
 // what stands under the name itself: no read-only file, directory or device,
 // no link (the rename replaces the link, not the file it leads to, and a
 // link that the system shows as none leads to a file of another name), and
 // nothing but a file on a disk, so that no pipe keeps the run waiting.
-uint16_t SameBytes(HostHandle handle, const char* name, bool* same) {
-  *same = false;
+uint16_t OpenCompared(HostHandle handle, const char* name, HostHandle* target) {
   constexpr DWORD kNotReplaced =
       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
-  LARGE_INTEGER outSize, size;
-  if (!GetFileSizeEx(ToHandle(handle), &outSize)) return LastCode();
   const DWORD a = Attributes(name);
-  if (a == kNoFile || (a & kNotReplaced) != 0) return 0;
+  if (a == kNoFile || (a & kNotReplaced) != 0) return kHostFileNotFound;
   HANDLE h = CreateFileA(name, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
+  if (h == INVALID_HANDLE_VALUE) return kHostFileNotFound;
   BY_HANDLE_FILE_INFORMATION info;
-  bool alike = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-               (info.dwFileAttributes & kNotReplaced) == 0 && KnownByName(h, name) && GetFileSizeEx(h, &size) &&
-               size.QuadPart == outSize.QuadPart;
-  for (LONGLONG at = 0; alike && at < outSize.QuadPart;) {
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD n = 0, got = 0;
-    alike = ReadFile(ToHandle(handle), OutputBlock, sizeof OutputBlock, &n, &where) && n > 0 &&
-            ReadFile(h, TargetBlock, n, &got, &where) && got == n;
-    for (DWORD i = 0; alike && i < n; ++i) alike = OutputBlock[i] == TargetBlock[i];
-    at += n;
+  const bool replaced = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                        (info.dwFileAttributes & kNotReplaced) == 0 && KnownByName(h, name);
+  LARGE_INTEGER start{};
+  if (!replaced || !SetFilePointerEx(ToHandle(handle), start, nullptr, FILE_BEGIN)) {
+    CloseHandle(h);
+    return kHostFileNotFound;
   }
-  CloseHandle(h);
-  *same = alike;
+  *target = FromHandle(h);
   return 0;
 }
 
@@ -583,7 +569,7 @@ HostTable WindowsHost = {
     .lfnDelete = Delete,
     .lfnRename = Rename,
     .lfnPrepareMove = nullptr,
-    .sameBytes = SameBytes,
+    .openCompared = OpenCompared,
     .renameReplaces = true,
     .directorySeparator = '\\',
     .milliseconds = Milliseconds,
