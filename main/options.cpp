@@ -230,7 +230,6 @@ enum class Refusal : uint8_t {
 };
 
 // The most targets --only names on one command line.
-constexpr int kMostOnly = 256;
 
 // The command line as the options read it: the one mode of at most one of
 // --batch, --strict, --check and --list, the options that go with a run, and
@@ -244,7 +243,7 @@ struct CommandLine {
   int keepWord = 0;
   int quietWord = 0;
   int onlyCount = 0;
-  int onlyWords[kMostOnly];  // the words that name the targets --only asks for
+  int onlyWords[kMostOnlyTargets];  // the words that name the targets --only asks for
   int scriptWord = 0;
   Refusal refusal = Refusal::kNone;
   int refusedWord = 0;
@@ -270,7 +269,7 @@ bool TakeOption(const HostTable& host, CommandLine& line, Option option, int& n,
   }
   if (option == Option::kDeps || option == Option::kOnly) {
     if (option == Option::kDeps && line.depsWord != 0) return Refuse(line, Refusal::kTwice, n);
-    if (option == Option::kOnly && line.onlyCount == kMostOnly) return Refuse(line, Refusal::kTooMany, n);
+    if (option == Option::kOnly && line.onlyCount == kMostOnlyTargets) return Refuse(line, Refusal::kTooMany, n);
     // A word that is an option is no file's name: "--deps --strict S.TXT"
     // would write a file called --strict and run without the check.
     if (n == words || OptionOf(ParamStr(host, n + 1)) != Option::kNone)
@@ -441,42 +440,15 @@ int RefusedCommandLine(IoState& io, const CommandLine& line, const char* lineEnd
   return kStatusScriptUnread;
 }
 
-// The targets --only asks for, as the command line names them, and whether a
-// command of the run wrote each.
-// Taken from the command line once, not again for every command.
-struct OnlyTargets {
-  int count = 0;
-  PathStr names[kMostOnly];
-  bool written[kMostOnly];
-};
+// The program's --only set, made new from the command line for each run.
 OnlyTargets Only;
 
-void TakeOnlyTargets(const HostTable& host, const CommandLine& line) {
-  Only.count = line.onlyCount;
+void TakeOnlyTargets(const HostTable& host, const CommandLine& line, OnlyTargets& only) {
+  only.count = line.onlyCount;
   for (int i = 0; i < line.onlyCount; ++i) {
-    Only.names[i] = ParamStr(host, line.onlyWords[i]);
-    Only.written[i] = false;
+    only.names[i] = ParamStr(host, line.onlyWords[i]);
+    only.written[i] = false;
   }
-}
-
-// A command runs when --only names its target as the script does.
-bool RunsCommand(const PathStr& target) {
-  bool runs = false;
-  for (int i = 0; i < Only.count; ++i) {
-    if (!SameText(Only.names[i], target)) continue;
-    Only.written[i] = true;
-    runs = true;
-  }
-  return runs;
-}
-
-bool Unwritten(int n, PathStr& target) {
-  for (int i = 0; i < Only.count; ++i) {
-    if (Only.written[i] || n-- != 0) continue;
-    target = Only.names[i];
-    return true;
-  }
-  return false;
 }
 
 // A dependency file that would stand where the run may not write it is
@@ -571,9 +543,8 @@ int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* do
   options.lineEnd = lineEnd;
   options.quiet = line.quietWord != 0;
   if (line.onlyCount != 0) {
-    TakeOnlyTargets(host, line);
-    options.runsCommand = RunsCommand;
-    options.unwritten = Unwritten;
+    TakeOnlyTargets(host, line, Only);
+    options.only = &Only;
   }
   return RunProgram(host, line.scriptWord, options);
 }
