@@ -48,10 +48,11 @@ constexpr int kSeverityInformation = 3;
 constexpr size_t kReadBlock = 64 * 1024;
 
 struct Server {
-  Server(const HostTable& beneath, bool withLongNames)
-      : host(beneath), longNames(withLongNames), language(UserLanguage(beneath)) {}
+  Server(const HostTable& beneath, bool withLongNames, void (*renewHost)())
+      : host(beneath), longNames(withLongNames), renew(renewHost), language(UserLanguage(beneath)) {}
   const HostTable& host;
   bool longNames;
+  void (*renew)();  // makes the host's state new for a check
   bool initialized = false;
   bool shuttingDown = false;
   HostLanguage language;
@@ -181,7 +182,11 @@ void Recheck(Server& s, const std::string& changed) {
   const Document* d = s.documents.ByPath(changed);
   if (d != nullptr && IsScript(s, *d)) scripts.push_back(changed);
   const Buffers buffers = OpenBuffers(s);
-  for (const std::string& script : scripts) s.checks[script] = CheckInEditor(s.host, s.longNames, script, s.language, buffers, s.disk);
+  // Each check sees the folders as they are now, not as an earlier one did.
+  for (const std::string& script : scripts) {
+    s.renew();
+    s.checks[script] = CheckInEditor(s.host, s.longNames, script, s.language, buffers, s.disk);
+  }
   // A document an open script now names is a template, not a script.
   for (auto it = s.checks.begin(); it != s.checks.end();) {
     const Document* open = s.documents.ByPath(it->first);
@@ -346,8 +351,8 @@ void Handle(Server& s, const std::string& body) {
 
 }  // namespace
 
-int RunLanguageServer(const HostTable& host, bool longNames) {
-  Server s(host, longNames);
+int RunLanguageServer(const HostTable& host, bool longNames, void (*renew)()) {
+  Server s(host, longNames, renew);
   MessageReader reader;
   std::vector<char> block(kReadBlock);
   while (!s.clientGone && !s.exited) {

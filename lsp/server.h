@@ -11,6 +11,6 @@ constexpr char kServerNoLongNames[] = "--no-long-names";
 
 // Serves one client until it says exit or goes away, checking on the host
 // given with the editor's buffers laid over it, with its long-name services
-// or without them; the exit status is 0 after a shutdown, else 1, as the
-// protocol asks.
-int RunLanguageServer(const HostTable& host, bool longNames);
+// or without them, each check after renew has made the host's state new;
+// the exit status is 0 after a shutdown, else 1, as the protocol asks.
+int RunLanguageServer(const HostTable& host, bool longNames, void (*renew)());

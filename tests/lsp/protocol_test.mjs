@@ -199,6 +199,18 @@ expect(checkLines.length === 3, `--check finds three things: ${checked.stdout}`)
   const again = await next;
   expect(again.diagnostics.length === 1 && again.diagnostics[0].code === "raw-source-has-marker" &&
     again.diagnostics[0].severity === 3, `a source changed on disk is read again: ${JSON.stringify(again.diagnostics)}`);
+  // Each check sees the folder as it is now: a file made since is there.
+  next = diagnostics();
+  connection.sendNotification("textDocument/didChange", { textDocument: { uri: manyUri, version: 4 },
+    contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, text: "N.TXT=new.txt\r\n" }] });
+  const before4 = (await next).diagnostics.map((d) => d.code).join();
+  fs.writeFileSync(path.join(many, "NEW.TXT"), "x");
+  next = diagnostics();
+  connection.sendNotification("textDocument/didChange", { textDocument: { uri: manyUri, version: 5 },
+    contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, text: "; y\r\n" }] });
+  const after5 = (await next).diagnostics.map((d) => d.code).join();
+  expect(before4 === "source-missing,raw-source-has-marker" && after5 === "source-other-case,raw-source-has-marker",
+    `a file made on disk between two checks is seen: ${before4}; ${after5}`);
   await connection.sendRequest("shutdown");
   connection.sendNotification("exit");
   await new Promise((resolve) => server.on("exit", resolve));
