@@ -60,7 +60,8 @@ struct Server {
   // The last check of each open script, by its path.
   std::map<std::string, ScriptCheck> checks;
   DiskCache disk;
-  // The URIs each has diagnostics at, so that they go when the script closes.
+  // The URIs that have diagnostics now, so that they are cleared once their
+  // findings go (a script closed, a template no longer named).
   std::set<std::string> published;
   bool clientGone = false;
   bool exited = false;
