@@ -8,5 +8,5 @@
 extern "C" __attribute__((export_name("pelmoran_run"))) int pelmoran_run(uint32_t length, int longNames, int english) {
   WebHostStart(reinterpret_cast<const char*>(pelmoran_room(length)), static_cast<uint16_t>(length), longNames != 0,
                english != 0);
-  return AnswerCommandLine(WebHost, "\n", nullptr);
+  return AnswerCommandLine(WebHost, "\n", nullptr, nullptr);
 }
