@@ -32,7 +32,7 @@ void Expand(benchmark::State& state, const std::string& tpl) {
     ByteCreate(State.io, State.output.file, Str("O"));
     StartOutputBuffer(InMemoryHost, State.output.buffer);
     ExpandTemplate(State.io, State.item, State.source, State.output, State.log);
-    WriteGathered(State.io, State.output, State.log);
+    FlushGathered(State.io, State.output, State.log);
     ByteClose(State.io, State.source.file);
     ByteClose(State.io, State.output.file);
     IoResult(State.io);
@@ -63,6 +63,16 @@ void BM_ExpandManyMarkers(benchmark::State& state) {
   Expand(state, tpl);
 }
 BENCHMARK(BM_ExpandManyMarkers);
+
+// Markers that are parsed every time they are met: too long to remember, or
+// with a pair in the chosen part.
+void BM_ExpandUnkeptMarkers(benchmark::State& state) {
+  std::string tpl;
+  while (tpl.size() < (1 << 20))
+    tpl += "row (%brief:a then part too long to remember as it stands%%no%) (%brief:50%% off%%full%)\r\n";
+  Expand(state, tpl);
+}
+BENCHMARK(BM_ExpandUnkeptMarkers);
 
 void BM_ReadScriptLines(benchmark::State& state) {
   std::string script;

@@ -36,7 +36,8 @@ struct Writing {
   bool scriptWritable;  // the script's name, which every rule names
 };
 
-bool SameBytes(const uint8_t* bytes, int n, const char* text) {
+// Whether the n bytes spell the text, no more and no less.
+bool SpellsText(const uint8_t* bytes, int n, const char* text) {
   for (int i = 0; i < n; ++i)
     if (text[i] == 0 || bytes[i] != static_cast<uint8_t>(text[i])) return false;
   return text[n] == 0;
@@ -44,7 +45,7 @@ bool SameBytes(const uint8_t* bytes, int n, const char* text) {
 
 bool OneOf(const uint8_t* bytes, int n, const char* const* texts, int count) {
   for (int i = 0; i < count; ++i)
-    if (SameBytes(bytes, n, texts[i])) return true;
+    if (SpellsText(bytes, n, texts[i])) return true;
   return false;
 }
 
@@ -72,9 +73,9 @@ bool Uncarried(uint8_t c) {
          c == '?' || c == '^' || c == '`' || c == '|' || c == '=' || c == '%';
 }
 
-// True when the name, escaped by PutName, reads back as itself for GNU make
-// and for ninja, as a target and as a prerequisite alike. Besides the bytes
-// above: after a backslash, make wants "#", ":" and "$" escaped once more
+// True when the name, escaped by PutEscapedName, reads back as itself for
+// GNU make and for ninja, as a target and as a prerequisite alike. Besides
+// the bytes above: after a backslash, make wants "#", ":" and "$" escaped once more
 // and ninja takes them as they stand; a backslash, colon or space at the
 // end of a name is read as an escape, a separator or dropped; make expands
 // a leading "~" to a home folder, looks for a library for "-lNAME" and a
@@ -117,7 +118,7 @@ void Put(Escaped& e, uint8_t c) {
 // backslash just before the space doubled; a backslash before "#" and ":",
 // but not before the colon of a drive; "$" as "$$". A name with a backslash
 // just before "#", ":" or "$" is never written.
-void PutName(Writing& w, const PathStr& name) {
+void PutEscapedName(Writing& w, const PathStr& name) {
   Escaped e = {w.io, w.deps.file, {}};
   int backslashes = 0;
   for (int i = 0; i < name.len; ++i) {
@@ -161,11 +162,11 @@ void RuleFor(void* context, const PathStr& target) {
   Writing& w = *static_cast<Writing*>(context);
   EndRule(w);
   if (!Written(w, target)) return;
-  PutName(w, target);
+  PutEscapedName(w, target);
   TextWrite(w.io, w.deps.file, Str(":"));
   if (w.scriptWritable) {
     TextWrite(w.io, w.deps.file, Str(" "));
-    PutName(w, w.deps.script);
+    PutEscapedName(w, w.deps.script);
   }
   w.deps.inRule = true;
 }
@@ -174,7 +175,7 @@ void Prerequisite(void* context, const PathStr& name) {
   Writing& w = *static_cast<Writing*>(context);
   if (!w.deps.inRule || !Written(w, name)) return;
   TextWrite(w.io, w.deps.file, Str(" "));
-  PutName(w, name);
+  PutEscapedName(w, name);
 }
 
 // The second reading tells each name left out, once, where the script
@@ -186,7 +187,7 @@ void EmptyRule(void* context, const PathStr& name) {
   NoteLeftOut(w, name);
   // Each source is looked at once, the first time it is met.
   if (SameText(name, w.deps.script) || !w.deps.given.Add(name) || !Written(w, name)) return;
-  PutName(w, name);
+  PutEscapedName(w, name);
   TextWrite(w.io, w.deps.file, Str(":"));
   TextWrite(w.io, w.deps.file, Str(w.deps.lineEnd));
 }

@@ -5,7 +5,7 @@
 #include "check/name_table.h"
 #include "support/text.h"
 
-using EarlierTargets = NameTable<1u << 17>;  // 512 KiB, up to 114,688 targets
+using EarlierTargets = NameTable<1u << 17>;  // 2.5 MiB: up to 114,688 targets of 17 bytes on average
 
 void ForgetTargets(EarlierTargets& targets);
 void RememberTarget(EarlierTargets& targets, const PathStr& name);

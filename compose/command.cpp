@@ -18,7 +18,7 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
     } else {
       bool isTemplate = ParseSourceItem(run.script.line, run.source.name, run.item);
       // The source may be the output itself, read as far as it reached.
-      WriteGathered(run.io, run.output, run.log);
+      FlushGathered(run.io, run.output, run.log);
       // A source that cannot be had is skipped and never closed.
       if (OpenSource(run.io, run.source, run.longNameMode, run.log)) {
         if (isTemplate)
@@ -28,7 +28,7 @@ void ExecuteCommand(RunState& run, const PathStr& target) {
         CloseSource(run.io, run.source, run.log);
       }
     }
-    if (SeparatorEndsLine(run.script)) WriteGathered(run.io, run.output, run.log);
+    if (SeparatorEndsLine(run.script)) FlushGathered(run.io, run.output, run.log);
     SkipSeparator(run.io, run.script, run.log);
   }
   FinishOutput(run.io, run.output, run.keepTargetOnError && run.log.errors != errorsBefore, run.keepUnchanged,

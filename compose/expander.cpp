@@ -9,6 +9,17 @@
 #include "support/byte_file.h"
 #include "support/log.h"
 
+// The expansion is the marker step (compose/marker.h) taken byte by byte,
+// each byte's output appended with the threshold test after it. Two kinds of
+// shortcut take many bytes at once, each next to the invariant that makes it
+// give the very bytes of the steps and flush at the very same points:
+//  - runs: in text, in a name and in a part, the bytes that the step takes
+//    alone and stays in its state with, up to the next that means something
+//    to it (held to the step by compose/marker_test.cpp);
+//  - seen markers: a marker the steps read whole in this expansion gives the
+//    same bytes when the same bytes come again.
+// The template fuzzer holds the whole to a plain model of the steps.
+
 namespace {
 
 constexpr char kUnexpectedEndBefore[] = "** Neocekavany konec souboru ";
@@ -30,12 +41,16 @@ void Append(IoState& io, CommandOutput& out, uint8_t a, uint8_t b) {
   FlushWhenFull(io, out);
 }
 
-// Runs of bytes that the machine would take one at a time in the same state
-// are moved in one step: text up to the next opening parenthesis, a part of a
-// conditional marker up to its next percent sign, a marker name up to its end.
-// An appended run is cut where the byte-at-a-time machine would flush, so the
-// output is written at the very same points.
+// A value is appended whole in one step, so the flush threshold applies once.
+void AppendStep(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
+  CopyFromTo(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(n));
+  out.buffer.count = static_cast<uint16_t>(out.buffer.count + n);
+  FlushWhenFull(io, out);
+}
 
+// Bytes each of which the steps append alone: the run is cut where the first
+// of them takes the buffer past the threshold, so it is written at the very
+// same points.
 void AppendRun(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
   while (n > 0) {
     int take = kFlushThreshold + 1 - out.buffer.count;
@@ -46,6 +61,148 @@ void AppendRun(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
     from += take;
     n -= take;
   }
+}
+
+void Consume(CommandSource& src, int n) {
+  src.buffer.pos = static_cast<uint16_t>(src.buffer.pos + n);
+  src.buffer.count = static_cast<uint16_t>(src.buffer.count - n);
+}
+
+bool IsFlag(const SourceItem& item, const ShortName& name) { return item.FirstFlag(name) >= 0; }
+
+// None when there is no value entry of that name.
+const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
+  const int i = item.FirstValue(name);
+  return i < 0 ? nullptr : &item.values.entries[i].value;
+}
+
+// The marker name is cut to 30 bytes before its blanks are trimmed.
+ShortName Trimmed(const ShortName& name) { return TrimStr(name, 'o', ' '); }
+
+// The marker the steps are in, and where its chosen part stands in its
+// bytes, so that a marker read whole from one block can be remembered.
+struct MarkerReading {
+  MarkerState state = MarkerState::kText;
+  ShortName name;          // its first 30 bytes, as read
+  bool found = false;      // the conditional marker's flag is set: the then part is chosen
+  int length = 0;          // its bytes so far, from the opening parenthesis on, up to kLongMarker
+  int partStart = 0;       // the chosen part's bytes in them
+  int partEnd = 0;
+  bool partPair = false;   // the chosen part holds a pair, so it is no single run
+};
+
+// A marker longer than a slot is never remembered, so its bytes are counted
+// no further.
+constexpr int kLongMarker = kSeenLength + 1;
+
+void CountBytes(MarkerReading& r, int n) { r.length = r.length + n < kLongMarker ? r.length + n : kLongMarker; }
+
+// The marker's bytes, when it may be remembered: it is no longer than a
+// slot, and all of it is in the block. The block was not refilled since its
+// opening parenthesis then, for after a refill the block holds only bytes of
+// the marker, fewer than it has.
+const uint8_t* Rememberable(const CommandSource& src, const MarkerReading& r) {
+  if (r.length > kSeenLength || r.length > src.buffer.pos) return nullptr;
+  return src.buffer.bytes + src.buffer.pos - r.length;
+}
+
+// The step over one byte, with what it appends: text and the chosen part
+// byte by byte, a pair as one step, a value whole.
+void StepByte(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, MarkerReading& r,
+              uint8_t b) {
+  const MarkerState before = r.state;
+  CountBytes(r, 1);
+  switch (StepMarker(r.state, b)) {
+    case MarkerStep::kText:
+      Append(io, out, b);
+      break;
+    case MarkerStep::kOpen:
+      r.length = 1;
+      break;
+    case MarkerStep::kParenText:
+      Append(io, out, kMarkerOpen, b);
+      break;
+    case MarkerStep::kNameStart:
+      r.name.len = 0;
+      break;
+    case MarkerStep::kNameByte:
+      if (r.name.len < ShortName::kCapacity) r.name.text[r.name.len++] = b;
+      break;
+    case MarkerStep::kFlagName:
+      r.found = IsFlag(item, Trimmed(r.name));
+      r.partStart = r.length;
+      r.partPair = false;
+      break;
+    case MarkerStep::kValueEnd: {
+      // The byte after the percent sign ends the marker, whatever it is.
+      const ParamValue* value = ValueOf(item, Trimmed(r.name));
+      if (value != nullptr) AppendStep(io, out, value->text, value->len);
+      if (const uint8_t* whole = Rememberable(src, r)) RememberValueMarker(src.seen, whole, r.length, value);
+      break;
+    }
+    case MarkerStep::kPartByte:
+      if (r.found == (before == MarkerState::kThen)) Append(io, out, b);
+      break;
+    case MarkerStep::kPair:
+      if (r.found != (before == MarkerState::kThenPercent)) break;
+      Append(io, out, kMarkerPercent, b);
+      r.partPair = true;
+      break;
+    case MarkerStep::kThenEnd:
+      if (r.found)
+        r.partEnd = r.length - 2;
+      else
+        r.partStart = r.length;
+      break;
+    case MarkerStep::kElseEnd: {
+      if (!r.found) r.partEnd = r.length - 2;
+      const uint8_t* whole = r.partPair ? nullptr : Rememberable(src, r);
+      if (whole != nullptr) RememberPartMarker(src.seen, whole, r.length, r.partStart, r.partEnd - r.partStart);
+      break;
+    }
+    case MarkerStep::kValueName:
+    case MarkerStep::kPairOpen:
+      break;
+  }
+}
+
+// The bytes of a marker name up to its percent sign or colon, or to the end
+// of the n bytes.
+int NameRun(const uint8_t* b, int n) {
+  int i = 0;
+  while (i < n && b[i] != kMarkerPercent && b[i] != kMarkerColon) ++i;
+  return i;
+}
+
+// A run in a name or in a part, up to the next byte that means something to
+// the step (compose/marker.h): the steps would take each byte of it alone,
+// keep the name's first 30 bytes and append the chosen part's. True when a
+// run was taken, so that the next step starts anew.
+bool TookRun(IoState& io, CommandSource& src, CommandOutput& out, MarkerReading& r) {
+  const uint8_t* from = src.buffer.bytes + src.buffer.pos;
+  int n = 0;
+  switch (r.state) {
+    case MarkerState::kThen:
+    case MarkerState::kElse:
+      n = RunBefore(from, src.buffer.count, kMarkerPercent);
+      if (n == 0) return false;
+      if (r.found == (r.state == MarkerState::kThen)) AppendRun(io, out, from, n);
+      break;
+    case MarkerState::kName: {
+      n = NameRun(from, src.buffer.count);
+      if (n == 0) return false;
+      int keep = ShortName::kCapacity - r.name.len;
+      if (keep > n) keep = n;
+      CopyFromTo(from, r.name.text + r.name.len, static_cast<uint16_t>(keep));
+      r.name.len = static_cast<uint8_t>(r.name.len + keep);
+      break;
+    }
+    default:
+      return false;
+  }
+  Consume(src, n);
+  CountBytes(r, n);
+  return true;
 }
 
 // Text is scanned for an opening parenthesis a machine word at a time, and
@@ -73,7 +230,7 @@ constexpr int kShortText = 64;
 
 inline __attribute__((always_inline)) int CopyTextBefore(const uint8_t* from, int n, uint8_t* to) {
   constexpr ScanWord kOnes = ~ScanWord{0} / 0xFF;
-  constexpr ScanWord kParens = kOnes * '(';
+  constexpr ScanWord kParens = kOnes * kMarkerOpen;
   constexpr int kSize = sizeof(ScanWord);
   const int words = n < kShortText ? n : kShortText;
   int i = 0;
@@ -85,249 +242,13 @@ inline __attribute__((always_inline)) int CopyTextBefore(const uint8_t* from, in
     const ScanWord hit = (x - kOnes) & ~x & (kOnes << 7);
     if (hit != 0) return i + ScanWords::LowestBit(hit) / 8;
   }
-  const int run = RunBefore(from + i, n - i, '(');
+  const int run = RunBefore(from + i, n - i, kMarkerOpen);
   CopyFromTo(from + i, to + i, static_cast<uint16_t>(run));
   return i + run;
 }
 
-void Consume(CommandSource& src, int n) {
-  src.buffer.pos = static_cast<uint16_t>(src.buffer.pos + n);
-  src.buffer.count = static_cast<uint16_t>(src.buffer.count - n);
-}
-
-// Appends the run before the next stop byte, or drops it when keep is false.
-void TakeRun(IoState& io, CommandSource& src, CommandOutput& out, uint8_t stop, bool keep) {
-  const uint8_t* from = src.buffer.bytes + src.buffer.pos;
-  const int n = RunBefore(from, src.buffer.count, stop);
-  Consume(src, n);
-  if (keep) AppendRun(io, out, from, n);
-}
-
-// The bytes of a marker name from i on: up to its percent sign or colon, or
-// to the end of the n bytes.
-int NameEnd(const uint8_t* b, int i, int n) {
-  while (i < n && b[i] != '%' && b[i] != ':') ++i;
-  return i;
-}
-
-// Adds the bytes up to the next percent sign or colon to the marker name;
-// those beyond its 30 bytes are read and dropped.
-void TakeNameRun(CommandSource& src, ShortName& name) {
-  const uint8_t* from = src.buffer.bytes + src.buffer.pos;
-  const int n = NameEnd(from, 0, src.buffer.count);
-  int keep = ShortName::kCapacity - name.len;
-  if (keep > n) keep = n;
-  CopyFromTo(from, name.text + name.len, static_cast<uint16_t>(keep));
-  name.len = static_cast<uint8_t>(name.len + keep);
-  Consume(src, n);
-}
-
-// True when a run was taken in this state, so that the next step starts anew.
-bool TookRun(IoState& io, CommandSource& src, CommandOutput& out, MarkerState state, bool found, ShortName& name) {
-  if (src.buffer.count == 0) return false;
-  const uint8_t next = src.buffer.bytes[src.buffer.pos];
-  switch (state) {
-    case MarkerState::kThen:
-    case MarkerState::kElse:
-      if (next == '%') return false;
-      TakeRun(io, src, out, '%', found == (state == MarkerState::kThen));
-      return true;
-    case MarkerState::kName:
-      if (next == '%' || next == ':') return false;
-      TakeNameRun(src, name);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsFlag(const SourceItem& item, const ShortName& name) { return item.FirstFlag(name) >= 0; }
-
-// None when there is no value entry of that name.
-const ParamValue* ValueOf(const SourceItem& item, const ShortName& name) {
-  const int i = item.FirstValue(name);
-  return i < 0 ? nullptr : &item.values.entries[i].value;
-}
-
-// A value is appended whole in one step, so the flush threshold applies once.
-void AppendStep(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
-  CopyFromTo(from, out.buffer.bytes + out.buffer.count, static_cast<uint16_t>(n));
-  out.buffer.count = static_cast<uint16_t>(out.buffer.count + n);
-  FlushWhenFull(io, out);
-}
-
-void AppendValue(IoState& io, CommandOutput& out, const ParamValue* value) {
-  if (value != nullptr) AppendStep(io, out, value->text, value->len);
-}
-
-// The marker name is cut to 30 bytes before its blanks are trimmed.
-ShortName Trimmed(const ShortName& name) { return TrimStr(name, 'o', ' '); }
-
-// In a part of a conditional marker from i on, finds the percent sign of the
-// pair that ends it (closer is its second byte); false when the buffer ends first.
-bool FindPartEnd(const uint8_t* b, int end, int& i, uint8_t closer) {
-  while (i < end) {
-    if (b[i] != '%') {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= end) return false;
-    if (b[i + 1] == closer) return true;
-    i += 2;
-  }
-  return false;
-}
-
-// Appends a part of a conditional marker: its text, and each pair of a
-// percent sign and the byte after it as one step.
-void AppendPart(IoState& io, CommandOutput& out, const uint8_t* from, int n) {
-  for (int i = 0; i < n;) {
-    if (from[i] == '%') {
-      Append(io, out, '%', from[i + 1]);
-      i += 2;
-    } else {
-      int run = RunBefore(from + i, n - i, '%');
-      AppendRun(io, out, from + i, run);
-      i += run;
-    }
-  }
-}
-
-// Eight bytes as one word, four as a key, in the order they stand in memory.
-inline uint64_t Word(const uint8_t* bytes) {
-  uint64_t w;
-  __builtin_memcpy(&w, bytes, sizeof w);
-  return w;
-}
-
-inline uint32_t Key(const uint8_t* bytes) {
-  uint32_t k;
-  __builtin_memcpy(&k, bytes, sizeof k);
-  return k;
-}
-
-// The slot a marker's search in the kept table begins at.
-inline int Home(uint32_t key) { return static_cast<int>((key * 2654435761u) >> 26); }
-
-void ForgetSeenMarkers(SeenMarkers& seen) {
-  for (SeenMarker& marker : seen.kept) marker.len = 0;
-  seen.nextEvicted = 0;
-}
-
-void Store(SeenMarker& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
-           int partLen) {
-  CopyFromTo(marker, seen.text, static_cast<uint16_t>(len));
-  seen.len = static_cast<uint8_t>(len);
-  uint8_t head[8] = {};
-  for (int i = 0; i < 8 && i < len; ++i) head[i] = marker[i];
-  seen.head = Word(head);
-  seen.headShift = static_cast<uint8_t>(len < 8 ? 64 - 8 * len : 0);
-  seen.isValue = isValue;
-  seen.next = kNoSlot;
-  // A value marker with no value gives nothing, and copies no byte.
-  seen.gives = seen.text + partStart;
-  seen.givesLen = static_cast<uint8_t>(partLen);
-  seen.readable = static_cast<uint8_t>(kSeenLength - partStart);
-  if (isValue) {
-    seen.gives = value == nullptr ? seen.text : value->text;
-    seen.givesLen = value == nullptr ? 0 : value->len;
-    seen.readable = value == nullptr ? kSeenLength : ParamValue::kCapacity;
-  }
-}
-
-void Remember(SeenMarkers& seen, const uint8_t* marker, int len, const ParamValue* value, bool isValue, int partStart,
-              int partLen) {
-  if (len > kSeenLength || len < kShortestMarker) return;
-  const int home = Home(Key(marker));
-  int slot = -1;
-  for (int p = 0; p < kKeptProbes && slot < 0; ++p)
-    if (seen.kept[home + p].len == 0) slot = home + p;
-  if (slot < 0) {
-    slot = home + seen.nextEvicted;
-    seen.nextEvicted = (seen.nextEvicted + 1) % kKeptProbes;
-  }
-  Store(seen.kept[slot], marker, len, value, isValue, partStart, partLen);
-}
-
-// Past its first eight bytes, a longer marker is compared a word at a time,
-// the last word ending where it ends.
-inline bool RestMatches(const SeenMarker& seen, const uint8_t* b) {
-  for (int i = 8; i + 8 < seen.len; i += 8)
-    if (Word(b + i) != Word(seen.text + i)) return false;
-  return seen.len <= 8 || Word(b + seen.len - 8) == Word(seen.text + seen.len - 8);
-}
-
-// The first eight bytes are compared as one word, which turns most slots
-// away at once; the bytes of the word past a shorter marker are shifted out.
-inline bool Matches(const SeenMarker& seen, const uint8_t* b, int count, uint64_t head) {
-  return seen.len != 0 && seen.len <= count && ((head ^ seen.head) << seen.headShift) == 0 && RestMatches(seen, b);
-}
-
-// The seen marker that the bytes at b begin with, looked for first in the
-// slot given, if any. Only where eight bytes of the block are left is one
-// looked for; nearer the end, the marker is parsed.
-inline __attribute__((always_inline)) SeenMarker* FindSeen(SeenMarkers& seen, const uint8_t* b, int count,
-                                                           SeenMarker* first = nullptr) {
-  if (count < 8) return nullptr;
-  const uint64_t head = Word(b);
-  if (first != nullptr && Matches(*first, b, count, head)) return first;
-  const int home = Home(Key(b));
-  for (int p = 0; p < kKeptProbes; ++p) {
-    SeenMarker& kept = seen.kept[home + p];
-    if (Matches(kept, b, count, head)) return &kept;
-  }
-  return nullptr;
-}
-
-bool ExpandSeenMarker(IoState& io, CommandSource& src, CommandOutput& out) {
-  const SeenMarker* seen = FindSeen(src.seen, src.buffer.bytes + src.buffer.pos, src.buffer.count);
-  if (seen == nullptr) return false;
-  Consume(src, seen->len);
-  if (seen->isValue)
-    AppendStep(io, out, seen->gives, seen->givesLen);
-  else
-    AppendRun(io, out, seen->gives, seen->givesLen);
-  return true;
-}
-
-// A marker that lies whole in src.buffer, from its opening parenthesis on, is
-// expanded straight from there with the append steps of the machine. False,
-// with nothing consumed, when it is no marker or runs past the buffer.
-bool ExpandWholeMarker(IoState& io, CommandSource& src, CommandOutput& out, const SourceItem& item) {
-  if (ExpandSeenMarker(io, src, out)) return true;
-  const uint8_t* b = src.buffer.bytes + src.buffer.pos;
-  const int end = src.buffer.count;
-  if (end < 2 || b[1] != '%') return false;
-  const int p = NameEnd(b, 2, end);
-  if (p == end) return false;
-  ShortName name;
-  AssignBytes(name, b + 2, p - 2);
-  name = Trimmed(name);
-  if (b[p] == '%') {
-    if (p + 1 >= end) return false;
-    const ParamValue* value = ValueOf(item, name);
-    Remember(src.seen, b, p + 2, value, true, 0, 0);
-    Consume(src, p + 2);
-    AppendValue(io, out, value);
-    return true;
-  }
-  const int thenStart = p + 1;
-  int thenEnd = thenStart;
-  if (!FindPartEnd(b, end, thenEnd, '%')) return false;
-  const int elseStart = thenEnd + 2;
-  int elseEnd = elseStart;
-  if (!FindPartEnd(b, end, elseEnd, ')')) return false;
-  const bool found = IsFlag(item, name);
-  const int start = found ? thenStart : elseStart;
-  const int len = (found ? thenEnd : elseEnd) - start;
-  if (RunBefore(b + start, len, '%') == len) Remember(src.seen, b, elseEnd + 2, nullptr, false, start, len);
-  Consume(src, elseEnd + 2);
-  AppendPart(io, out, b + start, len);
-  return true;
-}
-
-// Text up to the next opening parenthesis, cut where the byte-at-a-time
-// machine would flush.
+// Text up to the next opening parenthesis: the steps take each byte of it
+// alone and stay in text, and it is cut where they would flush.
 void TakeText(IoState& io, CommandSource& src, CommandOutput& out) {
   for (;;) {
     const int room = kFlushThreshold + 1 - out.buffer.count;
@@ -338,6 +259,23 @@ void TakeText(IoState& io, CommandSource& src, CommandOutput& out) {
     FlushWhenFull(io, out);
     if (took < room) return;
   }
+}
+
+// A seen marker stands for the steps over its bytes. The steps read it whole
+// from a block in this expansion, from text to text, with this item, which
+// does not change: the same bytes give the same again. And what they gave
+// was one step, a value appended whole, or one run of part bytes, each
+// appended alone, which AppendRun cuts where they would flush. The marker
+// must lie whole in the block here too.
+bool ExpandSeenMarker(IoState& io, CommandSource& src, CommandOutput& out) {
+  const SeenMarker* seen = FindSeen(src.seen, src.buffer.bytes + src.buffer.pos, src.buffer.count);
+  if (seen == nullptr) return false;
+  Consume(src, seen->len);
+  if (seen->isValue)
+    AppendStep(io, out, seen->gives, seen->givesLen);
+  else
+    AppendRun(io, out, seen->gives, seen->givesLen);
+  return true;
 }
 
 // Copies n bytes a word at a time where the words may read that far (the
@@ -354,13 +292,16 @@ inline void CopyShort(const uint8_t* from, int n, int readable, uint8_t* to) {
 
 // The way most of a template goes, with the positions held in locals: text,
 // and the seen markers after it, as long as neither the block ends nor the
-// output comes near its flush point. Whatever else comes (a new marker, the
-// last bytes of the block, an append that may reach the flush point) is left
-// to the steps above, with the buffers' counts brought up to date.
+// output comes near its flush point. Here the output never passes the
+// threshold, where no step would flush, so leaving out the threshold test
+// moves no flush point; whatever else comes (a marker not seen, the last
+// bytes of the block, an append that may pass the threshold) is left to the
+// steps, with the buffers' counts brought up to date.
 //
 // A template repeats its markers in the same order, so the marker that came
-// after the last one the time before is looked at first.
-void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
+// after the last one the time before is looked at first. Kept out of line,
+// so that its positions stay in registers whatever the steps around need.
+__attribute__((noinline)) void CopyTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
   const uint8_t* const block = src.buffer.bytes;
   const uint8_t* p = block + src.buffer.pos;
   const uint8_t* const end = p + src.buffer.count;
@@ -390,84 +331,60 @@ void TakeTextAndSeenMarkers(CommandSource& src, CommandOutput& out) {
   out.buffer.count = static_cast<uint16_t>(o - start);
 }
 
-// Text and the markers that lie whole in the block after it, until the block
-// ends or an opening parenthesis is left for the byte-at-a-time machine.
-void TakeTextAndWholeMarkers(IoState& io, CommandSource& src, CommandOutput& out, const SourceItem& item) {
+// In text: the text and the seen markers, until the block ends or an opening
+// parenthesis is left for the steps.
+void TakeTextAndSeenMarkers(IoState& io, CommandSource& src, CommandOutput& out) {
   for (;;) {
-    TakeTextAndSeenMarkers(src, out);
+    CopyTextAndSeenMarkers(src, out);
     TakeText(io, src, out);
-    if (src.buffer.count == 0 || !ExpandWholeMarker(io, src, out, item)) return;
+    if (src.buffer.count == 0 || !ExpandSeenMarker(io, src, out)) return;
   }
 }
 
-}  // namespace
-
-void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
+void StartExpansion(const IoState& io, CommandSource& src, CommandOutput& out) {
   out.buffer.count = 0;
   StartSourceBuffer(*io.host, src.buffer, src.file);
   src.readFailed = false;
   ForgetSeenMarkers(src.seen);
-  MarkerState state = MarkerState::kText;
-  ShortName name;
-  bool found = false;
-  uint8_t b = 0;
+}
+
+// Expands the source to its end, or to a failed read; the state it ends in.
+MarkerState ExpandSource(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out) {
+  MarkerReading r;
   for (;;) {
-    if (state == MarkerState::kText && src.buffer.count == 0 && ByteEof(src.file)) break;
-    if (state == MarkerState::kText)
-      TakeTextAndWholeMarkers(io, src, out, item);
-    else if (TookRun(io, src, out, state, found, name))
+    if (r.state == MarkerState::kText) {
+      if (src.buffer.count == 0 && ByteEof(src.file)) return r.state;
+      TakeTextAndSeenMarkers(io, src, out);
+    } else if (TookRun(io, src, out, r)) {
       continue;
-    if (!ReadSourceByte(io, src.buffer, src.file, src.readFailed, b)) {
-      // A marker cut off in its name, or right after the name of a value
-      // marker, is reported; the source's end elsewhere is silent.
-      if (!src.readFailed && (state == MarkerState::kName || state == MarkerState::kValueClose)) {
-        WriteGathered(io, out, log);
-        LogError(io, log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
-      }
-      break;
     }
-    const MarkerState before = state;
-    switch (StepMarker(state, b)) {
-      case MarkerStep::kText:
-        Append(io, out, b);
-        break;
-      case MarkerStep::kParenText:
-        Append(io, out, '(', b);
-        break;
-      case MarkerStep::kNameStart:
-        name.len = 0;
-        break;
-      case MarkerStep::kNameByte:
-        if (name.len < ShortName::kCapacity) name.text[name.len++] = b;
-        break;
-      case MarkerStep::kFlagName:
-        found = IsFlag(item, Trimmed(name));
-        break;
-      case MarkerStep::kValueEnd:
-        // The byte after the percent sign ends the marker, whatever it is.
-        AppendValue(io, out, ValueOf(item, Trimmed(name)));
-        break;
-      // Only the chosen part is written; a pair goes as one step.
-      case MarkerStep::kPartByte:
-        if (found == (before == MarkerState::kThen)) Append(io, out, b);
-        break;
-      case MarkerStep::kPair:
-        if (found == (before == MarkerState::kThenPercent)) Append(io, out, '%', b);
-        break;
-      case MarkerStep::kOpen:
-      case MarkerStep::kValueName:
-      case MarkerStep::kPairOpen:
-      case MarkerStep::kThenEnd:
-      case MarkerStep::kElseEnd:
-        break;
-    }
+    uint8_t b = 0;
+    if (!ReadSourceByte(io, src.buffer, src.file, src.readFailed, b)) return r.state;
+    StepByte(io, item, src, out, r, b);
+  }
+}
+
+// A marker cut off in its name, or right after the name of a value marker,
+// is reported; the source's end elsewhere is silent.
+void FinishExpansion(IoState& io, CommandSource& src, CommandOutput& out, MarkerState end, RunLog& log) {
+  if (!src.readFailed && (end == MarkerState::kName || end == MarkerState::kValueClose)) {
+    FlushGathered(io, out, log);
+    LogError(io, log, Message(kUnexpectedEndBefore, src.name, kUnexpectedEndAfter));
   }
   if (src.readFailed) {
-    WriteGathered(io, out, log);
+    FlushGathered(io, out, log);
     ReportCopyIncomplete(io, src, log);
   }
   FlushOutput(io, out.buffer, out.file, out.name);
   // A failed write of the expansion was said on the console, not in the
   // log; it is an error of the run all the same.
   if (out.file.failed) MarkError(log);
+}
+
+}  // namespace
+
+void ExpandTemplate(IoState& io, const SourceItem& item, CommandSource& src, CommandOutput& out, RunLog& log) {
+  StartExpansion(io, src, out);
+  const MarkerState end = ExpandSource(io, item, src, out);
+  FinishExpansion(io, src, out, end, log);
 }

@@ -83,7 +83,7 @@ class Expander : public ::testing::Test {
     StartOutputBuffer(Changed, State.output.buffer);
     EXPECT_EQ(IoResult(State.io), 0);
     ExpandTemplate(State.io, State.item, State.source, State.output, log);
-    WriteGathered(State.io, State.output, log);
+    FlushGathered(State.io, State.output, log);
     ByteClose(State.io, State.source.file);
     ByteClose(State.io, State.output.file);
     TextClose(State.io, log.file);

@@ -27,27 +27,37 @@ enum class MarkerStep : uint8_t {
   kElseEnd,    // "%)": the conditional marker ends
 };
 
+// The bytes that mean something to the step. In text, in a name and in a
+// part, every other byte is taken alone (kText, kNameByte, kPartByte) and
+// leaves the state as it was, so that a reader may take a run of them in one
+// step: text runs to an opening parenthesis, a name to a percent sign or a
+// colon, a part to a percent sign.
+constexpr uint8_t kMarkerOpen = '(';
+constexpr uint8_t kMarkerPercent = '%';
+constexpr uint8_t kMarkerColon = ':';
+constexpr uint8_t kMarkerClose = ')';
+
 // Takes one byte; the state before the step tells which part a part byte or
 // pair belongs to.
 inline MarkerStep StepMarker(MarkerState& state, uint8_t b) {
   switch (state) {
     case MarkerState::kText:
-      if (b != '(') return MarkerStep::kText;
+      if (b != kMarkerOpen) return MarkerStep::kText;
       state = MarkerState::kAfterParen;
       return MarkerStep::kOpen;
     case MarkerState::kAfterParen:
-      if (b == '%') {
+      if (b == kMarkerPercent) {
         state = MarkerState::kName;
         return MarkerStep::kNameStart;
       }
       state = MarkerState::kText;
       return MarkerStep::kParenText;
     case MarkerState::kName:
-      if (b == '%') {
+      if (b == kMarkerPercent) {
         state = MarkerState::kValueClose;
         return MarkerStep::kValueName;
       }
-      if (b == ':') {
+      if (b == kMarkerColon) {
         state = MarkerState::kThen;
         return MarkerStep::kFlagName;
       }
@@ -57,18 +67,18 @@ inline MarkerStep StepMarker(MarkerState& state, uint8_t b) {
       return MarkerStep::kValueEnd;
     case MarkerState::kThen:
     case MarkerState::kElse:
-      if (b != '%') return MarkerStep::kPartByte;
+      if (b != kMarkerPercent) return MarkerStep::kPartByte;
       state = state == MarkerState::kThen ? MarkerState::kThenPercent : MarkerState::kElsePercent;
       return MarkerStep::kPairOpen;
     case MarkerState::kThenPercent:
-      if (b == '%') {
+      if (b == kMarkerPercent) {
         state = MarkerState::kElse;
         return MarkerStep::kThenEnd;
       }
       state = MarkerState::kThen;
       return MarkerStep::kPair;
     case MarkerState::kElsePercent:
-      if (b == ')') {
+      if (b == kMarkerClose) {
         state = MarkerState::kText;
         return MarkerStep::kElseEnd;
       }

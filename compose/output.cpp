@@ -82,7 +82,7 @@ void WriteLiteral(IoState& io, CommandOutput& output, const PathStr& text, RunLo
   LogFailedLiterals(io, output, log);
 }
 
-void WriteGathered(IoState& io, CommandOutput& output, RunLog& log) {
+void FlushGathered(IoState& io, CommandOutput& output, RunLog& log) {
   WriteGatheredBlocks(io, output.buffer, output.file, output.name);
   LogFailedLiterals(io, output, log);
   // A failed write of a template's block was said on the console alone.
@@ -92,9 +92,11 @@ void WriteGathered(IoState& io, CommandOutput& output, RunLog& log) {
 // An output that a write or its close left incomplete never replaces its
 // target: the old target stays whole, and the output is removed.
 void FinishOutput(IoState& io, CommandOutput& output, bool drop, bool keepUnchanged, RunLog& log) {
-  WriteGathered(io, output, log);
+  FlushGathered(io, output, log);
   const bool moves = !output.target.name.Empty() && output.target.whole && !output.file.failed && !drop;
-  const bool unchanged = moves && keepUnchanged && ByteSameAs(*io.host, output.file, output.target.hostName.text);
+  // The output's buffer, all written, lends its room to the compare.
+  const bool unchanged = moves && keepUnchanged &&
+                         ByteSameAs(*io.host, output.file, output.target.hostName.text, output.buffer.own, kBufferSize);
   if (moves && !unchanged) LfnPrepareMove(*io.host, output.file, output.target.hostName.text);
   ByteClose(io, output.file);
   // Some file systems report a delayed write error only when the file is

@@ -41,10 +41,12 @@ bool OpenOutput(IoState& io, CommandOutput& output, const PathStr& target, bool 
 // A literal is a block of its own, written at once or gathered.
 void WriteLiteral(IoState& io, CommandOutput& output, const PathStr& text, RunLog& log);
 
-// Writes the blocks that gathered. Called before anything else that the
-// gathered writes could be told apart by: a source's open (the source may be
-// the output itself), a message, a reading of the script, the close.
-void WriteGathered(IoState& io, CommandOutput& output, RunLog& log);
+// Writes the blocks that gathered, logs each literal among them whose write
+// failed and marks the run's error for a failed template block. Called
+// before anything else that the gathered writes could be told apart by: a
+// source's open (the source may be the output itself), a message, a reading
+// of the script, the close.
+void FlushGathered(IoState& io, CommandOutput& output, RunLog& log);
 
 // Closes the output, moves it to its target in long-name mode, logs the
 // completion line and prints the progress dot. In long-name mode an output

@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartOutputBuffer(gathering, Run.output.buffer);
   RunLog gatheredLog;
   ExpandTemplate(Run.io, Run.item, Run.source, Run.output, gatheredLog);
-  WriteGathered(Run.io, Run.output, gatheredLog);
+  FlushGathered(Run.io, Run.output, gatheredLog);
   ByteClose(Run.io, Run.source.file);
   ByteClose(Run.io, Run.output.file);
   Run.io.host = &InMemoryHost;

@@ -180,14 +180,17 @@ struct HostTable {
   // The file gets the new, long name.
   uint16_t (*lfnRename)(const char* oldName, const char* newName);
   // Makes an open file of the run's own ready to replace the target it will
-  // be renamed to once closed: it takes the target's permissions, owner and
-  // attributes now, so that the rename need not open it again. A failure
-  // leaves the work to the rename. Null where the rename does it all.
+  // be renamed to once closed: it finds the target now, and holds what the
+  // rename is to carry over from it, so that the rename need not look again.
+  // A failure leaves the work to the rename. Null where the rename does it all.
   uint16_t (*lfnPrepareMove)(HostHandle handle, const char* target);
-  // True in *same when the open file of the tool's own holds, byte for byte,
-  // what the regular file under the name holds; false when they differ or
-  // there is no such file. Null where it cannot be told.
-  uint16_t (*sameBytes)(HostHandle handle, const char* name, bool* same);
+  // For the compare of an open file of the tool's own with the target that
+  // lfnRename of it would replace: that target, opened for reading as the
+  // rename would find it, and the file of the tool's own to be read again
+  // from its start. kHostFileNotFound where there is nothing to compare: no
+  // file stands there that the rename would replace. Null where nothing is
+  // compared.
+  uint16_t (*openCompared)(HostHandle handle, const char* name, HostHandle* target);
   // True when lfnRename replaces an existing target in one step, so that the
   // old target need not be deleted before it.
   bool renameReplaces;

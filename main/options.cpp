@@ -41,20 +41,7 @@ constexpr UserText kHelpText = {
     "                     skript (volba muze stat vickrat); ostatni prikazy\n"
     "                     precte a nic nezapisou\n"
     "  -q, --quiet        s --batch nebo --strict: po behu bez chyb nevypise nic,\n"
-    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n"
-    "  -h, --help         vypise tento navod a skonci\n"
-    "  --version          vypise verzi a skonci\n"
-    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
-    "\n"
-    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
-    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
-    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
-    "nebo --strict.\n"
-    "\n"
-    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
-    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
-    "bezne pouziti je lepsi --strict.\n"
-    "\n",
+    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n",
     "Usage: pelmoran [OPTION]... SCRIPT\n"
     "Write the files that the commands of SCRIPT name, its targets, each from\n"
     "literals (%text% in the script), copies of files and templates (files\n"
@@ -87,7 +74,27 @@ constexpr UserText kHelpText = {
     "                     commands and write nothing for them\n"
     "  -q, --quiet        with --batch or --strict: print nothing after a clean\n"
     "                     run, and only the error lines and where the log is\n"
-    "                     after errors\n"
+    "                     after errors\n"};
+// The option of a program that has a language server.
+constexpr UserText kHelpServer = {
+    "  --lsp              nabidne nalezy editoru jako jazykovy server (Language\n"
+    "                     Server Protocol) na standardnim vstupu a vystupu\n",
+    "  --lsp              serve the findings to an editor as a language server\n"
+    "                     (Language Server Protocol) on standard input and output\n"};
+constexpr UserText kHelpEnd = {
+    "  -h, --help         vypise tento navod a skonci\n"
+    "  --version          vypise verzi a skonci\n"
+    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
+    "\n"
+    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
+    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
+    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
+    "nebo --strict.\n"
+    "\n"
+    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
+    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
+    "\n",
     "  -h, --help         display this help and exit\n"
     "  --version          output version information and exit\n"
     "  --                 end the options, for a script whose name begins with a\n"
@@ -181,6 +188,7 @@ enum class Option : uint8_t {
   kOnly,
   kHelp,
   kVersion,
+  kServer,
   kEndOfOptions,
   kUnknown
 };
@@ -197,6 +205,7 @@ Option OptionOf(const PathStr& word) {
   if (SameText(word, "--only")) return Option::kOnly;
   if (SameText(word, "--help") || SameText(word, "-h")) return Option::kHelp;
   if (SameText(word, "--version")) return Option::kVersion;
+  if (SameText(word, "--lsp")) return Option::kServer;
   if (SameText(word, "--")) return Option::kEndOfOptions;
   return Option::kUnknown;
 }
@@ -205,10 +214,7 @@ bool IsMode(Option option) {
   return option == Option::kBatch || option == Option::kStrict || option == Option::kCheck || option == Option::kList;
 }
 
-// The words before the script's name, as the options read them: the one
-// mode of at most one of --batch, --strict, --check and --list, the options
-// that go with a run, and the word of the script's name. Where a word is
-// refused, refused is the word and why tells what is wrong with it.
+// What is wrong with a command line the options refuse.
 enum class Refusal : uint8_t {
   kNone,
   kUnknown,
@@ -224,8 +230,11 @@ enum class Refusal : uint8_t {
 };
 
 // The most targets --only names on one command line.
-constexpr int kMostOnly = 256;
 
+// The command line as the options read it: the one mode of at most one of
+// --batch, --strict, --check and --list, the options that go with a run, and
+// the word of the script's name, each by its number; or the refusal, with
+// the word refused and the word it clashes with.
 struct CommandLine {
   Option answer = Option::kNone;  // --help or --version, answered at once
   Option mode = Option::kNone;
@@ -234,7 +243,7 @@ struct CommandLine {
   int keepWord = 0;
   int quietWord = 0;
   int onlyCount = 0;
-  int onlyWords[kMostOnly];  // the words that name the targets --only asks for
+  int onlyWords[kMostOnlyTargets];  // the words that name the targets --only asks for
   int scriptWord = 0;
   Refusal refusal = Refusal::kNone;
   int refusedWord = 0;
@@ -260,7 +269,7 @@ bool TakeOption(const HostTable& host, CommandLine& line, Option option, int& n,
   }
   if (option == Option::kDeps || option == Option::kOnly) {
     if (option == Option::kDeps && line.depsWord != 0) return Refuse(line, Refusal::kTwice, n);
-    if (option == Option::kOnly && line.onlyCount == kMostOnly) return Refuse(line, Refusal::kTooMany, n);
+    if (option == Option::kOnly && line.onlyCount == kMostOnlyTargets) return Refuse(line, Refusal::kTooMany, n);
     // A word that is an option is no file's name: "--deps --strict S.TXT"
     // would write a file called --strict and run without the check.
     if (n == words || OptionOf(ParamStr(host, n + 1)) != Option::kNone)
@@ -292,14 +301,11 @@ bool TakesTheRun(CommandLine& line) {
   return true;
 }
 
-// The options go before the script's name, in any order; "--" ends them, so
-// that a script whose name begins with a dash can be named. After the name,
-// an option is refused, any other word ignored.
-CommandLine ReadCommandLine(const HostTable& host) {
-  CommandLine line;
-  const int words = ParamCount(host);
-  int lastOption = 0;  // the last option's word, for a script name missing after it
-  bool ended = false;
+// Reads the options from the first word on, in any order, up to the
+// script's name: the first word that is no option, or the word after "--",
+// so that a script whose name begins with a dash can be named. False when an
+// option is answered at once or refused.
+bool ReadOptions(const HostTable& host, CommandLine& line, int words, bool hasServer, bool& ended, int& lastOption) {
   int n = 1;
   for (; n <= words; ++n) {
     const Option option = OptionOf(ParamStr(host, n));
@@ -309,32 +315,42 @@ CommandLine ReadCommandLine(const HostTable& host) {
       ++n;
       break;
     }
-    if (option == Option::kHelp || option == Option::kVersion) {
+    if (option == Option::kServer && !hasServer) return Refuse(line, Refusal::kUnknown, n);
+    if (option == Option::kHelp || option == Option::kVersion || option == Option::kServer) {
       line.answer = option;
-      return line;
+      return false;
     }
-    if (option == Option::kUnknown) {
-      Refuse(line, Refusal::kUnknown, n);
-      return line;
-    }
+    if (option == Option::kUnknown) return Refuse(line, Refusal::kUnknown, n);
     lastOption = n;
-    if (!TakeOption(host, line, option, n, words)) return line;
+    if (!TakeOption(host, line, option, n, words)) return false;
   }
   line.scriptWord = n;
-  if (!TakesTheRun(line)) return line;
-  if (n > words) {
+  return true;
+}
+
+// After the script's name, an option is refused, any other word ignored.
+void RefuseOptionsAfterScript(const HostTable& host, CommandLine& line, int words) {
+  for (int after = line.scriptWord + 1; after <= words; ++after) {
+    const Option option = OptionOf(ParamStr(host, after));
+    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
+      Refuse(line, Refusal::kAfterScript, after);
+      return;
+    }
+  }
+}
+
+CommandLine ReadCommandLine(const HostTable& host, bool hasServer) {
+  CommandLine line;
+  const int words = ParamCount(host);
+  bool ended = false;  // by "--", after which no word is an option
+  int lastOption = 0;  // the last option's word, for a script name missing after it
+  if (!ReadOptions(host, line, words, hasServer, ended, lastOption) || !TakesTheRun(line)) return line;
+  if (line.scriptWord > words) {
     // Without an option, a run without a script tells how to name one.
     if (lastOption != 0) Refuse(line, Refusal::kNoScript, lastOption);
     return line;
   }
-  if (ended) return line;
-  for (int after = n + 1; after <= words; ++after) {
-    const Option option = OptionOf(ParamStr(host, after));
-    if (option != Option::kNone && option != Option::kUnknown && option != Option::kEndOfOptions) {
-      Refuse(line, Refusal::kAfterScript, after);
-      return line;
-    }
-  }
+  if (!ended) RefuseOptionsAfterScript(host, line, words);
   return line;
 }
 
@@ -357,9 +373,11 @@ void Line(IoState& io, const char* text, const char* lineEnd) {
   ConWrite(io, lineEnd);
 }
 
-void Help(IoState& io, const char* lineEnd, const char* docFolder) {
+void Help(IoState& io, const char* lineEnd, const char* docFolder, bool hasServer) {
   const HostLanguage language = UserLanguage(*io.host);
   Write(io, kHelpText.In(language), lineEnd);
+  if (hasServer) Write(io, kHelpServer.In(language), lineEnd);
+  Write(io, kHelpEnd.In(language), lineEnd);
   if (docFolder == nullptr) {
     Line(io, kGuideBesideProgram.In(language), lineEnd);
     return;
@@ -371,25 +389,18 @@ void Help(IoState& io, const char* lineEnd, const char* docFolder) {
   Line(io, kGuideAfter.In(language), lineEnd);
 }
 
-// A refused command line: one line, status 2; nothing is read.
-int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& after, const char* lineEnd) {
+// A refused command line: one line, status 2; nothing is read. The line is
+// before, the word and after, and for a refusal of two words the other word
+// and last behind them.
+int Refused(IoState& io, const char* lineEnd, const UserText& before, const PathStr& word, const UserText& after,
+            const PathStr& other = PathStr{}, const UserText& last = kNoText) {
   const HostLanguage language = UserLanguage(*io.host);
   ConWrite(io, kProgramPrefix);
   ConWrite(io, before.In(language));
   ConWrite(io, word);
-  Line(io, after.In(language), lineEnd);
-  return kStatusScriptUnread;
-}
-
-int Refused(IoState& io, const UserText& before, const PathStr& word, const UserText& middle, const PathStr& other,
-            const UserText& after, const char* lineEnd) {
-  const HostLanguage language = UserLanguage(*io.host);
-  ConWrite(io, kProgramPrefix);
-  ConWrite(io, before.In(language));
-  ConWrite(io, word);
-  ConWrite(io, middle.In(language));
+  ConWrite(io, after.In(language));
   ConWrite(io, other);
-  Line(io, after.In(language), lineEnd);
+  Line(io, last.In(language), lineEnd);
   return kStatusScriptUnread;
 }
 
@@ -399,72 +410,45 @@ int TryHelp(IoState& io, int status, const char* lineEnd) {
   return status;
 }
 
-int Refused(IoState& io, const CommandLine& line, const char* lineEnd) {
+int RefusedCommandLine(IoState& io, const CommandLine& line, const char* lineEnd) {
   const PathStr word = ParamStr(*io.host, line.refusedWord);
   const PathStr other = ParamStr(*io.host, line.otherWord);
   switch (line.refusal) {
     case Refusal::kUnknown:
-      return Refused(io, kUnknownOption, word, kNoText, lineEnd);
+      return Refused(io, lineEnd, kUnknownOption, word, kNoText);
     case Refusal::kNoScript:
-      return Refused(io, kNoScriptBefore, word, kNoScriptAfter, lineEnd);
+      return Refused(io, lineEnd, kNoScriptBefore, word, kNoScriptAfter);
     case Refusal::kNoFile:
-      return Refused(io, kNoFileBefore, word, kNoFileAfter, lineEnd);
+      return Refused(io, lineEnd, kNoFileBefore, word, kNoFileAfter);
     case Refusal::kNoTarget:
-      return Refused(io, kNoTargetBefore, word, kNoTargetAfter, lineEnd);
+      return Refused(io, lineEnd, kNoTargetBefore, word, kNoTargetAfter);
     case Refusal::kTwice:
-      return Refused(io, kOptionBefore, word, kTwiceAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kTwiceAfter);
     case Refusal::kTogether:
-      return Refused(io, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter, lineEnd);
+      return Refused(io, lineEnd, kTogetherBefore, other, kTogetherMiddle, word, kTogetherAfter);
     case Refusal::kNoRun:
-      return Refused(io, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kNoRunMiddle, other, kNoRunAfter);
     case Refusal::kAfterScript:
-      return Refused(io, kNoText, word, kOptionAfterScript, lineEnd);
+      return Refused(io, lineEnd, kNoText, word, kOptionAfterScript);
     case Refusal::kQuietAlone:
-      return Refused(io, kOptionBefore, word, kQuietAloneAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kQuietAloneAfter);
     case Refusal::kTooMany:
-      return Refused(io, kOptionBefore, word, kTooManyAfter, lineEnd);
+      return Refused(io, lineEnd, kOptionBefore, word, kTooManyAfter);
     case Refusal::kNone:
       break;
   }
   return kStatusScriptUnread;
 }
 
-// The targets --only asks for, as the command line names them, and whether a
-// command of the run wrote each.
-// Taken from the command line once, not again for every command.
-struct OnlyTargets {
-  int count = 0;
-  PathStr names[kMostOnly];
-  bool written[kMostOnly];
-};
+// The program's --only set, made new from the command line for each run.
 OnlyTargets Only;
 
-void TakeOnlyTargets(const HostTable& host, const CommandLine& line) {
-  Only.count = line.onlyCount;
+void TakeOnlyTargets(const HostTable& host, const CommandLine& line, OnlyTargets& only) {
+  only.count = line.onlyCount;
   for (int i = 0; i < line.onlyCount; ++i) {
-    Only.names[i] = ParamStr(host, line.onlyWords[i]);
-    Only.written[i] = false;
+    only.names[i] = ParamStr(host, line.onlyWords[i]);
+    only.written[i] = false;
   }
-}
-
-// A command runs when --only names its target as the script does.
-bool RunsCommand(const PathStr& target) {
-  bool runs = false;
-  for (int i = 0; i < Only.count; ++i) {
-    if (!SameText(Only.names[i], target)) continue;
-    Only.written[i] = true;
-    runs = true;
-  }
-  return runs;
-}
-
-bool Unwritten(int n, PathStr& target) {
-  for (int i = 0; i < Only.count; ++i) {
-    if (Only.written[i] || n-- != 0) continue;
-    target = Only.names[i];
-    return true;
-  }
-  return false;
 }
 
 // A dependency file that would stand where the run may not write it is
@@ -476,11 +460,11 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
   switch (place.clash) {
     case DependencyClash::kNone: return 0;
     case DependencyClash::kScriptNotAFile:
-      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptAfter);
     case DependencyClash::kTarget:
-      return Refused(io, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsFileBefore, file, kDepsIsTarget, place.with, kDepsNamedAfter);
     case DependencyClash::kSource:
-      return Refused(io, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsFileBefore, file, kDepsIsSource, place.with, kDepsNamedAfter);
     case DependencyClash::kScript: after = &kDepsIsScript; break;
     case DependencyClash::kRunLog: after = &kDepsIsLog; break;
     case DependencyClash::kTempOutput: after = &kDepsIsTemp; break;
@@ -489,26 +473,29 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
     case DependencyClash::kOthers: after = &kDepsOthers; break;
     case DependencyClash::kKernels: after = &kDepsKernels; break;
     case DependencyClash::kScriptWritten:
-      return Refused(io, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle, place.with,
-                     kNoText, lineEnd);
+      return Refused(io, lineEnd, kDepsScriptBefore, ParamStr(*io.host, line.scriptWord), kDepsScriptWrittenMiddle,
+                     place.with);
     case DependencyClash::kScriptUnread:
-      return Refused(io, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter, lineEnd);
+      return Refused(io, lineEnd, kDepsUnreadBefore, ParamStr(*io.host, line.scriptWord), kDepsUnreadAfter);
   }
-  return Refused(io, kDepsFileBefore, file, *after, lineEnd);
+  return Refused(io, lineEnd, kDepsFileBefore, file, *after);
 }
 
 }  // namespace
 
-int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder) {
+int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder,
+                      int (*server)(const HostTable& host)) {
   IoState io;  // the console's, for the answers written here
   io.host = &host;
-  const CommandLine line = ReadCommandLine(host);
+  const CommandLine line = ReadCommandLine(host, server != nullptr);
+  // The words after it are the editor's to give, as --stdio is.
+  if (line.answer == Option::kServer) return server(host);
   if (line.answer == Option::kVersion) {
     Line(io, kVersionLine, lineEnd);
     return 0;
   }
   if (line.answer == Option::kHelp) {
-    Help(io, lineEnd, docFolder);
+    Help(io, lineEnd, docFolder, server != nullptr);
     return 0;
   }
   // A name the shell handed over whole would be read as two words, the
@@ -523,13 +510,14 @@ int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* do
     Line(io, kBlankAfter.In(language), lineEnd);
     return TryHelp(io, kStatusScriptUnread, lineEnd);
   }
-  if (line.refusal != Refusal::kNone) return TryHelp(io, Refused(io, line, lineEnd), lineEnd);
+  if (line.refusal != Refusal::kNone) return TryHelp(io, RefusedCommandLine(io, line, lineEnd), lineEnd);
   if (line.keepWord != 0 && !LongNamesOffered(host)) {
     const UserText& why = LongNameServicesMissing(host) ? kKeepInPlace : kKeepNoLongNames;
-    return TryHelp(io, Refused(io, kOptionBefore, ParamStr(host, line.keepWord), why, lineEnd), lineEnd);
+    return TryHelp(io, Refused(io, lineEnd, kOptionBefore, ParamStr(host, line.keepWord), why), lineEnd);
   }
 
-  if (line.depsWord != 0 && line.scriptWord <= ParamCount(host))
+  // A --deps without a script's name was refused above, as any option is.
+  if (line.depsWord != 0)
     if (const int status = RefusedDependencies(io, line, lineEnd)) return status;
 
   if (line.mode == Option::kCheck) return CheckScript(host, line.scriptWord, lineEnd, UserLanguage(host)).status;
@@ -555,9 +543,8 @@ int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* do
   options.lineEnd = lineEnd;
   options.quiet = line.quietWord != 0;
   if (line.onlyCount != 0) {
-    TakeOnlyTargets(host, line);
-    options.runsCommand = RunsCommand;
-    options.unwritten = Unwritten;
+    TakeOnlyTargets(host, line, Only);
+    options.only = &Only;
   }
   return RunProgram(host, line.scriptWord, options);
 }

@@ -140,7 +140,7 @@ void RunCommands(RunState& run, const RunOptions& options) {
   while (NextCommandLine(run.io, run.script, run.log)) {
     PathStr target;
     if (!ParseCommand(run.io, run.script.line, target, run.log)) continue;
-    if (options.runsCommand == nullptr || options.runsCommand(target))
+    if (options.only == nullptr || RunsCommand(*options.only, target))
       ExecuteCommand(run, target);
     else
       PassCommand(run, target);
@@ -148,7 +148,7 @@ void RunCommands(RunState& run, const RunOptions& options) {
   // A target asked for that no command writes would leave a build waiting
   // for it.
   PathStr asked;
-  for (int n = 0; options.unwritten != nullptr && options.unwritten(n, asked); ++n)
+  for (int n = 0; options.only != nullptr && Unwritten(*options.only, n, asked); ++n)
     LogError(run.io, run.log, Message(kOnlyUnwrittenBefore, asked, kOnlyUnwrittenAfter));
 }
 

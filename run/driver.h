@@ -5,6 +5,7 @@
 
 #include "check/dependencies.h"
 #include "compose/run_state.h"
+#include "run/only_targets.h"
 
 // How a run ends. Interactively, as the system always has: status 0 and the
 // Enter prompt after errors, which stored batch files rely on. In batch mode,
@@ -18,8 +19,9 @@ enum class RunEnd : uint8_t { kInteractive, kBatch, kStrict };
 // dependency file named by a word of the command line (0 for none), through
 // the writer the program has, with lines that end in lineEnd; to say nothing
 // on the console but errors; and to carry out only the commands whose
-// target a filter takes, which also names afterwards each target it asked
-// for that no command wrote. The writer is handed the run's host.
+// target --only names (null: every command), marking in that set what it
+// writes, so that the run can name afterwards each target it asked for that
+// no command wrote. The writer is handed the run's host.
 struct RunOptions {
   RunEnd end = RunEnd::kInteractive;
   bool keepUnchanged = false;
@@ -28,8 +30,7 @@ struct RunOptions {
                                        const char* lineEnd) = nullptr;
   const char* lineEnd = "\n";
   bool quiet = false;
-  bool (*runsCommand)(const PathStr& target) = nullptr;  // null: every command runs
-  bool (*unwritten)(int n, PathStr& target) = nullptr;   // the n-th (from 0) target asked for and not written
+  OnlyTargets* only = nullptr;
 };
 
 // The verdicts of a batch run.

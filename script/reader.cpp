@@ -66,15 +66,16 @@ bool NextCommandLine(IoState& io, ScriptReader& script, RunLog& log) {
       script.inverseMode = !script.inverseMode;
       continue;
     }
-    // Stage one, the mode filter: bracket lines count only in inverse mode,
-    // and there only they count.
+    // A line that begins with a bracket is read in inverse mode alone, and
+    // in inverse mode no other line is; the bracket is dropped.
     if (BeginsWith(script.line, '[')) {
       if (!script.inverseMode) continue;
       DropLead(script.line);
     } else if (script.inverseMode) {
       continue;
     }
-    // Stage two, the kind of line.
+    // Of the lines read, an empty one and a comment are passed over, and a
+    // brace block up to its closing brace.
     if (script.line.Empty() || BeginsWith(script.line, ';')) continue;
     if (BeginsWith(script.line, '{')) {
       const uint32_t opened = script.file.lines;

@@ -132,11 +132,6 @@ uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to) {
   return copied;
 }
 
-bool ByteSameAs(const HostTable& host, const ByteFile& f, const char* name) {
-  bool same = false;
-  return f.open && host.sameBytes != nullptr && host.sameBytes(f.handle, name, &same) == 0 && same;
-}
-
 bool ByteEof(const ByteFile& f) { return f.hasSize && f.pos >= f.size; }
 
 void ByteClose(IoState& io, ByteFile& f) {

@@ -68,9 +68,11 @@ uint64_t ByteCopy(IoState& io, ByteFile& from, ByteFile& to);
 bool ByteEof(const ByteFile& f);
 
 // True when the open file of the tool's own holds, byte for byte, what the
-// regular file under the name holds; false when it does not, or the host
-// cannot tell.
-bool ByteSameAs(const HostTable& host, const ByteFile& f, const char* name);
+// file its rename to the name would replace holds; false when it does not,
+// when there is no such file, or when a read fails. Both are read in blocks
+// through the host's gather area, which nothing else holds once the file is
+// written, or where the host lends none through own, of ownSize bytes.
+bool ByteSameAs(const HostTable& host, const ByteFile& f, const char* name, uint8_t* own, uint32_t ownSize);
 
 // A failed close marks the file as not whole, as a failed write does: some
 // systems report a delayed write error only there.

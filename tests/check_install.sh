@@ -14,11 +14,50 @@ readme=share/doc/pelmoran/README.md
 [ -e "$prefix/$readme.gz" ] && readme=$readme.gz
 news=share/doc/pelmoran/NEWS
 [ -e "$prefix/$news.gz" ] && news=$news.gz
-for file in bin/pelmoran bin/pelmoran-nolfn "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md \
+for file in bin/pelmoran bin/pelmoran-nolfn bin/pelmoran-lsp "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md \
   share/pelmoran/examples/SITE.TXT "$readme" "$news" share/doc/pelmoran/copyright share/doc/pelmoran/TROB.TXT \
   share/doc/pelmoran/docs/guide.md share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
+# The syntax for editors, where each editor finds it: the installed files
+# alone recognise a script and a template, in each editor that is here.
+vim_files="syntax/pelmoran.vim syntax/pelmoran-template.vim ftdetect/pelmoran.vim ftplugin/pelmoran.vim
+  ftplugin/pelmoran-template.vim autoload/pelmoran.vim lua/pelmoran.lua"
+emacs_dir=share/emacs/site-lisp/elpa/$(cd "$prefix/share/emacs/site-lisp/elpa" && ls -d pelmoran-mode-*)
+for file in share/pelmoran/textmate/pelmoran.tmLanguage.json share/pelmoran/textmate/pelmoran-template.tmLanguage.json \
+  $(for f in $vim_files; do echo share/vim/vimfiles/$f share/nvim/site/$f; done) \
+  "$emacs_dir/pelmoran-mode.el" "$emacs_dir/pelmoran-mode-pkg.el" "$emacs_dir/pelmoran-mode-autoloads.el"; do
+  [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+files=$(mktemp -d)
+trap 'rm -rf "$prefix" "$files"' EXIT
+printf 'A.HTM = T.TPL(x)\r\n' >"$files/SITE.TXT"
+printf '(%%x:y%%%%%%)' >"$files/T.TPL"
+recognised() {
+  [ "$(cat "$files/modes.txt")" = "$2" ] || { echo "$1 recognises the files as $(cat "$files/modes.txt")" >&2; exit 1; }
+  rm "$files/modes.txt"
+}
+modes='call writefile([&ft], "modes.txt", "a")'
+if command -v vim >/dev/null; then
+  (cd "$files" && HOME=$files vim -u NONE -N -es --cmd "set rtp^=$prefix/share/vim/vimfiles" -c 'filetype plugin on' \
+    -c 'e SITE.TXT' -c "$modes" -c 'e T.TPL' -c "$modes" -c 'qa!')
+  recognised vim "$(printf 'pelmoran\npelmoran-template')"
+fi
+if command -v nvim >/dev/null; then
+  (cd "$files" && HOME=$files nvim --headless -u NONE -i NONE --cmd "set rtp^=$prefix/share/nvim/site" \
+    -c 'filetype plugin on' -c 'let g:pelmoran_lsp = 0' -c 'e SITE.TXT' -c "$modes" -c 'e T.TPL' -c "$modes" -c 'qa!')
+  recognised nvim "$(printf 'pelmoran\npelmoran-template')"
+fi
+if command -v emacs >/dev/null; then
+  (cd "$files" && HOME=$files emacs --batch -Q --eval "(progn (require 'package)
+    (setq package-directory-list '(\"$prefix/share/emacs/site-lisp/elpa\") package-user-dir \"$files/elpa\")
+    (package-activate-all)
+    (dolist (file '(\"SITE.TXT\" \"T.TPL\"))
+      (with-current-buffer (find-file-noselect file)
+        (let ((coding-system-for-write 'utf-8-unix))
+          (write-region (format \"%s\n\" major-mode) nil \"modes.txt\" t 'quiet)))))")
+  recognised emacs "$(printf 'pelmoran-mode\npelmoran-template-mode')"
+fi
 # The Debian changelog belongs to the package that cpack makes, not to an
 # install.
 for file in share/doc/pelmoran/changelog share/doc/pelmoran/changelog.gz; do

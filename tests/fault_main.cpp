@@ -2,7 +2,8 @@
 // PELMORAN_FAULT holds plans separated by ';', each "op name n how":
 //   op    open, openRead, create, createOwn, read, write, writeGathered, copy, close,
 //         removeOwn, createDraft, finishDraft, size, holdDirectory, releaseDirectory,
-//         lfnVolumeInfo, lfnShortName, lfnDelete, lfnRename, lfnPrepareMove or any
+//         lfnVolumeInfo, lfnShortName, lfnDelete, lfnRename, lfnPrepareMove, openCompared
+//         or any
 //   name  a file name (for lfnRename the new one, for lfnPrepareMove the target,
 //         for copy the source), or *
 //         for every one
@@ -14,22 +15,28 @@
 //         NAME to that user and group
 // Beneath the host table, the POSIX host's own system calls: op sys.open,
 // sys.openat, sys.fstatat, sys.readlinkat, sys.renameat, sys.renameat2, sys.unlinkat,
-// sys.read, sys.pread, sys.write, sys.close, sys.stat, sys.lstat, sys.faccessat, sys.fstat, sys.statx,
+// sys.read, sys.lseek, sys.write, sys.close, sys.stat, sys.lstat, sys.faccessat, sys.fstat, sys.statx,
 // sys.unlink, sys.linkat, sys.dup, sys.fchmod, sys.fchown, sys.flistxattr, sys.listxattrat, sys.fgetxattr,
-// sys.fsetxattr, sys.flock, sys.ftruncate, sys.statfs,
-// sys.getcwd or
-// sys.copy_file_range, name a path (for a descriptor the path it was opened
+// sys.fsetxattr, sys.fremovexattr, sys.flock, sys.ftruncate, sys.statfs, sys.fstatfs,
+// sys.getcwd, sys.copy_file_range, sys.getdents64, sys.readlink, sys.realpath,
+// sys.nanosleep, sys.clock_gettime, sys.time, sys.umask, sys.getpid or
+// sys.geteuid, name a path (for a descriptor the path it was opened
 // under; for a name in a folder the host holds open, the folder's path and
-// the name; an unnamed file is "(unnamed)" in its folder), how error
-// (EIO), eintr (EINTR before the call is made), partial (a read, a write or
+// the name; an unnamed file is "(unnamed)" in its folder; "-" for a call of
+// no file), how error
+// (EIO), eintr (EINTR before the call is made), busy (EWOULDBLOCK, as a
+// lock another holds answers), partial (a read, a write or
 // a kernel copy of half its bytes), declined (EXDEV, as sys.copy_file_range
 // answers between two file systems), absent (ENOENT: a look that finds
 // nothing, as before another user makes the file), unsupported (EOPNOTSUPP,
 // as a file system without unnamed files answers), readonly (EROFS;
 // sys.statfs answers a read-only file system instead), immutable (EPERM;
 // sys.statx answers a file marked immutable instead), or a move or chown as
-// above. "any" matches the host table's ops alone; PELMORAN_TRACE_SYS=1
-// traces the system calls too.
+// above. sys.umask, sys.getpid and sys.geteuid cannot fail: they are traced,
+// and a fault planned for one does nothing. "any" matches the host table's
+// ops alone; PELMORAN_TRACE_SYS=1 traces the system calls too.
+// PELMORAN_GUIDE_FROM_BIN, when set, has the program look for its guide as
+// the POSIX program does, from its own folder, with "." the configured one.
 // PELMORAN_TRACE names a file that receives one line "op name" per call;
 // PELMORAN_TRACE_OPS, when set, limits it to the ops that begin with one of
 // its prefixes, separated by commas.
@@ -53,8 +60,9 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/guide.h"
 #include "host/posix/posix_host.h"
+#include "host/posix/start.h"
 #include "host/posix/syscalls.h"
 #include "main/options.h"
 #include "run/driver.h"
@@ -73,6 +81,7 @@ struct Plan {
   bool readOnly = false;  // EROFS, or a read-only file system
   bool immutable = false;  // EPERM, or a file marked immutable
   bool unsupported = false;  // EOPNOTSUPP
+  bool busy = false;  // EWOULDBLOCK
   std::string act, actOn, actWith;  // move or chown, its file and its new name or owner
   long seen = 0;
 };
@@ -88,7 +97,7 @@ uint16_t VolumeFlags = 0;
 std::string VolumeName;
 
 enum class Fault { kNone, kError, kShort, kInterrupted, kPartial, kDeclined, kAbsent, kReadOnly, kImmutable,
-                   kUnsupported };
+                   kUnsupported, kBusy };
 
 bool TraceSys = false;
 bool InTrace = false;  // the trace's own writes are no calls of the tool
@@ -121,7 +130,8 @@ Fault Ask(const char* op, const std::string& name) {
         perror(plan.actOn.c_str());
       continue;
     }
-    fault = plan.unsupported     ? Fault::kUnsupported
+    fault = plan.busy            ? Fault::kBusy
+            : plan.unsupported   ? Fault::kUnsupported
             : plan.absent        ? Fault::kAbsent
             : plan.readOnly      ? Fault::kReadOnly
             : plan.immutable     ? Fault::kImmutable
@@ -270,6 +280,13 @@ uint16_t LfnPrepareMove(HostHandle handle, const char* target) {
   return Real.lfnPrepareMove(handle, target);
 }
 
+uint16_t OpenCompared(HostHandle handle, const char* name, HostHandle* target) {
+  if (Ask("openCompared", name) != Fault::kNone) return kHostFailed;
+  const uint16_t code = Real.openCompared(handle, name, target);
+  if (code == 0) Names[*target] = name;
+  return code;
+}
+
 // The POSIX host's system calls, each asked first.
 PosixSyscalls RealSys;
 std::map<int, std::string> SysNames;
@@ -288,6 +305,7 @@ bool Fails(Fault fault) {
   if (fault == Fault::kReadOnly) return errno = EROFS, true;
   if (fault == Fault::kImmutable) return errno = EPERM, true;
   if (fault == Fault::kUnsupported) return errno = EOPNOTSUPP, true;
+  if (fault == Fault::kBusy) return errno = EWOULDBLOCK, true;
   return false;
 }
 
@@ -344,9 +362,8 @@ ssize_t SysRead(int fd, void* buffer, size_t n) {
   return Fails(fault) ? -1 : RealSys.read(fd, buffer, Moved(fault, n));
 }
 
-ssize_t SysPread(int fd, void* buffer, size_t n, off_t offset) {
-  const Fault fault = Ask("sys.pread", SysName(fd));
-  return Fails(fault) ? -1 : RealSys.pread(fd, buffer, Moved(fault, n), offset);
+off_t SysLseek(int fd, off_t offset, int whence) {
+  return Refused("sys.lseek", SysName(fd)) ? -1 : RealSys.lseek(fd, offset, whence);
 }
 
 ssize_t SysWrite(int fd, const void* buffer, size_t n) {
@@ -420,6 +437,40 @@ ssize_t SysCopyFileRange(int from, off_t* fromOffset, int to, off_t* toOffset, s
   return Fails(fault) ? -1 : RealSys.copy_file_range(from, fromOffset, to, toOffset, Moved(fault, n), flags);
 }
 
+int SysFstatfs(int fd, struct statfs* fs) { return Refused("sys.fstatfs", SysName(fd)) ? -1 : RealSys.fstatfs(fd, fs); }
+int SysFremovexattr(int fd, const char* name) {
+  return Refused("sys.fremovexattr", SysName(fd)) ? -1 : RealSys.fremovexattr(fd, name);
+}
+ssize_t SysGetdents64(int fd, void* entries, size_t n) {
+  return Refused("sys.getdents64", SysName(fd)) ? -1 : RealSys.getdents64(fd, entries, n);
+}
+ssize_t SysReadlink(const char* name, char* buffer, size_t n) {
+  return Refused("sys.readlink", name) ? -1 : RealSys.readlink(name, buffer, n);
+}
+char* SysRealpath(const char* name, char* resolved) {
+  return Refused("sys.realpath", name) ? nullptr : RealSys.realpath(name, resolved);
+}
+int SysNanosleep(const struct timespec* pause, struct timespec* left) {
+  return Refused("sys.nanosleep", "-") ? -1 : RealSys.nanosleep(pause, left);
+}
+int SysClockGettime(clockid_t clock, struct timespec* now) {
+  return Refused("sys.clock_gettime", "-") ? -1 : RealSys.clock_gettime(clock, now);
+}
+time_t SysTime(time_t* now) { return Refused("sys.time", "-") ? static_cast<time_t>(-1) : RealSys.time(now); }
+// What cannot fail is only traced.
+mode_t SysUmask(mode_t mask) {
+  Refused("sys.umask", "-");
+  return RealSys.umask(mask);
+}
+pid_t SysGetpid() {
+  Refused("sys.getpid", "-");
+  return RealSys.getpid();
+}
+uid_t SysGeteuid() {
+  Refused("sys.geteuid", "-");
+  return RealSys.geteuid();
+}
+
 // A second descriptor of an open file is named after the first, as held.
 int SysDup(int fd) {
   const std::string name = SysName(fd) + " (held)";
@@ -444,7 +495,7 @@ void InstallSyscalls() {
       .renameat2 = SysRenameat2,
       .unlinkat = SysUnlinkat,
       .read = SysRead,
-      .pread = SysPread,
+      .lseek = SysLseek,
       .write = SysWrite,
       .close = SysClose,
       .stat = SysStat,
@@ -461,13 +512,23 @@ void InstallSyscalls() {
       .listxattrat = SysListxattrat,
       .fgetxattr = SysFgetxattr,
       .fsetxattr = SysFsetxattr,
-      .fremovexattr = RealSys.fremovexattr,
+      .fremovexattr = SysFremovexattr,
       .flock = SysFlock,
       .ftruncate = SysFtruncate,
       .statfs = SysStatfs,
-      .fstatfs = RealSys.fstatfs,
+      .fstatfs = SysFstatfs,
       .getcwd = SysGetcwd,
       .copy_file_range = SysCopyFileRange,
+      .getdents64 = SysGetdents64,
+      .readlink = SysReadlink,
+      .realpath = SysRealpath,
+      .nanosleep = SysNanosleep,
+      .clock_gettime = SysClockGettime,
+      .execv = ::execv,
+      .umask = SysUmask,
+      .getpid = SysGetpid,
+      .geteuid = SysGeteuid,
+      .time = SysTime,
   };
 }
 
@@ -489,6 +550,7 @@ void ReadPlans(const char* text) {
     plan.readOnly = how == "readonly";
     plan.immutable = how == "immutable";
     plan.unsupported = how == "unsupported";
+    plan.busy = how == "busy";
     if (how.rfind("move:", 0) == 0 || how.rfind("chown:", 0) == 0) {
       const size_t first = how.find(':'), second = how.find(':', first + 1);
       plan.act = how.substr(0, first);
@@ -549,5 +611,8 @@ int main(int argc, char** argv) {
   faulty.lfnDelete = LfnDelete;
   faulty.lfnRename = LfnRename;
   if (Real.lfnPrepareMove != nullptr) faulty.lfnPrepareMove = LfnPrepareMove;
-  return AnswerCommandLine(faulty, "\n", PELMORAN_DOCDIR);
+  if (Real.openCompared != nullptr) faulty.openCompared = OpenCompared;
+  const char* fromBin = getenv("PELMORAN_GUIDE_FROM_BIN");
+  return AnswerCommandLine(faulty, "\n", fromBin != nullptr ? PosixGuideFolder(fromBin, PELMORAN_DOCDIR) : PELMORAN_DOCDIR,
+                           nullptr);
 }

@@ -510,7 +510,7 @@ TEST(FaultSweep, EverySystemCallOfARunFailsInTurn) {
     // The compare reads a target of the output's size to its end.
     if (sweep.keepUnchanged) {
       for (const auto& [target, before] : sweep.targets)
-        EXPECT_EQ(std::count(ops.begin(), ops.end(), std::make_pair(std::string("sys.pread"), target)),
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), std::make_pair(std::string("sys.read"), target)),
                   before == Before::kLonger ? 0 : 1)
             << target << " is not compared as expected";
     }
@@ -760,8 +760,12 @@ TEST(FaultSweep, EveryStepOfARenameAcrossFileSystemsFailsInTurn) {
     // The look that VYSTUP.$$$ still names the output comes just before its
     // removal, the last step: failing it leaves that name, and nothing lost.
     const bool dropping = op == "sys.lstat" && i + 1 == last;
+    // Who runs the tool cannot fail to be told, nor the process's number;
+    // a clock that fails leaves the name beside the target drawn from the
+    // process alone.
+    const bool noFile = op == "sys.geteuid" || op == "sys.getpid" || op == "sys.time";
     if (i == closed) continue;  // a failed close of an output is a case of its own
-    if (i == last || carried || prepared || leftFolder || replayed || shared || held || dropping) {
+    if (i == last || carried || prepared || leftFolder || replayed || shared || held || dropping || noFile) {
       EXPECT_TRUE(Slurp(target) == raw) << "the new output is not in place, " << what;
       EXPECT_EQ(run.console, base.console) << what;
       continue;
@@ -806,6 +810,86 @@ TEST(FaultSweep, TheOutputIsPrivateUntilItIsTheTarget) {
     EXPECT_GT(modeGiven, moved) << "the output took the target's mode before it was the target, shared " << shared;
     if (!HasFailure()) RemoveDir(work);
   }
+}
+
+// The system calls that a run meets only off its usual way, each reached
+// and each failed for good from its first call: a pause while another run
+// holds a target for a moment, the checker's reading of a folder, the
+// guide's folder found from the program's own. Each failure costs only what
+// the call was asked for, and is never taken for an answer it did not give.
+struct OffTheWay {
+  const char* op;
+  std::vector<std::string> args;
+  std::string leadsThere;  // a plan that takes the run to the call, or none
+  const char* cost;        // what the failure costs, as the run shows it
+};
+
+const OffTheWay kOffTheWay[] = {
+    {"sys.nanosleep", {"S.TXT"}, "sys.flock OUT.TXT 1 busy", "nothing: the lock is asked for again at once"},
+    {"sys.clock_gettime", {"S.TXT"}, "", "nothing: the dots wait for the next write to the console"},
+    {"sys.getdents64", {"--check", "S.TXT"}, "", "the hint that out.txt differs in letter case alone"},
+    {"sys.readlink", {"--help"}, "", "the guide in the source tree: the configured folder is named"},
+    {"sys.realpath", {"--help"}, "", "the guide in the source tree: the configured folder is named"},
+};
+
+TEST(FaultSweep, ACallOffTheRunsUsualWayFailsAsWell) {
+  const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / "off-the-way";
+  const std::string here = "Navod: " PELMORAN_SOURCE_DIR "/TROB.TXT";
+  const std::string configured = "Navod: ./TROB.TXT";
+  for (const OffTheWay& row : kOffTheWay) {
+    auto layOut = [&] {
+      FreshDir(work);
+      Spit(work + "/S.TXT", Crlf({"OUT.TXT = %new%"}));
+      Spit(work + "/out.txt", "old");
+    };
+    ToolCall call = SysCall(work, false);
+    call.args = row.args;
+    call.env.push_back("PELMORAN_GUIDE_FROM_BIN=nowhere");
+    if (!row.leadsThere.empty()) call.env.push_back("PELMORAN_FAULT=" + row.leadsThere);
+    layOut();
+    ToolRun base;
+    const auto ops = TraceSys(call, work + ".trace", base);
+    const std::string what = std::string(row.op) + " fails: " + row.cost;
+    ASSERT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const auto& op) { return op.first == row.op; }))
+        << row.op << " is not reached";
+    const auto baseFiles = FilesIn(work);
+    layOut();
+    ToolCall failing = call;
+    std::erase_if(failing.env, [](const std::string& e) { return e.rfind("PELMORAN_FAULT=", 0) == 0; });
+    const std::string plan = std::string(row.op) + " * 1+ error";
+    ToolRun run = RunPlanned(failing, row.leadsThere.empty() ? plan : row.leadsThere + ";" + plan, what);
+    EXPECT_TRUE(FilesIn(work) == baseFiles) << what;
+    const std::string op = row.op;
+    if (op == "sys.getdents64") {
+      EXPECT_NE(base.console.find("out.txt"), std::string::npos) << base.console;
+      EXPECT_EQ(run.console.find("out.txt"), std::string::npos) << what << "\n" << run.console;
+    } else if (op == "sys.readlink" || op == "sys.realpath") {
+      EXPECT_NE(base.console.find(here), std::string::npos) << base.console;
+      EXPECT_NE(run.console.find(configured), std::string::npos) << what << "\n" << run.console;
+    } else {
+      EXPECT_EQ(run.console, base.console) << what;
+    }
+  }
+  RemoveDir(work);
+}
+
+// What a run asks of the system beside its files, each reached by the
+// sweeps, which fail them in turn: who runs it, the clock of the progress
+// dots, the umask that a new file's mode comes from, and the seed of the
+// names beside a target.
+TEST(FaultSweep, TheSweepsReachTheCallsOfNoFile) {
+  const std::string work = fs::path(PELMORAN_BINARY_DIR) / "sweep-work" / "no-file";
+  FreshDir(work);
+  Spit(work + "/S.TXT", Crlf({"OUT.TXT = %new%"}));
+  Spit(work + "/S.D", "OLD.TXT: S.TXT\n");
+  ToolCall call = SysCall(work, true);
+  call.args = {"--deps", "S.D", "S.TXT"};
+  ToolRun run;
+  const auto ops = TraceSys(call, work + ".trace", run);
+  for (const char* op : {"sys.geteuid", "sys.clock_gettime", "sys.umask", "sys.getpid", "sys.time"})
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const auto& traced) { return traced.first == op; }))
+        << op << " is not reached";
+  RemoveDir(work);
 }
 
 TEST(FaultSweep, EveryOperationFailsInTurn) {

@@ -32,17 +32,17 @@ export class LayoutError extends Error {
 }
 
 const encoder = new TextEncoder();
-const nameBytes = (name) => (typeof name === "string" ? encoder.encode(name) : name);
+const bytesOfName = (name) => (typeof name === "string" ? encoder.encode(name) : name);
 const slash = "/".charCodeAt(0);
 
 // The files, and before them every folder their names lead through that is
 // not among them. Each folder made here is marked made.
 function withFolders(files) {
   const key = (bytes) => bytes.join(",");
-  const given = new Set(files.filter((f) => f.folder).map((f) => key(nameBytes(f.name))));
+  const given = new Set(files.filter((f) => f.folder).map((f) => key(bytesOfName(f.name))));
   const folders = [];
   for (const file of files) {
-    const name = nameBytes(file.name);
+    const name = bytesOfName(file.name);
     for (let i = 1; i < name.length; ++i) {
       if (name[i] !== slash) continue;
       const folder = name.slice(0, i);
@@ -80,7 +80,7 @@ class Pelmoran {
     const laid = withFolders(files);
     const made = new Set(laid.filter((f) => f.made).map((f) => shownName(f.name)));
     for (const file of laid) {
-      const name = nameBytes(file.name);
+      const name = bytesOfName(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
       const room = x.pelmoran_room(name.length + bytes.length) >>> 0;
       if (room !== 0) {

@@ -5,8 +5,9 @@
 import { markdownExamples, textGuideExamples } from "./guide_examples.js";
 import { LinkError, kLargestFiles, kLongestAddress, kModes, makeLink, readLink } from "./link.js";
 import { loadWork, saveWork } from "./store.js";
+import { createEditor } from "./editor.js";
 import { pageTexts } from "./texts.js";
-import { edited, fileBytes, fromBytes, kCrLf, kLf, lineEndsOf, unheldPlaces, withLineEnd } from "./text.js";
+import { endsAfter, fileBytes, fromBytes, kCrLf, kLf, lineEndsOf, unheldPlaces, withLineEnd } from "./text.js";
 
 const $ = (id) => document.getElementById(id);
 const t = pageTexts(navigator.language);
@@ -28,12 +29,32 @@ const state = {
   changes: 0, // every change to the files, the mode or the names counts one
   undo: null, // the files an example or a link replaced
   ranOnce: false,
-  lineHeight: 20,
-  padTop: 0,
-  charWidth: 8,
 };
 
 const file = (name) => state.files.find((f) => f.name === name);
+
+// The text of the file in view; it tells the page of each change at once,
+// though the page takes a large file's text only a moment after the last key.
+// Its line ends follow each change, so that those of lines no change touched
+// stay as they were.
+const editor = createEditor({
+  area: $("area"),
+  sheet: $("sheet"),
+  box: $("text"),
+  onChange: (change) => {
+    const f = file(state.current);
+    const after = f ? endsAfter(state.ends, f.lineEnd, change) : { ends: null, removed: null };
+    state.ends = after.ends;
+    markStale();
+    syncSoon();
+    if (editor.lines !== state.lineCount) {
+      state.lineCount = editor.lines;
+      drawGutter();
+    }
+    return after.removed;
+  },
+  onView: () => drawGutter(),
+});
 
 // -- The worker ------------------------------------------------------------
 
@@ -158,20 +179,15 @@ function refreshLists() {
 
 function showCurrent() {
   const f = file(state.current);
-  $("text").value = f ? f.text : "";
+  editor.load(f ? f.text : "");
+  state.ends = f ? f.ends : null;
   $("text").disabled = !f;
   $("line-ends").disabled = !f;
   $("line-ends").value = f ? (f.ends === null ? f.lineEnd : "mixed") : kCrLf;
   state.textLength = f ? f.text.length : 0;
-  state.lineCount = f ? countLines(f.text) : 1;
+  state.lineCount = editor.lines;
   placeMarks();
   drawGutter();
-}
-
-function countLines(text) {
-  let n = 1;
-  for (let at = text.indexOf("\n"); at >= 0; at = text.indexOf("\n", at + 1)) ++n;
-  return n;
 }
 
 // Whether the outputs on screen tell of the files as they are.
@@ -211,12 +227,12 @@ function sync() {
   syncTimer = 0;
   const f = file(state.current);
   if (!f) return;
-  const text = $("text").value;
-  if (text === f.text) return;
-  const next = withUnheld(edited(f, text));
+  const text = editor.text();
+  if (text === f.text && state.ends === f.ends) return;
+  const next = withUnheld({ ...f, text, ends: state.ends });
   state.files[state.files.indexOf(f)] = next;
   state.textLength = text.length;
-  state.lineCount = countLines(text);
+  state.lineCount = editor.lines;
   $("line-ends").value = next.ends === null ? next.lineEnd : "mixed";
   changed();
   placeMarks();
@@ -328,14 +344,14 @@ function findingsByLine() {
 // Line numbers for the lines in view, and a mark on each that has findings:
 // its name and tooltip tell all of them.
 function drawGutter() {
-  const area = $("text");
-  const first = Math.max(1, Math.floor(area.scrollTop / state.lineHeight));
-  const last = Math.min(state.lineCount, first + Math.ceil(area.clientHeight / state.lineHeight) + 2);
+  const [first, last] = editor.view();
+  const { line, top } = editor.size;
+  const scrolled = $("area").scrollTop;
   const marked = findingsByLine();
   const rows = [];
-  for (let n = first; n <= last; ++n) {
+  for (let n = first + 1; n <= Math.min(last + 1, state.lineCount); ++n) {
     const row = document.createElement("div");
-    row.style.top = `${state.padTop + (n - 1) * state.lineHeight - area.scrollTop}px`;
+    row.style.top = `${top + (n - 1) * line - scrolled}px`;
     row.textContent = String(n);
     const found = marked.get(n);
     if (found) {
@@ -352,10 +368,12 @@ function drawGutter() {
   $("gutter").replaceChildren(...rows);
 }
 
-// A mark under the column of each finding of the file in view.
+// A mark under the column of each finding of the file in view, on the sheet
+// that scrolls with the text.
 function placeMarks() {
   const f = file(state.current);
   const marks = [];
+  const { line: height, char: width, top, left } = editor.size;
   if (f) {
     const wanted = [...findingsByLine().entries()].sort((a, b) => a[0] - b[0]);
     let line = 1;
@@ -378,57 +396,33 @@ function placeMarks() {
         mark.className = finding.note ? "noted" : "found";
         mark.dataset.line = String(n);
         mark.dataset.column = String(column);
+        mark.style.left = `${left + column * width}px`;
+        mark.style.top = `${top + (n - 1) * height}px`;
+        mark.style.width = `${width}px`;
+        mark.style.height = `${height}px`;
         marks.push(mark);
       }
     }
   }
   $("marks").replaceChildren(...marks);
-  moveMarks();
-}
-
-function moveMarks() {
-  const area = $("text");
-  const style = getComputedStyle(area);
-  const left = parseFloat(style.paddingLeft);
-  const top = parseFloat(style.paddingTop);
-  for (const mark of $("marks").children) {
-    mark.style.left = `${left + Number(mark.dataset.column) * state.charWidth - area.scrollLeft}px`;
-    mark.style.top = `${top + (Number(mark.dataset.line) - 1) * state.lineHeight - area.scrollTop}px`;
-    mark.style.width = `${state.charWidth}px`;
-    mark.style.height = `${state.lineHeight}px`;
-  }
-}
-
-function measure() {
-  const area = $("text");
-  const style = getComputedStyle(area);
-  const probe = document.createElement("span");
-  probe.textContent = "0".repeat(100);
-  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:${style.font}`;
-  document.body.append(probe);
-  state.charWidth = probe.getBoundingClientRect().width / 100 || 8;
-  probe.remove();
-  state.lineHeight = parseFloat(style.lineHeight) || 20;
-  state.padTop = parseFloat(style.paddingTop) || 0;
 }
 
 // Puts the cursor where a finding points.
 function goTo(finding) {
   if (!file(finding.file)) return;
   if (syncTimer) sync();
-  state.current = finding.file;
-  $("file").value = finding.file;
-  showCurrent();
-  const text = $("text").value;
+  if (finding.file !== state.current) {
+    state.current = finding.file;
+    $("file").value = finding.file;
+    showCurrent();
+  }
   let at = 0;
   for (let i = 1; i < finding.line; ++i) {
-    const next = text.indexOf("\n", at);
+    const next = file(finding.file).text.indexOf("\n", at);
     if (next < 0) break;
     at = next + 1;
   }
-  at += Math.max(0, finding.column - 1);
-  $("text").focus();
-  $("text").setSelectionRange(at, at);
+  editor.caretAt(at + Math.max(0, finding.column - 1));
 }
 
 // -- Runs ------------------------------------------------------------------
@@ -629,7 +623,7 @@ function usable(work) {
   const file = (f) =>
     f !== null && typeof f === "object" && typeof f.name === "string" && f.name !== "" && typeof f.text === "string" &&
     [kCrLf, kLf].includes(f.lineEnd) &&
-    (f.ends === null || (typeof f.ends === "string" && /^[rnc]*$/.test(f.ends) && f.ends.length === countLines(f.text) - 1));
+    (f.ends === null || (typeof f.ends === "string" && /^[rnc]*$/.test(f.ends) && f.ends.length === f.text.split("\n").length - 1));
   return work !== null && typeof work === "object" && Array.isArray(work.files) && work.files.length > 0 &&
     work.files.every(file) && new Set(work.files.map((f) => f.name)).size === work.files.length &&
     typeof work.script === "string" && (work.mode === undefined || kModes.includes(work.mode));
@@ -742,7 +736,7 @@ function openShared(shared, shown) {
 
 async function start() {
   translate();
-  measure();
+  editor.measure();
   tool.start();
   const link = await linkFiles();
   const shared = typeof link === "string" ? null : link;
@@ -860,15 +854,8 @@ $("line-ends").addEventListener("change", () => {
   const f = file(state.current);
   if (!f) return;
   state.files[state.files.indexOf(f)] = withLineEnd(f, $("line-ends").value);
+  state.ends = null;
   changed();
-});
-$("text").addEventListener("input", () => {
-  markStale();
-  syncSoon();
-});
-$("text").addEventListener("scroll", () => {
-  drawGutter();
-  moveMarks();
 });
 $("mode").addEventListener("change", changed);
 $("long-names").addEventListener("change", changed);
@@ -922,9 +909,9 @@ window.addEventListener("hashchange", async () => {
   runScript();
 });
 window.addEventListener("resize", () => {
-  measure();
+  editor.measure();
+  placeMarks();
   drawGutter();
-  moveMarks();
 });
 
 start().catch((error) => {

@@ -61,42 +61,17 @@ export function fileBytes(file) {
   return bytes;
 }
 
-function commonPrefix(a, b) {
-  const n = Math.min(a.length, b.length);
-  let i = 0;
-  while (i + 4096 <= n && a.slice(i, i + 4096) === b.slice(i, i + 4096)) i += 4096;
-  while (i < n && a.charCodeAt(i) === b.charCodeAt(i)) ++i;
-  return i;
-}
-
-function commonSuffix(a, b, limit) {
-  const n = Math.min(a.length, b.length) - limit;
-  let i = 0;
-  while (i + 4096 <= n && a.slice(a.length - i - 4096, a.length - i) === b.slice(b.length - i - 4096, b.length - i))
-    i += 4096;
-  while (i < n && a.charCodeAt(a.length - 1 - i) === b.charCodeAt(b.length - 1 - i)) ++i;
-  return i;
-}
-
-function breaksIn(text, from, to) {
-  let n = 0;
-  for (let at = text.indexOf("\n", from); at >= 0 && at < to; at = text.indexOf("\n", at + 1)) ++n;
-  return n;
-}
-
-// The file with the editor's new text. Only the part that changed takes the
-// file's own line end; the line ends before and after it stay as they were.
-export function edited(file, text) {
-  if (file.ends === null) return { ...file, text };
-  const old = file.text;
-  const start = commonPrefix(old, text);
-  const tail = commonSuffix(old, text, start);
-  const before = breaksIn(old, 0, start);
-  const removed = breaksIn(old, start, old.length - tail);
-  const added = breaksIn(text, start, text.length - tail);
-  const own = kEndLetter[file.lineEnd];
-  const ends = file.ends.slice(0, before) + own.repeat(added) + file.ends.slice(before + removed);
-  return { ...file, text, ends: ends.split(own).join("") === "" ? null : ends };
+// A change of the text at the line break numbered line (from 0), of a text
+// that had breaks line breaks: it removed some breaks and added others. The
+// breaks added take the file's own line end, or, for an undo, the ends given
+// back; those before and after stay as they were. Gives the line ends after
+// it (null when every one is the file's own) and the ends it removed.
+export function endsAfter(ends, lineEnd, { line, breaks, removed, added, restored = null }) {
+  const own = kEndLetter[lineEnd];
+  if (ends === null && (restored === null || restored.split(own).join("") === "")) return { ends, removed: null };
+  const all = ends ?? own.repeat(breaks);
+  const next = all.slice(0, line) + (restored ?? own.repeat(added)) + all.slice(line + removed);
+  return { ends: next.split(own).join("") === "" ? null : next, removed: all.slice(line, line + removed) };
 }
 
 // The file with every line end its choice.

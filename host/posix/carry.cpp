@@ -1,14 +1,13 @@
-// What a file that takes another's place carries over from it: its
-// attributes, mode and owner, or, where there was none, what a file made
-// anew in that folder gets.
+#include "host/posix/carry.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "host/posix/host.h"
+#include "host/posix/new_file.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
+#include "host/posix/walk.h"
 
 namespace {
 
@@ -31,21 +30,17 @@ void CarryModeAndOwner(int fd, const struct stat& from, const struct stat& old, 
 // they can be read and set; the mode carried over after them agrees with the
 // ACL. File capabilities are not carried: a write to a file drops them, as
 // it drops the set-ID bits, and the output is new content.
-constexpr size_t kAttributeNames = 65536;  // the longest list of names the kernel gives
-constexpr size_t kAttributeValue = 65536;  // the largest value the kernel keeps
 constexpr char kCapabilities[] = "security.capability";
-char AttributeNames[kAttributeNames];
-char AttributeValue[kAttributeValue];
-
-bool ListedByName = true;  // until the kernel turns out to have no listxattrat
 
 void CarryAttributes(int old, int to) {
   if (old < 0) return;
-  const ssize_t n = Sys.flistxattr(old, AttributeNames, sizeof AttributeNames);
-  for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(AttributeNames + i)) + 1) {
-    if (strcmp(AttributeNames + i, kCapabilities) == 0) continue;
-    const ssize_t size = Sys.fgetxattr(old, AttributeNames + i, AttributeValue, sizeof AttributeValue);
-    if (size >= 0) Sys.fsetxattr(to, AttributeNames + i, AttributeValue, static_cast<size_t>(size), 0);
+  char (&names)[kPosixAttributeNames] = PosixState.attributeNames;
+  char (&value)[kPosixAttributeValue] = PosixState.attributeValue;
+  const ssize_t n = Sys.flistxattr(old, names, sizeof names);
+  for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(strlen(names + i)) + 1) {
+    if (strcmp(names + i, kCapabilities) == 0) continue;
+    const ssize_t size = Sys.fgetxattr(old, names + i, value, sizeof value);
+    if (size >= 0) Sys.fsetxattr(to, names + i, value, static_cast<size_t>(size), 0);
   }
 }
 
@@ -57,7 +52,6 @@ constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr char kDefaultAcl[] = "system.posix_acl_default";
 constexpr uint16_t kAclUserObj = 0x01, kAclGroupObj = 0x04, kAclMask = 0x10, kAclOther = 0x20;
 constexpr size_t kAclHeader = 4, kAclEntry = 8;
-constexpr mode_t kNewFileMode = 0666;  // a default ACL takes the umask's place
 
 uint16_t Little16(const char* at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
@@ -77,21 +71,18 @@ void MaskAcl(char* acl, size_t n, mode_t mode) {
   }
 }
 
-// The default ACL of the folder, into AttributeValue; its size, or 0.
+// The default ACL of the folder, into the state's attribute value; its size, or 0.
 size_t DefaultAcl(int at) {
   const int folder = Sys.openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folder < 0) return 0;
-  const ssize_t n = Sys.fgetxattr(folder, kDefaultAcl, AttributeValue, sizeof AttributeValue);
+  const ssize_t n = Sys.fgetxattr(folder, kDefaultAcl, PosixState.attributeValue, sizeof PosixState.attributeValue);
   Sys.close(folder);
   return n > static_cast<ssize_t>(kAclHeader) ? static_cast<size_t>(n) : 0;
 }
 
 // Whether the output brought an ACL from the run's folder: asked once a run.
-int RunFolderAcl = -1;
-
 bool RunFolderHasAcl() {
-  if (RunFolderAcl < 0) RunFolderAcl = DefaultAcl(AT_FDCWD) != 0;
-  return RunFolderAcl == 1;
+  return PosixKnown(PosixState.runFolderAcl, [] { return DefaultAcl(AT_FDCWD) != 0; });
 }
 
 // Before the new mode: the ACL the output brought goes.
@@ -104,8 +95,8 @@ void FolderAcl(int fd, const PosixPlace& place) {
   if (place.exists || (place.folder == AT_FDCWD && !RunFolderHasAcl())) return;
   const size_t n = DefaultAcl(place.folder);
   if (n == 0) return;
-  MaskAcl(AttributeValue, n, kNewFileMode);
-  Sys.fsetxattr(fd, kAccessAcl, AttributeValue, n, 0);
+  MaskAcl(PosixState.attributeValue, n, kPosixNewFileBits);
+  Sys.fsetxattr(fd, kAccessAcl, PosixState.attributeValue, n, 0);
 }
 
 // A new target in a folder with the set-group-ID bit gets the folder's group,
@@ -119,13 +110,15 @@ void FolderGroup(int fd, const struct stat& st, PosixPlace* place) {
 
 }  // namespace
 
-// Most files have no attributes, which a question by name tells in one call.
+// Most files have no attributes, which a question by name tells in one
+// call: the size of their list alone, which the kernel tells without
+// copying the list out.
 int PosixHoldOldTarget(const PosixPlace& place) {
   if (!place.exists) return -1;
-  if (ListedByName) {
-    const ssize_t n = Sys.listxattrat(place.folder, place.last, AttributeNames, sizeof AttributeNames);
+  if (!PosixState.noListxattrAt) {
+    const ssize_t n = Sys.listxattrat(place.folder, place.last, nullptr, 0);
     if (n == 0 || (n < 0 && errno == ENOTSUP)) return -1;
-    if (n < 0 && errno == ENOSYS) ListedByName = false;
+    if (n < 0 && errno == ENOSYS) PosixState.noListxattrAt = true;
   }
   return Sys.openat(place.folder, place.last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
 }

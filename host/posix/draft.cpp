@@ -4,27 +4,22 @@
 // still holds what the walk found there. Where the file system allows it the
 // draft has no name until then, so that a run killed while it writes leaves
 // nothing behind; elsewhere it is written under a name of its own.
+#include "host/posix/draft.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/beside.h"
+#include "host/posix/carry.h"
+#include "host/posix/error_code.h"
+#include "host/posix/new_file.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
+#include "host/posix/walk.h"
 
 namespace {
-
-struct Draft {
-  bool open = false;
-  bool named = false;  // the draft stands under name in the place's folder
-  int fd = -1;
-  int old = -1;  // the old file, held for its attributes
-  PosixPlace place;
-  char name[kPosixBesideName];
-};
-Draft Current;
 
 // The link in /proc through which the kernel gives an open file a name.
 constexpr size_t kSelfLink = sizeof "/proc/self/fd/-2147483648";
@@ -38,7 +33,7 @@ bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EINVAL |
 // An unnamed file in the folder, or -1 with errno: EOPNOTSUPP too where one
 // could not be linked in for want of /proc.
 int CreateUnnamed(int folder) {
-  const int fd = Sys.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  const int fd = Sys.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kPosixPrivateBits);
   if (fd < 0) return -1;
   char link[kSelfLink];
   SelfLink(fd, link);
@@ -51,25 +46,27 @@ int CreateUnnamed(int folder) {
   return fd;
 }
 
-// The unnamed draft, through a descriptor of it, under the name: a link made
-// in one step, which fails with EEXIST when anything stands there.
-int LinkUnnamed(int fd, const char* name) {
+// The unnamed draft, through a descriptor of it, under the name in the
+// folder: a link made in one step, which fails with EEXIST when anything
+// stands there.
+int LinkUnnamed(int fd, int folder, const char* name) {
   char link[kSelfLink];
   SelfLink(fd, link);
-  return Sys.linkat(AT_FDCWD, link, Current.place.folder, name, AT_SYMLINK_FOLLOW);
+  return Sys.linkat(AT_FDCWD, link, folder, name, AT_SYMLINK_FOLLOW);
 }
 
 // The named draft goes to a name that held nothing at the walk only while it
 // holds nothing still: a rename that refuses to replace, or, on a file
 // system without one, a link, which refuses as well, after which the draft's
 // own name goes.
-int MoveToFreeName(int folder, const char* to) {
-  if (Sys.renameat2(folder, Current.name, folder, to, RENAME_NOREPLACE) == 0) {
-    Current.named = false;
+int MoveToFreeName(PosixDraft& draft, const char* to) {
+  const int folder = draft.place.folder;
+  if (Sys.renameat2(folder, draft.name, folder, to, RENAME_NOREPLACE) == 0) {
+    draft.named = false;
     return 0;
   }
   if (errno != EINVAL && errno != ENOSYS) return -1;
-  return Sys.linkat(folder, Current.name, folder, to, 0);
+  return Sys.linkat(folder, draft.name, folder, to, 0);
 }
 
 // The file the walk found is replaced only while the name still holds it:
@@ -94,49 +91,55 @@ bool StillTheFound(int folder, const char* name, const struct stat& found) {
 // the unnamed one. An unnamed draft that is to replace a file first gets a
 // name beside it (the kernel links no file over another): a run killed in
 // the next two steps leaves it under that name.
-uint16_t PutInPlace(int linked) {
-  PosixPlace& place = Current.place;
+uint16_t PutInPlace(PosixDraft& draft, int linked) {
+  PosixPlace& place = draft.place;
   const int folder = place.folder;
   if (!place.exists) {
-    const int done = Current.named ? MoveToFreeName(folder, place.last) : LinkUnnamed(linked, place.last);
+    const int done = draft.named ? MoveToFreeName(draft, place.last) : LinkUnnamed(linked, folder, place.last);
     return done == 0 ? 0 : PosixCode(errno);
   }
-  if (!Current.named) {
-    if (PosixMakeBeside(
-            Current.name, [](void* fd, const char* name) { return LinkUnnamed(*static_cast<int*>(fd), name); },
-            &linked) != 0)
-      return PosixCode(errno);
-    Current.named = true;
+  if (!draft.named) {
+    struct Link {
+      int fd;
+      int folder;
+    } link = {linked, folder};
+    auto make = [](void* context, const char* name) {
+      const Link& l = *static_cast<Link*>(context);
+      return LinkUnnamed(l.fd, l.folder, name);
+    };
+    if (PosixMakeBeside(draft.name, make, &link) != 0) return PosixCode(errno);
+    draft.named = true;
   }
   if (!StillTheFound(folder, place.last, place.st)) return kHostAccessDenied;
-  if (Sys.renameat(folder, Current.name, folder, place.last) != 0) return PosixCode(errno);
-  Current.named = false;
+  if (Sys.renameat(folder, draft.name, folder, place.last) != 0) return PosixCode(errno);
+  draft.named = false;
   return 0;
 }
 
 }  // namespace
 
 uint16_t PosixCreateDraft(const char* name, HostHandle* handle) {
-  if (Current.open) return kHostTooManyFiles;
-  if (uint16_t code = PosixWalk(name, &Current.place)) return code;
-  if (PosixUntouchable(&Current.place)) {
-    PosixLeave(&Current.place);
+  PosixDraft& draft = PosixState.draft;
+  if (draft.open) return kHostTooManyFiles;
+  if (uint16_t code = PosixWalk(name, &draft.place)) return code;
+  if (PosixUntouchable(&draft.place)) {
+    PosixLeave(&draft.place);
     return kHostAccessDenied;
   }
-  Current.fd = CreateUnnamed(Current.place.folder);
-  Current.named = false;
-  if (Current.fd < 0 && NoUnnamedFiles(errno)) {
-    Current.fd = PosixCreateBeside(Current.place.folder, Current.name);
-    Current.named = true;
+  draft.fd = CreateUnnamed(draft.place.folder);
+  draft.named = false;
+  if (draft.fd < 0 && NoUnnamedFiles(errno)) {
+    draft.fd = PosixCreateBeside(draft.place.folder, draft.name);
+    draft.named = true;
   }
-  if (Current.fd < 0) {
+  if (draft.fd < 0) {
     const uint16_t code = PosixCode(errno);
-    PosixLeave(&Current.place);
+    PosixLeave(&draft.place);
     return code;
   }
-  Current.old = PosixHoldOldTarget(Current.place);
-  Current.open = true;
-  *handle = Current.fd;
+  draft.old = PosixHoldOldTarget(draft.place);
+  draft.open = true;
+  *handle = draft.fd;
   return 0;
 }
 
@@ -145,20 +148,21 @@ uint16_t PosixCreateDraft(const char* name, HostHandle* handle) {
 // before that, as it tells what a delayed write met; an unnamed draft keeps
 // a second descriptor to be linked through.
 uint16_t PosixFinishDraft(HostHandle handle, const char*, bool keep) {
-  if (!Current.open || handle != Current.fd) return kHostBadHandle;
-  Current.open = false;
+  PosixDraft& draft = PosixState.draft;
+  if (!draft.open || handle != draft.fd) return kHostBadHandle;
+  draft.open = false;
   uint16_t code = 0;
   struct stat own;
-  if (keep && Sys.fstat(Current.fd, &own) != 0) code = PosixCode(errno);
-  if (keep && code == 0) PosixCarryOldTarget(Current.fd, own, &Current.place, Current.old);
+  if (keep && Sys.fstat(draft.fd, &own) != 0) code = PosixCode(errno);
+  if (keep && code == 0) PosixCarryOldTarget(draft.fd, own, &draft.place, draft.old);
   int linked = -1;
-  if (keep && code == 0 && !Current.named && (linked = Sys.dup(Current.fd)) < 0) code = PosixCode(errno);
-  if (Sys.close(Current.fd) != 0 && code == 0) code = PosixCode(errno);
-  if (keep && code == 0) code = PutInPlace(linked);
+  if (keep && code == 0 && !draft.named && (linked = Sys.dup(draft.fd)) < 0) code = PosixCode(errno);
+  if (Sys.close(draft.fd) != 0 && code == 0) code = PosixCode(errno);
+  if (keep && code == 0) code = PutInPlace(draft, linked);
   if (linked >= 0) Sys.close(linked);
-  if (Current.named) Sys.unlinkat(Current.place.folder, Current.name, 0);
-  Current.named = false;
-  PosixLetGoOfOldTarget(&Current.old);
-  PosixLeave(&Current.place);
+  if (draft.named) Sys.unlinkat(draft.place.folder, draft.name, 0);
+  draft.named = false;
+  PosixLetGoOfOldTarget(&draft.old);
+  PosixLeave(&draft.place);
   return code;
 }

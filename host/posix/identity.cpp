@@ -2,14 +2,14 @@
 // file, or the folder and last part where it found none. The run's guard
 // compares these, so that no spelling (a link, "./", a path from the root,
 // a second hard link) lets a run write over a file it did not mean.
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
-#include <sys/stat.h>
+#include "host/posix/identity.h"
 
-#include "host/host.h"
-#include "host/posix/host.h"
-#include "host/posix/syscalls.h"
+#include <errno.h>
+#include <string.h>
+
+#include "host/posix/error_code.h"
+#include "host/posix/file_kind.h"
+#include "host/posix/walk.h"
 
 uint16_t PosixIdentify(const char* name, HostIdentity* identity) {
   *identity = HostIdentity{};

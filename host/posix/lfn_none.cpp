@@ -1,7 +1,6 @@
 // The long-file-name services of a system that has none: every one of them
 // answers that it is missing.
-#include "host/host.h"
-#include "host/posix/host.h"
+#include "host/posix/lfn.h"
 
 uint16_t PosixLfnVolumeInfo(const char*, char*, uint16_t, uint16_t*, uint16_t*, uint16_t*) { return kLfnMissing; }
 
@@ -12,7 +11,4 @@ uint16_t PosixLfnDelete(const char*) { return kLfnMissing; }
 uint16_t PosixLfnRename(const char*, const char*) { return kLfnMissing; }
 uint16_t PosixLfnPrepareMove(HostHandle, const char*) { return kLfnMissing; }
 
-uint16_t PosixSameBytes(HostHandle, const char*, bool* same) {
-  *same = false;
-  return kLfnMissing;
-}
+uint16_t PosixLfnOpenCompared(HostHandle, const char*, HostHandle*) { return kHostFileNotFound; }

@@ -3,6 +3,8 @@
 // a shared folder, and the names of a directory that differ from a name in
 // letter case alone. The script checker asks them before a run.
 
+#include "host/posix/look_up.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -14,9 +16,14 @@
 #include <unistd.h>
 
 #include "host/fnv.h"
-#include "host/host.h"
-#include "host/posix/host.h"
+#include "host/letter_case.h"
+#include "host/posix/error_code.h"
+#include "host/posix/file_kind.h"
+#include "host/posix/own_files.h"
+#include "host/posix/retry.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
+#include "host/posix/walk.h"
 
 namespace {
 
@@ -32,8 +39,6 @@ bool DirectoryPart(const char* name, char (&dir)[PATH_MAX], size_t* n) {
   return true;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 uint64_t Mix(uint64_t h) {
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
@@ -42,57 +47,31 @@ uint64_t Mix(uint64_t h) {
   return h ^ (h >> 33);
 }
 
-// What the checker learns of a folder the first time it asks about a name
-// in it, kept for the rest of the process: a check is one look at the tree,
-// and no run of the tool makes or removes a folder. Each folder is known by
-// its name as the script gives it; its slot's number keys its names in the
-// set of names below.
-struct Folder {
-  uint64_t path = 0;      // the hash of its name; 0 for a free slot
-  bool present = false;   // a directory stands under the name
-  bool clean = false;     // the walk to it met nothing it refuses, and it is no shared folder
-  bool read = false;      // its entries' names are in the set of names
-  bool unlisted = false;  // the set was too full for them, or the folder could not be read
-  bool volumeKnown = false;  // its file system was asked whether it takes writes
-  bool readOnlyVolume = false;
-};
-constexpr uint32_t kFolderSlots = 4096;
-constexpr uint32_t kFolderLimit = kFolderSlots / 4 * 3;
-Folder Folders[kFolderSlots];
-uint32_t FolderCount = 0;
-Folder NoFolder;  // stands for every folder once the table is full: nothing is known of them
+constexpr uint32_t kFolderLimit = kPosixFolderSlots / 4 * 3;
 
-Folder& FolderOf(const char* dir, uint32_t* id) {
+PosixFolderFacts& FolderOf(PosixLookUps& known, const char* dir, uint32_t* id) {
   const uint64_t h = Mix(FnvHash(reinterpret_cast<const uint8_t*>(dir), static_cast<int>(strlen(dir)))) | 1;
-  uint32_t i = static_cast<uint32_t>(h) & (kFolderSlots - 1);
-  while (Folders[i].path != 0 && Folders[i].path != h) i = (i + 1) & (kFolderSlots - 1);
+  uint32_t i = static_cast<uint32_t>(h) & (kPosixFolderSlots - 1);
+  while (known.folders[i].path != 0 && known.folders[i].path != h) i = (i + 1) & (kPosixFolderSlots - 1);
   *id = i + 1;
-  if (Folders[i].path == h) return Folders[i];
-  if (FolderCount == kFolderLimit) {
-    NoFolder = Folder{};
+  if (known.folders[i].path == h) return known.folders[i];
+  if (known.folderCount == kFolderLimit) {
+    known.noFolder = PosixFolderFacts{};
     *id = 0;
-    return NoFolder;
+    return known.noFolder;
   }
-  ++FolderCount;
-  Folders[i].path = h;
-  return Folders[i];
+  ++known.folderCount;
+  known.folders[i].path = h;
+  return known.folders[i];
 }
 
 bool SameIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)
-    if (Upper(*a) != Upper(*b)) return false;
+    if (!SameFolded(*a, *b)) return false;
   return *a == *b;
 }
 
 }  // namespace
-
-HostEntry PosixEntryOf(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return HostEntry::kDirectory;
-  if (S_ISCHR(st.st_mode)) return HostEntry::kDevice;
-  if (S_ISBLK(st.st_mode)) return HostEntry::kBlockDevice;
-  if (!S_ISREG(st.st_mode)) return HostEntry::kPipe;
-  return PosixReadOnly(st) ? HostEntry::kReadOnlyFile : HostEntry::kFile;
-}
 
 // A symbolic link is what it leads to, as every open of the host takes it.
 uint16_t PosixLookUp(const char* name, HostEntry* entry) {
@@ -110,7 +89,7 @@ uint16_t PosixLookUp(const char* name, HostEntry* entry) {
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   if (n == 0) return kHostFileNotFound;
   uint32_t id = 0;
-  Folder& folder = FolderOf(dir, &id);
+  PosixFolderFacts& folder = FolderOf(PosixState.lookUps, dir, &id);
   if (!folder.present) folder.present = Sys.stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
   return folder.present ? kHostFileNotFound : kHostPathNotFound;
 }
@@ -128,7 +107,7 @@ uint16_t WritableVolume(const char* name) {
   size_t n = 0;
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   uint32_t id = 0;
-  Folder& folder = FolderOf(n == 0 ? "." : dir, &id);
+  PosixFolderFacts& folder = FolderOf(PosixState.lookUps, n == 0 ? "." : dir, &id);
   if (!folder.volumeKnown) {
     if (Sys.statfs(n == 0 ? "." : dir, &fs) != 0) return PosixCode(errno);
     folder.volumeKnown = true;
@@ -156,7 +135,7 @@ uint16_t PosixMayAccess(const char* name, HostRight right) {
   if (right == HostRight::kReplace) return ReplaceableFile(name);
   const int mode = right == HostRight::kRead ? R_OK : W_OK | X_OK;
   if (Sys.faccessat(AT_FDCWD, name, mode, AT_EACCESS) == 0) return 0;
-  return errno == EROFS ? kHostAccessDenied : PosixCode(errno);
+  return PosixCode(errno);
 }
 
 // Asked by the walk a run takes to a target, so that the checker tells what
@@ -167,10 +146,10 @@ uint16_t PosixOthersTarget(const char* name, bool* others) {
   char dir[PATH_MAX];
   size_t n = 0;
   struct stat st;
-  Folder* folder = nullptr;
+  PosixFolderFacts* folder = nullptr;
   uint32_t id = 0;
   if (DirectoryPart(name, dir, &n) && (Sys.lstat(name, &st) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT))
-    folder = &FolderOf(n == 0 ? "." : dir, &id);
+    folder = &FolderOf(PosixState.lookUps, n == 0 ? "." : dir, &id);
   if (folder != nullptr && folder->clean) {
     *others = false;
     return 0;
@@ -216,10 +195,8 @@ namespace {
 // million meets another's print, and the folder's second reading tells); it
 // holds up to 114,688 names, and a folder whose names no longer fit is read
 // again for each name asked about.
-constexpr uint32_t kNameSlots = uint32_t{1} << 17;  // 512 KiB
+constexpr uint32_t kNameSlots = kPosixNameSlots;
 constexpr uint32_t kNameLimit = kNameSlots / 8 * 7;
-uint32_t Names[kNameSlots];  // 0 marks a free slot
-uint32_t NameCount = 0;
 
 uint64_t NameHash(uint32_t folder, const char* name) {
   return Mix(folder * 0x9E3779B97F4A7C15ull ^
@@ -230,39 +207,38 @@ uint32_t Print(uint64_t h) { return static_cast<uint32_t>(h) | 1; }
 uint32_t Home(uint64_t h) { return static_cast<uint32_t>(h >> 47); }
 
 // False when the set is full.
-bool AddName(uint64_t h) {
+bool AddName(PosixLookUps& known, uint64_t h) {
   uint32_t i = Home(h);
-  while (Names[i] != 0 && Names[i] != Print(h)) i = (i + 1) & (kNameSlots - 1);
-  if (Names[i] != 0) return true;
-  if (NameCount == kNameLimit) return false;
-  Names[i] = Print(h);
-  ++NameCount;
+  while (known.names[i] != 0 && known.names[i] != Print(h)) i = (i + 1) & (kNameSlots - 1);
+  if (known.names[i] != 0) return true;
+  if (known.nameCount == kNameLimit) return false;
+  known.names[i] = Print(h);
+  ++known.nameCount;
   return true;
 }
 
-bool HasName(uint64_t h) {
-  for (uint32_t i = Home(h); Names[i] != 0; i = (i + 1) & (kNameSlots - 1))
-    if (Names[i] == Print(h)) return true;
+bool HasName(const PosixLookUps& known, uint64_t h) {
+  for (uint32_t i = Home(h); known.names[i] != 0; i = (i + 1) & (kNameSlots - 1))
+    if (known.names[i] == Print(h)) return true;
   return false;
 }
 
 // Hands every entry's name of the folder to visit, reading it in blocks
-// through one static buffer; false, with errno, when it cannot be read.
-alignas(8) char Entries[32 * 1024];
-
+// through one buffer; false, with errno, when it cannot be read.
 template <typename Visit>
-bool ForEachEntry(const char* folder, Visit visit) {
+bool ForEachEntry(PosixLookUps& known, const char* folder, Visit visit) {
   const int fd = PosixOpen(folder, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return false;
   int error = 0;
+  char (&entries)[sizeof known.entries] = known.entries;
   for (;;) {
-    const ssize_t n = getdents64(fd, Entries, sizeof Entries);
+    const ssize_t n = Sys.getdents64(fd, entries, sizeof entries);
     if (n <= 0) {
       if (n < 0) error = errno;
       break;
     }
     for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const struct dirent64*>(Entries + at);
+      const auto* e = reinterpret_cast<const struct dirent64*>(entries + at);
       visit(e->d_name);
       at += e->d_reclen;
     }
@@ -274,19 +250,20 @@ bool ForEachEntry(const char* folder, Visit visit) {
 
 // True unless the set tells for sure that no entry has the name's
 // upper-case form.
-bool MayHaveTwin(const char* folder, const char* last) {
+bool MayHaveTwin(PosixLookUps& known, const char* folder, const char* last) {
   uint32_t id = 0;
-  Folder& f = FolderOf(folder, &id);
+  PosixFolderFacts& f = FolderOf(known, folder, &id);
   if (id == 0 || f.unlisted) return true;
   if (!f.read) {
     bool fits = true;
-    if (!ForEachEntry(folder, [id, &fits](const char* name) { fits = AddName(NameHash(id, name)) && fits; }) || !fits) {
+    auto add = [&known, id, &fits](const char* name) { fits = AddName(known, NameHash(id, name)) && fits; };
+    if (!ForEachEntry(known, folder, add) || !fits) {
       f.unlisted = true;
       return true;
     }
     f.read = true;
   }
-  return HasName(NameHash(id, last));
+  return HasName(known, NameHash(id, last));
 }
 
 }  // namespace
@@ -299,9 +276,10 @@ uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
   if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
   const char* folder = n == 0 ? "." : dir;
   const char* last = name + n;
-  if (!MayHaveTwin(folder, last)) return kHostFileNotFound;
+  PosixLookUps& known = PosixState.lookUps;
+  if (!MayHaveTwin(known, folder, last)) return kHostFileNotFound;
   char best[NAME_MAX + 1] = {};
-  const bool read = ForEachEntry(folder, [&best, last](const char* entry) {
+  const bool read = ForEachEntry(known, folder, [&best, last](const char* entry) {
     if (strcmp(entry, last) == 0 || !SameIgnoringCase(entry, last)) return;
     if (best[0] == 0 || strcmp(entry, best) < 0) memcpy(best, entry, strlen(entry) + 1);
   });

@@ -1,11 +1,13 @@
 #include "host/posix/syscalls.h"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +34,7 @@ PosixSyscalls Sys = {
     .renameat2 = ::renameat2,
     .unlinkat = ::unlinkat,
     .read = ::read,
-    .pread = ::pread,
+    .lseek = ::lseek,
     .write = ::write,
     .close = ::close,
     .stat = ::stat,
@@ -56,4 +58,14 @@ PosixSyscalls Sys = {
     .fstatfs = ::fstatfs,
     .getcwd = ::getcwd,
     .copy_file_range = ::copy_file_range,
+    .getdents64 = ::getdents64,
+    .readlink = ::readlink,
+    .realpath = ::realpath,
+    .nanosleep = ::nanosleep,
+    .clock_gettime = ::clock_gettime,
+    .execv = ::execv,
+    .umask = ::umask,
+    .getpid = ::getpid,
+    .geteuid = ::geteuid,
+    .time = ::time,
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/vfs.h>
+#include <time.h>
 
 #include <cstddef>
 
@@ -18,7 +19,7 @@ struct PosixSyscalls {
   int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
   int (*unlinkat)(int folder, const char* name, int flags);
   ssize_t (*read)(int fd, void* buffer, size_t n);
-  ssize_t (*pread)(int fd, void* buffer, size_t n, off_t offset);
+  off_t (*lseek)(int fd, off_t offset, int whence);
   ssize_t (*write)(int fd, const void* buffer, size_t n);
   int (*close)(int fd);
   int (*stat)(const char* name, struct stat* st);
@@ -46,6 +47,18 @@ struct PosixSyscalls {
   int (*fstatfs)(int fd, struct statfs* fs);
   char* (*getcwd)(char* buffer, size_t n);
   ssize_t (*copy_file_range)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t n, unsigned flags);
+  // A folder's entries, as many as fit, in the kernel's own records.
+  ssize_t (*getdents64)(int fd, void* entries, size_t n);
+  ssize_t (*readlink)(const char* name, char* buffer, size_t n);
+  char* (*realpath)(const char* name, char* resolved);
+  int (*nanosleep)(const struct timespec* pause, struct timespec* left);
+  int (*clock_gettime)(clockid_t clock, struct timespec* now);
+  int (*execv)(const char* path, char* const* args);
+  // These three cannot fail.
+  mode_t (*umask)(mode_t mask);
+  pid_t (*getpid)();
+  uid_t (*geteuid)();
+  time_t (*time)(time_t* now);
 };
 
 extern PosixSyscalls Sys;

@@ -1,19 +1,21 @@
-// The walk to a target through the kernel: one part of the name at a time,
-// each folder held open, every symbolic link on the way followed as an open
-// would follow it, so that what is written or replaced is the file the walk
-// found and no link swapped in later. In a shared folder (sticky and writable
-// by others, like /tmp) the kernel's own rules hold whatever the machine's
-// settings: a link there is followed only when it belongs to the runner or to
-// the folder's owner, and a file there that belongs to neither is no target.
+// The walk to a target. In a shared folder (sticky and writable by others,
+// like /tmp) the kernel's own rules hold whatever the machine's settings: a
+// link there is followed only when it belongs to the runner or to the
+// folder's owner, and a file there that belongs to neither is no target.
+#include "host/posix/walk.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
-#include <time.h>
 #include <sys/vfs.h>
-#include <unistd.h>
 
-#include "host/posix/host.h"
+#include "host/host.h"
+#include "host/posix/error_code.h"
+#include "host/posix/file_kind.h"
+#include "host/posix/own_files.h"
+#include "host/posix/runner.h"
+#include "host/posix/state.h"
 #include "host/posix/syscalls.h"
 
 namespace {
@@ -22,29 +24,11 @@ constexpr int kMaxLinks = 40;  // as the kernel's own limit
 constexpr long kProcFileSystem = 0x9FA0;
 constexpr int kFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-char Rest[PATH_MAX * 2];     // the part of the name still to walk
-char LinkText[PATH_MAX];     // a link's text, read before it joins the rest
-
-bool Shared(const struct stat& folder) { return PosixShared(folder); }
-
-// Asked once; a plain flag, so that the program needs nothing of the C++
-// runtime for a static of its own.
-uid_t RunnerId = 0;
-bool RunnerKnown = false;
-
-uid_t Runner() {
-  if (!RunnerKnown) {
-    RunnerId = geteuid();
-    RunnerKnown = true;
-  }
-  return RunnerId;
-}
-
 // The kernel's rule for links in shared folders.
 bool LinkAllowed(int folder, const struct stat& link) {
   struct stat st;
   if (Sys.fstat(folder, &st) != 0) return false;
-  return !Shared(st) || link.st_uid == Runner() || link.st_uid == st.st_uid;
+  return !PosixShared(st) || link.st_uid == PosixRunner() || link.st_uid == st.st_uid;
 }
 
 // A link in /proc is the kernel's: its text names no path to walk.
@@ -71,34 +55,131 @@ bool PlainName(const char* name, PosixPlace* place) {
   return true;
 }
 
+// A walk under way: the folder it holds, the rest of the name still to
+// walk (in the state's room for it), where the next part begins there, and
+// the links followed so far.
+struct Walk {
+  int folder = -1;
+  char* rest = nullptr;
+  size_t at = 0;
+  int links = 0;
+  bool folderNamed = false;  // the name ends with a slash: it names a folder
+  bool done = false;         // the walk found its last part, or where it would stand
+};
+
+// One part of the rest: its name, where the part after it begins, and
+// whether it is the last.
+struct Part {
+  char name[NAME_MAX + 1];
+  size_t next = 0;
+  bool last = false;
+};
+
+// The part at the walk's place; false when it is empty or longer than a
+// name may be.
+bool TakePart(const Walk& walk, Part* part) {
+  const char* rest = walk.rest;
+  size_t at = walk.at;
+  while (rest[at] == '/') ++at;
+  size_t end = at;
+  while (rest[end] != 0 && rest[end] != '/') ++end;
+  size_t next = end;
+  while (rest[next] == '/') ++next;
+  if (end == at || end - at > NAME_MAX) return false;
+  memcpy(part->name, rest + at, end - at);
+  part->name[end - at] = 0;
+  part->next = next;
+  part->last = rest[next] == 0;
+  return true;
+}
+
 // The link's text takes the place of its part: before the rest of the name,
 // from the root when it begins with a slash.
-uint16_t FollowLink(int* folder, const char* part, size_t restAt) {
-  const ssize_t n = Sys.readlinkat(*folder, part, LinkText, sizeof LinkText - 1);
+uint16_t FollowLink(Walk& walk, const Part& part) {
+  char (&text)[PATH_MAX] = PosixState.linkText;
+  const ssize_t n = Sys.readlinkat(walk.folder, part.name, text, sizeof text - 1);
   if (n < 0) return PosixCode(errno);
-  LinkText[n] = 0;
-  const size_t rest = strlen(Rest + restAt);
-  if (static_cast<size_t>(n) + 1 + rest >= sizeof Rest) return kHostPathNotFound;
-  memmove(Rest + n + 1, Rest + restAt, rest + 1);
-  memcpy(Rest, LinkText, static_cast<size_t>(n));
-  Rest[n] = rest == 0 ? 0 : '/';
-  if (LinkText[0] == '/') {
+  text[n] = 0;
+  const size_t rest = strlen(walk.rest + part.next);
+  if (static_cast<size_t>(n) + 1 + rest >= sizeof PosixState.rest) return kHostPathNotFound;
+  memmove(walk.rest + n + 1, walk.rest + part.next, rest + 1);
+  memcpy(walk.rest, text, static_cast<size_t>(n));
+  walk.rest[n] = rest == 0 ? 0 : '/';
+  walk.at = 0;
+  if (text[0] == '/') {
     const int root = Sys.openat(AT_FDCWD, "/", kFolder, 0);
     if (root < 0) return PosixCode(errno);
-    Sys.close(*folder);
-    *folder = root;
+    Sys.close(walk.folder);
+    walk.folder = root;
   }
   return 0;
 }
 
 // The walk goes into the folder under the part, and lets go of the one it
 // held; follow is O_NOFOLLOW, or 0 for a link the kernel follows itself.
-uint16_t Enter(int* folder, const char* part, int follow) {
-  const int inner = Sys.openat(*folder, part, kFolder | follow, 0);
+uint16_t Enter(Walk& walk, const Part& part, int follow) {
+  const int inner = Sys.openat(walk.folder, part.name, kFolder | follow, 0);
   if (inner < 0) return PosixCode(errno);
-  Sys.close(*folder);
-  *folder = inner;
+  Sys.close(walk.folder);
+  walk.folder = inner;
+  walk.at = part.next;
   return 0;
+}
+
+// The last part, where the walk ends.
+void Found(Walk& walk, const Part& part, PosixPlace* place) {
+  memcpy(place->last, part.name, strlen(part.name) + 1);
+  walk.done = true;
+}
+
+// Nothing stands under the part: at the last one, a file may be made there,
+// unless the name names a folder; elsewhere the path does not exist.
+uint16_t AtNothing(Walk& walk, const Part& part, int error, PosixPlace* place) {
+  if (error == ENOENT && part.last) {
+    if (walk.folderNamed) return kHostAccessDenied;
+    Found(walk, part, place);
+    return 0;
+  }
+  return error == ENOENT || error == ENOTDIR ? kHostPathNotFound : PosixCode(error);
+}
+
+// A link is followed where the kernel's rules let it be; one of the kernel's
+// own is entered as the kernel follows it, or, as the last part, is the name
+// the open takes.
+uint16_t AtLink(Walk& walk, const Part& part, const struct stat& st, PosixPlace* place) {
+  if (++walk.links > kMaxLinks || !LinkAllowed(walk.folder, st)) {
+    place->othersLink = walk.links <= kMaxLinks;
+    return kHostAccessDenied;
+  }
+  if (!KernelsFolder(walk.folder)) return FollowLink(walk, part);
+  if (!part.last) return Enter(walk, part, 0);
+  Found(walk, part, place);
+  place->kernelsLink = true;
+  place->exists = Sys.fstatat(walk.folder, part.name, &place->st, 0) == 0;
+  return 0;
+}
+
+// What stands under a part that is no link: at the last part, the file the
+// walk found; elsewhere a folder to enter.
+uint16_t AtEntry(Walk& walk, const Part& part, const struct stat& st, PosixPlace* place) {
+  const bool folder = S_ISDIR(st.st_mode);
+  if (part.last && (folder || !walk.folderNamed)) {
+    Found(walk, part, place);
+    place->exists = true;
+    place->st = st;
+    return 0;
+  }
+  if (!folder) return kHostPathNotFound;
+  return Enter(walk, part, O_NOFOLLOW);
+}
+
+// One part of the name, looked at without following it.
+uint16_t Step(Walk& walk, PosixPlace* place) {
+  Part part;
+  if (!TakePart(walk, &part)) return kHostPathNotFound;
+  struct stat st;
+  if (Sys.fstatat(walk.folder, part.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return AtNothing(walk, part, errno, place);
+  return S_ISLNK(st.st_mode) ? AtLink(walk, part, st, place) : AtEntry(walk, part, st, place);
 }
 
 }  // namespace
@@ -106,99 +187,35 @@ uint16_t Enter(int* folder, const char* part, int follow) {
 bool PosixPlainName(const char* name) { return strchr(name, '/') == nullptr && strlen(name) <= NAME_MAX; }
 
 uint16_t PosixWalk(const char* name, PosixPlace* place) {
-  place->folder = -1;
+  place->held = false;
   place->exists = false;
   place->kernelsLink = false;
   place->othersLink = false;
   place->folderKnown = false;
   if (PlainName(name, place)) return 0;
   const size_t length = strlen(name);
-  if (length == 0 || length >= sizeof Rest) return kHostPathNotFound;
-  // A name that ends with a slash names a folder, as the kernel reads it:
-  // no file is made or written under it.
-  const bool folderNamed = name[length - 1] == '/';
-  memcpy(Rest, name, length + 1);
-  int folder = Sys.openat(AT_FDCWD, name[0] == '/' ? "/" : ".", kFolder, 0);
-  if (folder < 0) return PosixCode(errno);
-  size_t at = 0;
-  int links = 0;
+  if (length == 0 || length >= sizeof PosixState.rest) return kHostPathNotFound;
+  Walk walk;
+  walk.rest = PosixState.rest;
+  walk.folderNamed = name[length - 1] == '/';
+  memcpy(walk.rest, name, length + 1);
+  walk.folder = Sys.openat(AT_FDCWD, name[0] == '/' ? "/" : ".", kFolder, 0);
+  if (walk.folder < 0) return PosixCode(errno);
   uint16_t code = 0;
-  for (;;) {
-    while (Rest[at] == '/') ++at;
-    size_t end = at;
-    while (Rest[end] != 0 && Rest[end] != '/') ++end;
-    size_t next = end;
-    while (Rest[next] == '/') ++next;
-    const bool last = Rest[next] == 0;
-    if (end == at || end - at > NAME_MAX) {
-      code = kHostPathNotFound;
-      break;
-    }
-    char part[NAME_MAX + 1];
-    memcpy(part, Rest + at, end - at);
-    part[end - at] = 0;
-    struct stat st;
-    if (Sys.fstatat(folder, part, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && last) {
-        if (folderNamed) {
-          code = kHostAccessDenied;
-          break;
-        }
-        memcpy(place->last, part, end - at + 1);
-        break;
-      }
-      code = errno == ENOENT || errno == ENOTDIR ? kHostPathNotFound : PosixCode(errno);
-      break;
-    }
-    if (S_ISLNK(st.st_mode)) {
-      if (++links > kMaxLinks || !LinkAllowed(folder, st)) {
-        place->othersLink = links <= kMaxLinks;
-        code = kHostAccessDenied;
-        break;
-      }
-      if (KernelsFolder(folder)) {
-        if (last) {
-          memcpy(place->last, part, end - at + 1);
-          place->kernelsLink = true;
-          place->exists = Sys.fstatat(folder, part, &place->st, 0) == 0;
-          break;
-        }
-        if ((code = Enter(&folder, part, 0)) != 0) break;
-        at = next;
-        continue;
-      }
-      if ((code = FollowLink(&folder, part, next)) != 0) break;
-      at = 0;
-      continue;
-    }
-    if (last && folderNamed && !S_ISDIR(st.st_mode)) {
-      code = kHostPathNotFound;
-      break;
-    }
-    if (last) {
-      memcpy(place->last, part, end - at + 1);
-      place->exists = true;
-      place->st = st;
-      break;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-      code = kHostPathNotFound;
-      break;
-    }
-    if ((code = Enter(&folder, part, O_NOFOLLOW)) != 0) break;
-    at = next;
+  while (!walk.done && (code = Step(walk, place)) == 0) {
   }
   if (code != 0) {
-    Sys.close(folder);
+    Sys.close(walk.folder);
     return code;
   }
-  place->folder = folder;
+  place->held = true;
+  place->folder = walk.folder;
   return 0;
 }
 
 void PosixLeave(PosixPlace* place) {
-  if (place->folder >= 0) Sys.close(place->folder);
-  place->folder = -1;
+  if (place->held) Sys.close(place->folder);
+  place->held = false;
 }
 
 const struct stat* PosixFolderStat(PosixPlace* place) {
@@ -215,43 +232,12 @@ const struct stat* PosixFolderStat(PosixPlace* place) {
 // for every kind of file: another user's FIFO there would hand her the
 // output, or keep the run waiting for her.
 bool PosixOthersFile(PosixPlace* place) {
-  if (!place->exists || place->st.st_uid == Runner()) return false;
+  if (!place->exists || place->st.st_uid == PosixRunner()) return false;
   const struct stat* folder = PosixFolderStat(place);
-  return folder != nullptr && Shared(*folder) && place->st.st_uid != folder->st_uid;
-}
-
-int PosixMakeBeside(char (&name)[kPosixBesideName], int (*make)(void* context, const char* name), void* context) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static uint64_t seed = 0;
-  if (seed == 0) seed = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(time(nullptr));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    memcpy(name, ".pelmoran-", 10);
-    for (int i = 10; i < 16; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      name[i] = kLetters[(seed >> 33) % (sizeof kLetters - 1)];
-    }
-    name[16] = 0;
-    const int result = make(context, name);
-    if (result >= 0 || errno != EEXIST) return result;
-  }
-  return -1;
-}
-
-int PosixCreateBeside(int folder, char (&name)[kPosixBesideName]) {
-  return PosixMakeBeside(
-      name,
-      [](void* context, const char* free) {
-        return Sys.openat(*static_cast<int*>(context), free, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-      },
-      &folder);
+  return folder != nullptr && PosixShared(*folder) && place->st.st_uid != folder->st_uid;
 }
 
 bool PosixUntouchable(PosixPlace* place) {
   return (place->exists && (!S_ISREG(place->st.st_mode) || PosixReadOnly(place->st) || PosixRunsOwn(place->st))) ||
          PosixOthersFile(place) || place->kernelsLink;
-}
-
-bool PosixShared(const struct stat& folder) {
-  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }

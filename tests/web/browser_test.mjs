@@ -4,7 +4,8 @@
 // are, a run gives an output byte for byte as the POSIX program writes it,
 // the shared address opens the same files, hostile and large links say what
 // is wrong with them, each file keeps its bytes, the work survives a reload,
-// and a keystroke in a 5 MB file is timed beside one in a small file.
+// and the editor does in a 5 MB file what it does in a small one, a
+// keystroke there timed beside one in a small file.
 // Screenshots go to the artefacts folder. Skips (status 77) with the reason
 // where the browser or the driver is missing.
 //   node browser_test.mjs WEB_FOLDER PUPPETEER_FOLDER POSIX_PROGRAM ARTEFACTS
@@ -12,6 +13,7 @@
 // name the test by what it lacks:
 //   node browser_test.mjs --missing PUPPETEER_FOLDER
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -107,6 +109,21 @@ function answer(page, ...replies) {
   page.on("dialog", handler);
   return asked;
 }
+// Keys pressed in turn; "Control+Shift+End" holds the first two.
+async function keys(page, ...names) {
+  for (const name of names) {
+    const parts = name.split("+");
+    const key = parts.pop();
+    for (const held of parts) await page.keyboard.down(held);
+    await page.keyboard.press(key);
+    for (const held of parts.reverse()) await page.keyboard.up(held);
+  }
+}
+// A paste of text, as from another program: through the clipboard and Ctrl+V.
+async function paste(page, pasted) {
+  await page.evaluate((p) => navigator.clipboard.writeText(p), pasted);
+  await keys(page, "Control+KeyV");
+}
 async function selectAllAndType(page, typed) {
   await page.focus("#text");
   await page.keyboard.down("Control");
@@ -124,6 +141,7 @@ const browser = await puppeteer.launch({
 const problems = [];
 async function newPage(options = {}) {
   const context = await browser.createBrowserContext();
+  await context.overridePermissions(address, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
   const page = await context.newPage();
   page.setDefaultTimeout(10000);
   page.on("pageerror", (error) => problems.push(error.message));
@@ -332,11 +350,9 @@ try {
   expect(JSON.stringify(await outputBytes(third, "OUT.TXT")) === JSON.stringify(Array.from(big)),
     "the 200 KiB file comes back through its link");
   await third.browserContext().close();
-  await second.evaluate((n) => {
-    const area = document.getElementById("text");
-    area.value = n;
-    area.dispatchEvent(new Event("input"));
-  }, noise(2 * 1024 * 1024, 9).toString("latin1"));
+  await second.focus("#text");
+  await keys(second, "Control+KeyA");
+  await paste(second, noise(2 * 1024 * 1024, 9).toString("latin1"));
   await second.click("#share");
   await second.waitForFunction(() => document.getElementById("status").textContent.includes("too large for a link"));
   await second.browserContext().close();
@@ -354,16 +370,8 @@ try {
   await ran(bytesPage);
   await bytesPage.select("#file", "LF.TXT");
   expect((await bytesPage.$eval("#line-ends", (e) => e.value)) === "lf", "a file of LF line ends shows LF");
-  const keys = async (...names) => {
-    for (const name of names) {
-      const [held, key] = name.includes("+") ? name.split("+") : [null, name];
-      if (held) await bytesPage.keyboard.down(held);
-      await bytesPage.keyboard.press(key);
-      if (held) await bytesPage.keyboard.up(held);
-    }
-  };
   await bytesPage.focus("#text");
-  await keys("Control+Home");
+  await keys(bytesPage, "Control+Home");
   await bytesPage.keyboard.type("x");
   await bytesPage.keyboard.press("Backspace");
   await bytesPage.keyboard.press("End");
@@ -372,8 +380,10 @@ try {
   await bytesPage.select("#file", "MIX.TXT");
   expect((await bytesPage.$eval("#line-ends", (e) => e.value)) === "mixed", "a file of mixed line ends says so");
   await bytesPage.focus("#text");
-  await keys("Control+Home", "ArrowDown", "End");
+  await keys(bytesPage, "Control+Home", "ArrowDown", "End");
   await bytesPage.keyboard.type("x");
+  // The LF after it deleted, and the deletion undone: the LF comes back.
+  await keys(bytesPage, "Shift+ArrowDown", "Delete", "Control+KeyZ");
   await clearStatus(bytesPage);
   await bytesPage.click("#run");
   await ran(bytesPage);
@@ -390,7 +400,7 @@ try {
   expect(asText(await outputBytes(bytesPage, "MIX.OUT")) === "a\r\nbx\r\nc\r\nd\r\n", "CR LF chosen for the mixed file");
   const beforeUnheld = await checks(bytesPage);
   await bytesPage.focus("#text");
-  await keys("Control+End");
+  await keys(bytesPage, "Control+End");
   await bytesPage.keyboard.type("Příliš");
   await checked(bytesPage, beforeUnheld);
   await bytesPage.waitForFunction(() => document.getElementById("findings").textContent.includes("cannot be written"));
@@ -677,36 +687,133 @@ try {
   await full.waitForFunction(() => document.getElementById("kept").textContent.includes("are kept"));
   await full.browserContext().close();
 
-  // A keystroke in a 5 MB file, next to one in a small file.
+  // The editor in a 5 MB file is used as in a small one, and its keystroke
+  // costs what a small file's does (timed, not asserted): typing at either
+  // end, pages down, lines cut and pasted elsewhere, undo and redo, select
+  // all and copy, a paste of 5 MB over it, an input method's composition,
+  // and an LF line among CR LF ones kept where nothing touched it.
   const line = (i) => `; line ${String(i).padStart(7, "0")} of a large script, a comment\r\n`;
-  const large = Array.from({ length: Math.ceil((5 * 1024 * 1024) / line(0).length) }, (_, i) => line(i)).join("");
+  const count = Math.ceil((5 * 1024 * 1024) / line(0).length);
+  const large = Array.from({ length: count }, (_, i) => (i === 1000 ? line(i).replace("\r", "") : line(i))).join("");
   const benchPage = await newPage();
-  const keystroke = async (name) => {
-    await benchPage.select("#file", name);
-    await benchPage.focus("#text");
-    await benchPage.keyboard.down("Control");
-    await benchPage.keyboard.press("End");
-    await benchPage.keyboard.up("Control");
+  await benchPage.goto(filesLink([["S.TXT", "OUT.TXT = LARGE.TXT\r\nSMALL.OUT = SMALL.TXT\r\n"], ["LARGE.TXT", large],
+    ["SMALL.TXT", line(0)]], "S.TXT", "--batch"));
+  await ran(benchPage);
+  const frame = () => benchPage.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  const timed = async (key, n = 10) => {
     const times = [];
-    for (let i = 0; i < 10; ++i) {
+    for (let i = 0; i < n; ++i) {
       const at = performance.now();
-      await benchPage.keyboard.press("KeyX");
-      await benchPage.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+      await keys(benchPage, key);
+      await frame();
       times.push(performance.now() - at);
     }
     times.sort((a, b) => a - b);
-    return times[5].toFixed(1);
+    return times[Math.floor(n / 2)].toFixed(1);
   };
-  await benchPage.goto(filesLink([["LARGE.TXT", large], ["SMALL.TXT", line(0)]], "LARGE.TXT"));
-  await ran(benchPage);
-  const small = await keystroke("SMALL.TXT");
-  const inLarge = await keystroke("LARGE.TXT");
-  // The same with the page's own handling of a key stopped: what is left is
-  // the browser's text area.
-  await benchPage.evaluate(() => window.addEventListener("input", (e) => e.stopImmediatePropagation(), true));
-  const bare = await keystroke("LARGE.TXT");
-  console.log(`a keystroke and its frame (median of 10): ${small} ms in a small file, ${inLarge} ms in a file of ` +
-    `${(large.length / 1048576).toFixed(1)} MB, ${bare} ms there without the page's own handling of the key`);
+  const sha = (bytes) => createHash("sha256").update(Buffer.from(bytes, "latin1")).digest("hex");
+  // The run's copy of the large file: its digest, and the first line that
+  // contains a given text.
+  const largeOut = async (found = "") => {
+    await clearStatus(benchPage);
+    await benchPage.click("#run");
+    await ran(benchPage);
+    const got = await benchPage.evaluate(async (s) => {
+      const link = document.querySelector("#outputs a[data-name='OUT.TXT']");
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      const digest = Array.from(new Uint8Array(await crypto.subtle.digest("SHA-256", bytes)), (b) => b.toString(16).padStart(2, "0"));
+      const lines = new TextDecoder("latin1").decode(bytes).split("\n");
+      return { digest: digest.join(""), at: s ? lines.findIndex((l) => l.includes(s)) : -1 };
+    }, found);
+    await benchPage.focus("#text");
+    return got;
+  };
+  const inGutter = async (n) => (await frame()) ?? benchPage.$$eval("#gutter div", (rows, k) => rows.some((r) => r.textContent === String(k)), n);
+
+  await benchPage.select("#file", "SMALL.TXT");
+  await benchPage.focus("#text");
+  await keys(benchPage, "Control+End");
+  const small = await timed("KeyX");
+  await benchPage.select("#file", "LARGE.TXT");
+  await benchPage.focus("#text");
+  await keys(benchPage, "Control+End");
+  expect(await inGutter(count + 1), "Ctrl+End shows the last line");
+  const atEnd = await timed("KeyX");
+  let want = `${large}xxxxxxxxxx`;
+  await keys(benchPage, "Control+Home");
+  expect(await inGutter(1), "Ctrl+Home shows the first line");
+  const atStart = await timed("KeyA");
+  await keys(benchPage, "Enter");
+  want = `aaaaaaaaaa\r\n${want}`;
+  // Three pages down from the second line, the column kept; the view follows.
+  const rows = await benchPage.$$eval("#gutter div", (r) => r.length);
+  await keys(benchPage, "PageDown", "PageDown", "PageDown", "KeyP");
+  let out = await largeOut("p;");
+  expect(out.at > 1 + 3 * (rows - 4) && out.at <= 1 + 3 * rows, `three pages of ${rows} lines down is line ${out.at + 1}`);
+  expect(await inGutter(out.at + 1), `line ${out.at + 1}, where the caret went, is not in view`);
+  const lines = want.split("\r\n");
+  lines[out.at] = `p${lines[out.at]}`;
+  want = lines.join("\r\n");
+  expect(out.digest === sha(want), "the large file after typing at both ends and three pages down");
+  const afterTyping = want;
+  // Two lines cut, and pasted at the end.
+  await keys(benchPage, "Home", "Shift+ArrowDown", "Shift+ArrowDown", "Control+KeyX", "Control+End", "Control+KeyV");
+  const moved = lines.splice(out.at, 2);
+  want = `${lines.join("\r\n")}${moved.join("\r\n")}\r\n`;
+  out = await largeOut();
+  expect(out.digest === sha(want), "two lines of the large file cut and pasted at its end");
+  await keys(benchPage, "Control+KeyZ", "Control+KeyZ");
+  expect((await largeOut()).digest === sha(afterTyping), "undo of the paste and the cut");
+  await keys(benchPage, "Control+KeyY", "Control+KeyY");
+  expect((await largeOut()).digest === sha(want), "redo of the cut and the paste");
+  // An input method's composition in the middle of the file, undone at once.
+  await keys(benchPage, "Control+Home", "PageDown", "PageDown", "End");
+  const cdp = await benchPage.createCDPSession();
+  await cdp.send("Input.imeSetComposition", { text: "´", selectionStart: 1, selectionEnd: 1 });
+  await cdp.send("Input.insertText", { text: "é" });
+  out = await largeOut("é");
+  const composed = want.split("\r\n");
+  if (out.at >= 0) composed[out.at] += "é";
+  expect(out.at > 0 && out.digest === sha(composed.join("\r\n")), `the composed é in the large file, on line ${out.at + 1}`);
+  await keys(benchPage, "Control+KeyZ");
+  expect((await largeOut()).digest === sha(want), "undo of the composition");
+  // The view dragged to the middle shows the lines there; a key then types
+  // where the caret was, and the view goes back to it.
+  await benchPage.$eval("#area", (e) => (e.scrollTop = e.scrollHeight / 2));
+  expect(await inGutter(Math.round(count / 2) + 5), "the middle of the file is in view");
+  expect(await benchPage.$eval("#text", (e, n) => e.value.includes(`; line ${String(n).padStart(7, "0")} `), Math.round(count / 2)),
+    "the lines in view are in the editor");
+  await keys(benchPage, "KeyK");
+  expect(await inGutter(out.at + 1), "the view is back where the caret types");
+  const typedAway = want.split("\r\n");
+  typedAway[out.at] += "k";
+  want = typedAway.join("\r\n");
+  expect((await largeOut()).digest === sha(want), "a key typed after the view went away");
+  // Select all and copy, then a paste of 5 MB over all of it, and undo.
+  let started5 = performance.now();
+  await keys(benchPage, "Control+KeyA");
+  await frame();
+  const selectAll = (performance.now() - started5).toFixed(1);
+  await keys(benchPage, "Control+KeyC");
+  const copied = await benchPage.evaluate(() => navigator.clipboard.readText());
+  expect(copied === want.replace(/\r\n/g, "\n").replace(/\r/g, ""), `select all copies ${copied.length} of ${want.length} characters`);
+  const other = Array.from({ length: count }, (_, i) => `other line ${i}\n`).join("");
+  await benchPage.evaluate((p) => navigator.clipboard.writeText(p), other);
+  started5 = performance.now();
+  await keys(benchPage, "Control+KeyV");
+  await frame();
+  const pasted = (performance.now() - started5).toFixed(1);
+  const afterPaste = await timed("KeyQ", 5);
+  out = await largeOut();
+  expect(out.digest === sha(`${other.replace(/\n/g, "\r\n")}qqqqq`), "5 MB pasted over the whole file, with its line ends");
+  await shoot(benchPage, "large-file");
+  await accessibility(benchPage, "with a 5 MB file in the editor");
+  await keys(benchPage, "Control+KeyZ", "Control+KeyZ");
+  expect((await largeOut()).digest === sha(want), "undo of the paste over the whole file");
+  console.log(`the editor's keystroke and its frame (median of 10): ${small} ms in a small file, in a file of ` +
+    `${(large.length / 1048576).toFixed(1)} MB ${atEnd} ms at its end and ${atStart} ms at its start, ` +
+    `${afterPaste} ms after a paste of 5 MB; select all ${selectAll} ms, the paste ${pasted} ms`);
+  console.log(`benchmark: keystroke small ${small} ms, 5 MB ${atEnd} ms`);
   await benchPage.browserContext().close();
 
   // The page in Czech speaks Czech, as its findings do; in the dark it is dark.
