@@ -5,6 +5,7 @@
 
 #include "check/check_state.h"
 #include "check/script_check.h"
+#include "check/script_file.h"
 #include "check/target_list.h"
 #include "support/language.h"
 #include "support/process.h"
@@ -24,6 +25,13 @@ CheckResult CheckScript(const HostTable& host, int scriptWord, const char* lineE
 int ListTargets(const HostTable& host, int scriptWord, const char* lineEnd, HostLanguage language) {
   NewCheckState(Checked, host, ParamStr(host, scriptWord), lineEnd, language);
   return ListTargetsOf(Checked, scriptWord, lineEnd);
+}
+
+CheckResult CheckScriptFor(const HostTable& host, const PathStr& script, HostLanguage language,
+                           const FindingReceiver& receiver) {
+  NewCheckState(Checked, host, script, "\n", language);
+  Checked.findings.receiver = &receiver;
+  return CheckCommandsOf(Checked, kScriptNamed);
 }
 
 DependencyWrite WriteDependencyFile(const HostTable& host, int scriptWord, int fileWord, const char* lineEnd) {

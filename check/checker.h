@@ -8,6 +8,7 @@
 
 #include "check/dependencies.h"
 #include "check/dependency_guard.h"
+#include "check/findings.h"
 #include "host/host.h"
 
 // The verdict of a check, as its exit status, and the number of findings.
@@ -25,6 +26,11 @@ struct CheckResult {
 // Checks the script named by the word scriptWord of the command line (from
 // 1), writing each finding in the language given, with lineEnd after it.
 CheckResult CheckScript(const HostTable& host, int scriptWord, const char* lineEnd, HostLanguage language);
+
+// Checks the script of that name as CheckScript does, handing each finding
+// and note to the receiver instead of writing it.
+CheckResult CheckScriptFor(const HostTable& host, const PathStr& script, HostLanguage language,
+                           const FindingReceiver& receiver);
 
 // Writes every target the script names, once each, in the script's order,
 // with lineEnd after each: the names of files alone, as a run names them.

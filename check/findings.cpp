@@ -15,8 +15,15 @@ bool IsMuted(const Findings& f, uint32_t line) {
   return false;
 }
 
+// A receiver's text is gathered whole; what does not fit is left out.
+void Gather(Findings& f, const uint8_t* bytes, int n) {
+  for (int i = 0; i < n && f.textLength < kFindingTextCapacity; ++i) f.text[f.textLength++] = bytes[i];
+}
+
 void Put(Findings& f, const PathStr& text) {
-  if (f.toStandardError)
+  if (f.receiver != nullptr)
+    Gather(f, text.text, text.len);
+  else if (f.toStandardError)
     ErrWrite(f.console, text);
   else
     ConWrite(f.console, text);
@@ -41,13 +48,25 @@ void PutNumber(Findings& f, uint32_t n) {
 // A name with each control byte, which would break the line, shown in caret
 // notation (^A, ^?).
 void PutShownName(Findings& f, const PathStr& name) {
-  if (f.toStandardError)
+  if (f.receiver != nullptr) {
+    uint8_t shown[2];
+    for (int i = 0; i < name.len; ++i) Gather(f, shown, ShowNameByte(name.text[i], shown));
+  } else if (f.toStandardError)
     ErrWriteName(f.console, name);
   else
     ConWriteName(f.console, name);
 }
 
-void Place(Findings& f, const PathStr& file, Spot where) {
+// A receiver takes the place as data; the text that follows is gathered.
+void Place(Findings& f, const PathStr& file, Spot where, FindingKind kind, FindingCode code) {
+  if (f.receiver != nullptr) {
+    f.file = &file;
+    f.where = where;
+    f.kind = kind;
+    f.code = code;
+    f.textLength = 0;
+    return;
+  }
   PutShownName(f, file);
   Put(f, ":");
   PutNumber(f, where.line);
@@ -69,13 +88,22 @@ void PutLine(Findings& f, const UserText& before, const PathStr& name, const Use
   Put(f, after);
   PutShownName(f, third);
   Put(f, end);
-  Put(f, f.lineEnd);
+  if (f.receiver == nullptr) {
+    Put(f, f.lineEnd);
+    return;
+  }
+  f.receiver->take(f.receiver->context, {f.file, f.where, f.kind, f.code, f.text, f.textLength});
 }
 
-bool Begin(Findings& f, Spot where) {
+// A note's mark, which a receiver has as its kind.
+void PutNoteMark(Findings& f) {
+  if (f.receiver == nullptr) Put(f, kNoteMark);
+}
+
+bool Begin(Findings& f, Spot where, FindingCode code) {
   if (IsMuted(f, where.line)) return false;
   ++f.count;
-  Place(f, f.script, where);
+  Place(f, f.script, where, FindingKind::kFinding, code);
   return true;
 }
 
@@ -99,46 +127,50 @@ void BeginFindings(Findings& f, const HostTable& host, const PathStr& script, co
   f.mutedCount = 0;
   f.console = IoState{};
   f.console.host = &host;
+  f.receiver = nullptr;
 }
 
 void MuteLine(Findings& f, uint32_t line) {
   if (f.mutedCount < kMutedLines) f.muted[f.mutedCount++] = line;
 }
 
-void Finding(Findings& f, Spot where, const UserText& text) {
-  if (Begin(f, where)) PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
+void Finding(Findings& f, Spot where, FindingCode code, const UserText& text) {
+  if (Begin(f, where, code)) PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
 
-void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after) {
-  if (Begin(f, where)) PutLine(f, before, name, after, PathStr{}, kNoText);
+void Finding(Findings& f, Spot where, FindingCode code, const UserText& before, const PathStr& name,
+             const UserText& after) {
+  if (Begin(f, where, code)) PutLine(f, before, name, after, PathStr{}, kNoText);
 }
 
-void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
-             const PathStr& other, const UserText& after) {
-  if (Begin(f, where)) PutLine(f, before, name, middle, other, after);
+void Finding(Findings& f, Spot where, FindingCode code, const UserText& before, const PathStr& name,
+             const UserText& middle, const PathStr& other, const UserText& after) {
+  if (Begin(f, where, code)) PutLine(f, before, name, middle, other, after);
 }
 
-void Finding(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
-             const PathStr& other, const UserText& after, const PathStr& third, const UserText& end) {
-  if (Begin(f, where)) PutLine(f, before, name, middle, other, after, third, end);
+void Finding(Findings& f, Spot where, FindingCode code, const UserText& before, const PathStr& name,
+             const UserText& middle, const PathStr& other, const UserText& after, const PathStr& third,
+             const UserText& end) {
+  if (Begin(f, where, code)) PutLine(f, before, name, middle, other, after, third, end);
 }
 
-void FileFinding(Findings& f, const PathStr& file, Spot where, const UserText& before, const PathStr& name,
-                 const UserText& middle, const PathStr& other, const UserText& after) {
+void FileFinding(Findings& f, const PathStr& file, Spot where, FindingCode code, const UserText& before,
+                 const PathStr& name, const UserText& middle, const PathStr& other, const UserText& after) {
   ++f.count;
-  Place(f, file, where);
+  Place(f, file, where, FindingKind::kFinding, code);
   PutLine(f, before, name, middle, other, after);
 }
 
-void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& after) {
-  Note(f, where, before, name, after, PathStr{}, kNoText);
+void Note(Findings& f, Spot where, FindingCode code, const UserText& before, const PathStr& name,
+          const UserText& after) {
+  Note(f, where, code, before, name, after, PathStr{}, kNoText);
 }
 
-void Note(Findings& f, Spot where, const UserText& before, const PathStr& name, const UserText& middle,
-          const PathStr& other, const UserText& after) {
+void Note(Findings& f, Spot where, FindingCode code, const UserText& before, const PathStr& name,
+          const UserText& middle, const PathStr& other, const UserText& after) {
   if (IsMuted(f, where.line)) return;
-  Place(f, f.script, where);
-  Put(f, kNoteMark);
+  Place(f, f.script, where, FindingKind::kNote, code);
+  PutNoteMark(f);
   PutLine(f, before, name, middle, other, after);
 }
 
@@ -166,15 +198,23 @@ PathStr AsPath(const ShortName& name) {
   return s;
 }
 
-void ScriptNote(Findings& f, const UserText& text) {
+// About the script as a whole, at line 0.
+void ScriptPlace(Findings& f, FindingKind kind, FindingCode code) {
+  if (f.receiver != nullptr) {
+    Place(f, f.script, 0, kind, code);
+    return;
+  }
   PutShownName(f, f.script);
   Put(f, ": ");
+}
+
+void ScriptNote(Findings& f, FindingCode code, const UserText& text) {
+  ScriptPlace(f, FindingKind::kFinding, code);
   PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }
 
-void ScriptHint(Findings& f, const UserText& text) {
-  PutShownName(f, f.script);
-  Put(f, ": ");
-  Put(f, kNoteMark);
+void ScriptHint(Findings& f, FindingCode code, const UserText& text) {
+  ScriptPlace(f, FindingKind::kNote, code);
+  PutNoteMark(f);
   PutLine(f, text, PathStr{}, kNoText, PathStr{}, kNoText);
 }

@@ -32,9 +32,9 @@ bool ForeignSeparator(const HostTable& host, const PathStr& name) {
 // become the run's own is left alone, and the run goes without it.
 void CheckOwnNames(CheckState& c) {
   const bool closed = RightDenied(*c.io.host, Str("."), HostRight::kCreateIn);
-  if (closed) Finding(c.findings, 1, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
+  if (closed) Finding(c.findings, 1, FindingCode::kCurrentDirClosed, c.longNameMode ? kCurrentDirClosedLongNames : kCurrentDirClosed);
   if (OwnNameBlocked(*c.io.host, Str(kRunLogName)))
-    Finding(c.findings, 1, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
+    Finding(c.findings, 1, FindingCode::kLogBlocked, kOwnBlockedBefore, Str(kRunLogName), kLogBlockedAfter);
   c.tempBlocked = c.longNameMode && OwnNameBlocked(*c.io.host, Str(kTempOutputName));
   c.noTempOutput = c.longNameMode && (closed || c.tempBlocked);
 }
@@ -61,40 +61,60 @@ uint16_t WhatStands(const HostTable& host, const Reached& target, HostEntry& ent
   return 0;
 }
 
+// A receiver hears of every name a command gives, for the editor's links.
+void Named(const CheckState& c, NamedAs as, const PathStr& name) {
+  if (c.findings.receiver != nullptr && !name.Empty())
+    c.findings.receiver->named(c.findings.receiver->context, c.at, as, name);
+}
+
+// The code of a finding about what stands under a target, by its text.
+FindingCode TargetCode(const UserText* what) {
+  if (what == &kTargetIsDir) return FindingCode::kTargetIsDirectory;
+  if (what == &kTargetReadOnly) return FindingCode::kTargetReadOnly;
+  if (what == &kTargetBlockDevice) return FindingCode::kTargetBlockDevice;
+  if (what == &kTargetSpecial) return FindingCode::kTargetSpecial;
+  if (what == &kTargetPipe) return FindingCode::kTargetPipe;
+  if (what == &kTargetDevice) return FindingCode::kTargetDevice;
+  if (what == &kTargetReadOnlyVolume || what == &kTargetReadOnlyVolumeLongNames)
+    return FindingCode::kTargetReadOnlyVolume;
+  return FindingCode::kTargetMarked;
+}
+
 void CheckTarget(CheckState& c, const PathStr& target) {
+  Named(c, NamedAs::kTarget, target);
   if (c.tempBlocked) {
     c.tempBlocked = false;
-    Finding(c.findings, c.at.line, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
+    Finding(c.findings, c.at.line, FindingCode::kTempBlocked, kOwnBlockedBefore, Str(kTempOutputName), kTempBlockedAfter);
   }
   if (target.Empty()) {
-    if (c.longNameMode) Finding(c.findings, c.at, kEmptyTarget);
+    if (c.longNameMode) Finding(c.findings, c.at, FindingCode::kEmptyTarget, kEmptyTarget);
     return;
   }
-  if (HasControlByte(target)) Finding(c.findings, c.at, kControlBefore, target, kControlAfter);
-  if (ForeignSeparator(*c.io.host, target)) Finding(c.findings, c.at, kTargetBefore, target, kTargetBackslash);
+  if (HasControlByte(target)) Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, target, kControlAfter);
+  if (ForeignSeparator(*c.io.host, target)) Finding(c.findings, c.at, FindingCode::kTargetBackslash, kTargetBefore, target, kTargetBackslash);
   const Reached reached = Reach(*c.io.host, target);
-  if (SameFile(reached, c.scriptFile)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsScript);
-  if (SameFile(reached, c.runLog)) Finding(c.findings, c.at, kTargetBefore, target, kTargetIsLog);
+  if (SameFile(reached, c.scriptFile)) Finding(c.findings, c.at, FindingCode::kTargetIsScript, kTargetBefore, target, kTargetIsScript);
+  if (SameFile(reached, c.runLog)) Finding(c.findings, c.at, FindingCode::kTargetIsLog, kTargetBefore, target, kTargetIsLog);
   if (c.longNameMode && SameFile(reached, c.tempOutput))
-    Finding(c.findings, c.at, kTargetBefore, target, kTargetIsTemp);
+    Finding(c.findings, c.at, FindingCode::kTargetIsTemp, kTargetBefore, target, kTargetIsTemp);
   if (target[target.len - 1] == '/') {
-    Finding(c.findings, c.at, kTargetBefore, target, kTargetFolderNamed);
+    Finding(c.findings, c.at, FindingCode::kTargetEndsWithSlash, kTargetBefore, target, kTargetFolderNamed);
     return;
   }
   if (OthersTarget(*c.io.host, target)) {
-    Finding(c.findings, c.at, kTargetBefore, target, kTargetOthers);
+    Finding(c.findings, c.at, FindingCode::kTargetOthers, kTargetBefore, target, kTargetOthers);
     return;
   }
   HostEntry entry = HostEntry::kFile;
   const uint16_t code = WhatStands(*c.io.host, reached, entry);
   if (code == kHostPathNotFound) {
-    Finding(c.findings, c.at, kNoDirBefore, target, kNoDirAfter);
+    Finding(c.findings, c.at, FindingCode::kTargetNoDirectory, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {
     PathStr other;
     if (const UserText* refused = WriteRefused(c, target, false))
-      Finding(c.findings, c.at, kTargetBefore, target, *refused);
+      Finding(c.findings, c.at, TargetCode(refused), kTargetBefore, target, *refused);
     else if (!EarlierTarget(c.targets, target) && OtherCaseName(*c.io.host, target, other))
-      Finding(c.findings, c.at, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+      Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
@@ -105,22 +125,22 @@ void CheckTarget(CheckState& c, const PathStr& target) {
     if (entry == HostEntry::kPipe) what = c.longNameMode ? &kTargetSpecial : &kTargetPipe;
     if (entry == HostEntry::kDevice) what = c.longNameMode ? &kTargetSpecial : &kTargetDevice;
     if (entry == HostEntry::kFile) what = WriteRefused(c, target, true);
-    if (what != nullptr) Finding(c.findings, c.at, kTargetBefore, target, *what);
+    if (what != nullptr) Finding(c.findings, c.at, TargetCode(what), kTargetBefore, target, *what);
   }
 }
 
 void CheckItemNotes(CheckState& c, const ItemNotes& notes) {
-  if (notes.openLiteral) Finding(c.findings, c.at, kOpenLiteral);
-  if (notes.openValue) Finding(c.findings, c.at, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
-  if (notes.openList) Finding(c.findings, c.at, kOpenList);
+  if (notes.openLiteral) Finding(c.findings, c.at, FindingCode::kOpenLiteral, kOpenLiteral);
+  if (notes.openValue) Finding(c.findings, c.at, FindingCode::kOpenValue, kOpenValueBefore, AsPath(notes.openValueName), kOpenValueAfter);
+  if (notes.openList) Finding(c.findings, c.at, FindingCode::kOpenList, kOpenList);
   if (notes.percentInValue)
-    Finding(c.findings, c.at, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
+    Finding(c.findings, c.at, FindingCode::kPercentInValue, kPercentInValueBefore, AsPath(notes.percentValueName), kPercentInValueAfter);
   else if (notes.lostSeparator)
-    Finding(c.findings, c.at, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
-  if (notes.nameCut) Finding(c.findings, c.at, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
-  if (notes.valueCut) Finding(c.findings, c.at, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
-  if (notes.extraFlags) Finding(c.findings, c.at, kExtraFlags);
-  if (notes.extraValues) Finding(c.findings, c.at, kExtraValues);
+    Finding(c.findings, c.at, FindingCode::kMissingParameterComma, kLostParamCommaBefore, ShownByte(c.findings, notes.lost), kDroppedInPlace);
+  if (notes.nameCut) Finding(c.findings, c.at, FindingCode::kNameCut, kNameCutBefore, AsPath(notes.cutName), kNameCutAfter);
+  if (notes.valueCut) Finding(c.findings, c.at, FindingCode::kValueCut, kValueCutBefore, AsPath(notes.cutValueName), kValueCutAfter);
+  if (notes.extraFlags) Finding(c.findings, c.at, FindingCode::kTooManyFlags, kExtraFlags);
+  if (notes.extraValues) Finding(c.findings, c.at, FindingCode::kTooManyValues, kExtraValues);
 }
 
 // The same name in the script's own directory, where the script's folder is
@@ -142,35 +162,36 @@ bool BesideScript(CheckState& c, const PathStr& name) {
 void SourceMissing(CheckState& c, const PathStr& name) {
   PathStr other;
   if (OtherCaseName(*c.io.host, name, other))
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+    Finding(c.findings, c.at, FindingCode::kSourceOtherCase, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
   else if (ForeignSeparator(*c.io.host, name))
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceBackslash);
+    Finding(c.findings, c.at, FindingCode::kSourceBackslash, kSourceBefore, name, kSourceBackslash);
   else if (BesideScript(c, name))
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceBesideScript);
+    Finding(c.findings, c.at, FindingCode::kSourceBesideScript, kSourceBefore, name, kSourceBesideScript);
   else
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceMissing);
+    Finding(c.findings, c.at, FindingCode::kSourceMissing, kSourceBefore, name, kSourceMissing);
 }
 
 void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
-  if (c.item.notes.brokenQuote) Finding(c.findings, c.at, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
+  Named(c, isTemplate ? NamedAs::kTemplate : NamedAs::kSource, name);
+  if (c.item.notes.brokenQuote) Finding(c.findings, c.at, FindingCode::kOpenQuote, kBrokenQuoteBefore, name, kBrokenQuoteAfter);
   for (int i = 0; i < c.item.flags.count; ++i)
     if (HasControlByte(AsPath(c.item.flags.names[i])))
-      Finding(c.findings, c.at, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
+      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.flags.names[i]), kControlAfter);
   for (int i = 0; i < c.item.values.count; ++i)
     if (HasControlByte(AsPath(c.item.values.entries[i].name)))
-      Finding(c.findings, c.at, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
+      Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, AsPath(c.item.values.entries[i].name), kControlAfter);
   if (name.Empty()) {
-    Finding(c.findings, c.at, c.longNameMode ? kEmptySource : kEmptySourceStdin);
+    Finding(c.findings, c.at, FindingCode::kEmptySource, c.longNameMode ? kEmptySource : kEmptySourceStdin);
     return;
   }
-  if (HasControlByte(name)) Finding(c.findings, c.at, kControlBefore, name, kControlAfter);
-  if (SameText(name, kRunLogName)) Finding(c.findings, c.at, kSourceBefore, name, kSourceIsLog);
+  if (HasControlByte(name)) Finding(c.findings, c.at, FindingCode::kControlCharacter, kControlBefore, name, kControlAfter);
+  if (SameText(name, kRunLogName)) Finding(c.findings, c.at, FindingCode::kSourceIsLog, kSourceBefore, name, kSourceIsLog);
   if (c.longNameMode && SameText(name, kTempOutputName))
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceIsTemp);
+    Finding(c.findings, c.at, FindingCode::kSourceIsTemp, kSourceBefore, name, kSourceIsTemp);
   // The command's own target: missing in long-name mode, in normal mode what
   // the command wrote so far, and after a run the old output.
   if (SameText(name, c.commandTarget)) {
-    Finding(c.findings, c.at, kTargetBefore, name, kTargetOwnSource);
+    Finding(c.findings, c.at, FindingCode::kTargetOwnSource, kTargetBefore, name, kTargetOwnSource);
     return;
   }
   // A source that an earlier command writes exists when its item runs.
@@ -181,7 +202,7 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
   uint16_t code = LookUpName(*c.io.host, openName, entry);
   if (missing && code == 0) code = kHostFileNotFound;
   if (code == kHostAccessDenied) {
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceFolderClosed);
+    Finding(c.findings, c.at, FindingCode::kSourceFolderClosed, kSourceBefore, name, kSourceFolderClosed);
     return;
   }
   if (code == kHostFileNotFound || code == kHostPathNotFound) {
@@ -189,24 +210,24 @@ void CheckSource(CheckState& c, const PathStr& name, bool isTemplate) {
     return;
   }
   if (code != 0) {
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceUnreadable);
+    Finding(c.findings, c.at, FindingCode::kSourceUnreadable, kSourceBefore, name, kSourceUnreadable);
     return;
   }
   const bool file = entry == HostEntry::kFile || entry == HostEntry::kReadOnlyFile;
   if (file && RightDenied(*c.io.host, openName, HostRight::kRead)) {
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceNoReadRight);
+    Finding(c.findings, c.at, FindingCode::kSourceNoReadRight, kSourceBefore, name, kSourceNoReadRight);
     return;
   }
-  if (entry == HostEntry::kDirectory) Finding(c.findings, c.at, kSourceBefore, name, kSourceIsDir);
-  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.at, kSourceBefore, name, kSourceReadOnly);
-  if (entry == HostEntry::kPipe) Finding(c.findings, c.at, kSourceBefore, name, kSourcePipe);
-  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.at, kSourceBefore, name, kSourceBlockDevice);
+  if (entry == HostEntry::kDirectory) Finding(c.findings, c.at, FindingCode::kSourceIsDirectory, kSourceBefore, name, kSourceIsDir);
+  if (entry == HostEntry::kReadOnlyFile) Finding(c.findings, c.at, FindingCode::kSourceReadOnly, kSourceBefore, name, kSourceReadOnly);
+  if (entry == HostEntry::kPipe) Finding(c.findings, c.at, FindingCode::kSourcePipe, kSourceBefore, name, kSourcePipe);
+  if (entry == HostEntry::kBlockDevice) Finding(c.findings, c.at, FindingCode::kSourceBlockDevice, kSourceBefore, name, kSourceBlockDevice);
   if (entry == HostEntry::kFile && isTemplate &&
       !CheckTemplate(c.io, c.templates, c.findings, c.at, name, openName, c.item))
-    Finding(c.findings, c.at, kSourceBefore, name, kSourceUnreadable);
+    Finding(c.findings, c.at, FindingCode::kSourceUnreadable, kSourceBefore, name, kSourceUnreadable);
   ShortName marker;
   if (entry == HostEntry::kFile && !isTemplate && RawSourceMarker(c.io, c.templates, openName, marker))
-    Note(c.findings, c.at, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
+    Note(c.findings, c.at, FindingCode::kRawSourceHasMarker, kSourceBefore, name, kSourceHoldsMarkerMiddle, AsPath(marker),
          kSourceHoldsMarkerAfter);
 }
 
@@ -215,7 +236,7 @@ void CheckValueEnds(CheckState& c) {
   for (int i = 0; i < c.item.values.count; ++i) {
     const ParamValue& value = c.item.values.entries[i].value;
     if (value.len > 0 && value.text[value.len - 1] == ' ')
-      Note(c.findings, c.at, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
+      Note(c.findings, c.at, FindingCode::kValueEndsWithSpace, kValueSpaceBefore, AsPath(c.item.values.entries[i].name), kNoText, PathStr{},
            kValueSpaceAfter);
   }
 }
@@ -227,7 +248,7 @@ void CheckItems(CheckState& c) {
     c.at = {c.itemLine, BufferColumn(c.script)};
     const bool literal = c.script.line[0] == '%';
     if (literal) {
-      ParseLiteralItem(c.script.line, c.item.notes);
+      Named(c, NamedAs::kLiteral, ParseLiteralItem(c.script.line, c.item.notes));
       CheckItemNotes(c, c.item.notes);
     } else {
       PathStr source;
@@ -241,11 +262,11 @@ void CheckItems(CheckState& c) {
       // the literal, where its closing % is missing.
       const Spot dropped = {c.itemLine, BufferColumn(c.script)};
       if (literal && c.item.notes.literalRanOn)
-        Finding(c.findings, c.at, kLiteralRanOn);
+        Finding(c.findings, c.at, FindingCode::kLiteralRanOn, kLiteralRanOn);
       else if (literal && c.item.notes.percentInLiteral)
-        Finding(c.findings, dropped, kPercentInLiteral);
+        Finding(c.findings, dropped, FindingCode::kPercentInLiteral, kPercentInLiteral);
       else
-        Finding(c.findings, dropped, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
+        Finding(c.findings, dropped, FindingCode::kMissingItemComma, kMissingCommaBefore, ShownByte(c.findings, c.script.line[0]), kDroppedInPlace);
     }
     const bool lastComma = SeparatorEndsLine(c.script);
     const uint32_t commaLine = c.itemLine;
@@ -253,9 +274,9 @@ void CheckItems(CheckState& c) {
     SkipSeparator(c.io, c.script, c.log);
     if (c.script.file.lines != before) {
       c.itemLine = c.script.file.lines;
-      if (c.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
+      if (c.script.file.cut) Finding(c.findings, c.itemLine, FindingCode::kLineTooLong, kLineCut);
     }
-    if (lastComma && c.script.line.Empty()) Finding(c.findings, commaLine, kTrailingComma);
+    if (lastComma && c.script.line.Empty()) Finding(c.findings, commaLine, FindingCode::kTrailingComma, kTrailingComma);
   }
 }
 
@@ -263,15 +284,15 @@ void CheckCommands(CheckState& c) {
   while (NextCommandLine(c.io, c.script, c.log)) {
     c.itemLine = c.script.file.lines;
     if (c.script.line[0] == '#') {
-      Finding(c.findings, c.itemLine, kHashComment);
+      Finding(c.findings, c.itemLine, FindingCode::kHashComment, kHashComment);
       MuteLine(c.findings, c.itemLine);
     }
-    if (c.script.file.cut) Finding(c.findings, c.itemLine, kLineCut);
+    if (c.script.file.cut) Finding(c.findings, c.itemLine, FindingCode::kLineTooLong, kLineCut);
     // The target begins after its opening quote.
     c.at = {c.itemLine, BufferColumn(c.script) + (c.script.line[0] == '"' ? 1u : 0u)};
     PathStr target;
     if (!ParseCommand(c.io, c.script.line, target, c.log)) {
-      Finding(c.findings, c.itemLine, kInvalidCommand);
+      Finding(c.findings, c.itemLine, FindingCode::kInvalidCommand, kInvalidCommand);
       continue;
     }
     CheckTarget(c, target);
@@ -279,7 +300,7 @@ void CheckCommands(CheckState& c) {
     CheckItems(c);
     RememberTarget(c.targets, target);
   }
-  if (c.script.openBlockLine != 0) Finding(c.findings, c.script.openBlockLine, kOpenBlock);
+  if (c.script.openBlockLine != 0) Finding(c.findings, c.script.openBlockLine, FindingCode::kOpenBlock, kOpenBlock);
 }
 
 }  // namespace

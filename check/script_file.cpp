@@ -19,11 +19,11 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
     TextReadLine(c.io, c.rawScript, line);
     if (c.rawScript.lines == 1 && line.len >= 3 && line.text[0] == kByteOrderMark0 && line.text[1] == kByteOrderMark1 &&
         line.text[2] == kByteOrderMark2) {
-      Finding(c.findings, 1, kByteOrderMark);
+      Finding(c.findings, 1, FindingCode::kByteOrderMark, kByteOrderMark);
       MuteLine(c.findings, 1);
     }
     if (HasByte(line, '\n')) {
-      Finding(c.findings, c.rawScript.lines, kLfLineEnd);
+      Finding(c.findings, c.rawScript.lines, FindingCode::kLfLineEnd, kLfLineEnd);
       MuteLine(c.findings, c.rawScript.lines);
     }
   }
@@ -34,8 +34,8 @@ bool CheckLineEnds(CheckState& c, const PathStr& name) {
 }
 
 int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
-  if (!ParamFits(*c.io.host, scriptWord)) {
-    ScriptNote(c.findings, kCannotOpenScript);
+  if (scriptWord != kScriptNamed && !ParamFits(*c.io.host, scriptWord)) {
+    ScriptNote(c.findings, FindingCode::kCannotOpenScript, kCannotOpenScript);
     return kCheckUnread;
   }
   // A pipe gives its bytes once, to the first reader: the line ends' reading
@@ -44,20 +44,21 @@ int OpenScript(CheckState& c, int scriptWord, bool forCheck) {
   HostEntry entry = HostEntry::kFile;
   if (forCheck && LookUpName(*c.io.host, c.scriptName, entry) == 0 && entry != HostEntry::kFile &&
       entry != HostEntry::kReadOnlyFile && entry != HostEntry::kDirectory) {
-    ScriptNote(c.findings, kScriptNotAFile);
+    ScriptNote(c.findings, FindingCode::kScriptNotAFile, kScriptNotAFile);
     return kCheckUnread;
   }
   TextOpenRead(c.io, c.script.file, c.scriptName);
   if (IoResult(c.io) != 0) {
-    ScriptNote(c.findings, kCannotOpenScript);
+    ScriptNote(c.findings, FindingCode::kCannotOpenScript, kCannotOpenScript);
     // The words of the command line end at spaces, as the DOS program's
     // did, so a name with a space arrives cut there, its rest after it.
-    if (scriptWord < ParamCount(*c.io.host) && !BeginsWith(ParamStr(*c.io.host, scriptWord + 1), '-'))
-      ScriptHint(c.findings, kNameCutAtSpace);
+    if (scriptWord != kScriptNamed && scriptWord < ParamCount(*c.io.host) &&
+        !BeginsWith(ParamStr(*c.io.host, scriptWord + 1), '-'))
+      ScriptHint(c.findings, FindingCode::kScriptNameHasSpace, kNameCutAtSpace);
     return kCheckUnread;
   }
   if (forCheck && !CheckLineEnds(c, c.scriptName)) {
-    ScriptNote(c.findings, kCannotReadScript);
+    ScriptNote(c.findings, FindingCode::kCannotReadScript, kCannotReadScript);
     return kCheckUnread;
   }
   return kCheckClean;

@@ -6,6 +6,9 @@
 #include "check/check_state.h"
 #include "support/text.h"
 
+// The script's word for a script named by its caller, not by the command line.
+constexpr int kScriptNamed = 0;
+
 // The script opened; for the check (forCheck) also read once for its line
 // ends, whose findings it tells. kCheckClean, or kCheckUnread after the line
 // that says why.

@@ -37,7 +37,7 @@ int ListTargetsOf(CheckState& c, int scriptWord, const char* lineEnd) {
   if (file && !CheckLineEnds(c, c.scriptName)) {
     TextClose(c.io, c.script.file);
     IoResult(c.io);
-    ScriptNote(c.findings, kCannotReadScript);
+    ScriptNote(c.findings, FindingCode::kCannotReadScript, kCannotReadScript);
     return kCheckUnread;
   }
   Listing listing = {c, lineEnd};
@@ -46,7 +46,7 @@ int ListTargetsOf(CheckState& c, int scriptWord, const char* lineEnd) {
   TextClose(c.io, c.script.file);
   IoResult(c.io);
   if (!whole) {
-    ScriptNote(c.findings, kCannotReadScript);
+    ScriptNote(c.findings, FindingCode::kCannotReadScript, kCannotReadScript);
     return kCheckUnread;
   }
   return c.findings.count == 0 ? kCheckClean : kCheckFindings;

@@ -66,7 +66,8 @@ void MarkerMet(void* context, const ShortName& name, bool conditional) {
     const int v = any ? -1 : item.FirstValue(name);
     if (v >= 0 && !t.valueMentioned[v]) {
       t.valueMentioned[v] = true;
-      Finding(f, t.line, kTemplateBefore, t.name, kValueAsFlagMiddle, AsPath(name), kValueAsFlagAfter);
+      Finding(f, t.line, FindingCode::kFlagGivenAsValue, kTemplateBefore, t.name, kValueAsFlagMiddle, AsPath(name),
+              kValueAsFlagAfter);
     }
     return;
   }
@@ -79,9 +80,11 @@ void MarkerMet(void* context, const ShortName& name, bool conditional) {
   const int flag = item.FirstFlag(name);
   if (flag >= 0) t.flagUsed[flag] = true;
   if (flag >= 0)
-    Finding(f, t.line, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name), kFlagAsValueAfter);
+    Finding(f, t.line, FindingCode::kValueGivenAsFlag, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name),
+            kFlagAsValueAfter);
   else
-    Finding(f, t.line, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name), kNoValueAfter, AsPath(name), kNoValueEnd);
+    Finding(f, t.line, FindingCode::kValueMissing, kTemplateBefore, t.name, kNoValueMiddle, AsPath(name), kNoValueAfter,
+            AsPath(name), kNoValueEnd);
 }
 
 void FaultMet(void* context, MarkerFault fault, uint32_t line, uint32_t column, const ShortName& name,
@@ -93,23 +96,28 @@ void FaultMet(void* context, MarkerFault fault, uint32_t line, uint32_t column, 
   ++t.faultsTold;
   switch (fault) {
     case MarkerFault::kValueNotClosed:
-      FileFinding(f, t.name, {line, column}, kValueNotClosedBefore, AsPath(name), kValueNotClosedAfter, ShownByte(f, byte),
-                  kValueNotClosedEnd);
+      FileFinding(f, t.name, {line, column}, FindingCode::kMarkerNotClosed, kValueNotClosedBefore, AsPath(name),
+                  kValueNotClosedAfter, ShownByte(f, byte), kValueNotClosedEnd);
       break;
     case MarkerFault::kThenRunsOn:
-      FileFinding(f, t.name, {line, column}, kThenRunsOnBefore, AsPath(name), kThenRunsOnAfter, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, FindingCode::kThenPartRunsOn, kThenRunsOnBefore, AsPath(name),
+                  kThenRunsOnAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kMarkerInPart:
-      FileFinding(f, t.name, {line, column}, kMarkerInPartBefore, AsPath(name), kMarkerInPartAfter, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, FindingCode::kMarkerInPart, kMarkerInPartBefore, AsPath(name),
+                  kMarkerInPartAfter, PathStr{}, kNoText);
       break;
     case MarkerFault::kDoubleParen:
-      FileFinding(f, t.name, {line, column}, kDoubleParen, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, FindingCode::kTwoOpeningParentheses, kDoubleParen, PathStr{}, kNoText,
+                  PathStr{}, kNoText);
       break;
     case MarkerFault::kNameCut:
-      FileFinding(f, t.name, {line, column}, kMarkerNameCut, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, FindingCode::kMarkerNameCut, kMarkerNameCut, PathStr{}, kNoText, PathStr{},
+                  kNoText);
       break;
     case MarkerFault::kEndsInMarker:
-      FileFinding(f, t.name, {line, column}, kEndsInMarker, PathStr{}, kNoText, PathStr{}, kNoText);
+      FileFinding(f, t.name, {line, column}, FindingCode::kTemplateEndsInMarker, kEndsInMarker, PathStr{}, kNoText,
+                  PathStr{}, kNoText);
       break;
   }
 }
@@ -149,8 +157,8 @@ void CheckSwallowed(const TemplateCheck& t, Findings& f) {
     for (int k = 0; k < t.markerNames.count; ++k) {
       const ShortName& name = t.markerNames.names[k];
       if (name.len == 0 || Given(item, name) || !HoldsParameter(item.values.entries[i].value, name)) continue;
-      Finding(f, t.line, kSwallowedBefore, AsPath(item.values.entries[i].name), kSwallowedMiddle, AsPath(name),
-              kNoText);
+      Finding(f, t.line, FindingCode::kValueSwallowsParameter, kSwallowedBefore, AsPath(item.values.entries[i].name),
+              kSwallowedMiddle, AsPath(name), kNoText);
       break;
     }
   }
@@ -211,7 +219,7 @@ bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, Spot line, const 
     t.tellFaults = true;
     t.faultsTold = 0;
     if (Scan(io, t.block, openName, NoMarker, FaultMet, &context) == TemplateEnd::kReadFailed) return false;
-    if (t.faultsTold > 0) Note(f, line.line, kFirstUseBefore, written, kFirstUseAfter);
+    if (t.faultsTold > 0) Note(f, line.line, FindingCode::kFirstUse, kFirstUseBefore, written, kFirstUseAfter);
   }
   t.tellFaults = false;
   for (int i = 0; i < kParamSlots; ++i) t.flagUsed[i] = t.valueUsed[i] = t.valueMentioned[i] = false;
@@ -225,15 +233,16 @@ bool CheckTemplate(IoState& io, TemplateCheck& t, Findings& f, Spot line, const 
   if (t.runsOn) return true;
   for (int i = 0; i < item.flags.count; ++i)
     if (!t.flagUsed[i] && item.FirstFlag(item.flags.names[i]) == i)
-      Finding(f, line, kTemplateBefore, written, kUnusedFlagMiddle, AsPath(item.flags.names[i]), kNoText);
+      Finding(f, line, FindingCode::kUnusedFlag, kTemplateBefore, written, kUnusedFlagMiddle,
+              AsPath(item.flags.names[i]), kNoText);
   for (int i = 0; i < item.values.count; ++i) {
     if (t.valueUsed[i] || t.valueMentioned[i]) continue;
     const ShortName& name = item.values.entries[i].name;
     const int first = item.FirstValue(name);
     if (first != i)
-      Finding(f, line, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
+      Finding(f, line, FindingCode::kDuplicateValue, kDuplicateValueBefore, AsPath(name), kDuplicateValueAfter);
     else
-      Finding(f, line, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), kNoText);
+      Finding(f, line, FindingCode::kUnusedValue, kTemplateBefore, written, kUnusedValueMiddle, AsPath(name), kNoText);
   }
   return true;
 }

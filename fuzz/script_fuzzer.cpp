@@ -113,7 +113,7 @@ int RunWithDeps() {
   options.depsWord = kDepsFileWord;
   options.writeDependencies = WriteDependencyFile;
   const int status = RunScript(State, InMemoryHost, kDepsScriptWord, options);
-  if (MemoryOpenFiles() != 0 || MemoryFiles().count(kMemoryDraftName) != 0) abort();
+  if (MemoryOpenFiles() != 0 || MemoryFiles().count(std::string(kMemoryDraftName)) != 0) abort();
   return status;
 }
 

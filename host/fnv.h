@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/letter_case.h"
+
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
 
@@ -12,7 +14,7 @@ constexpr uint64_t kFnvPrime = 1099511628211ull;
 inline uint64_t FnvHash(const uint8_t* bytes, int n, bool upper = false) {
   uint64_t h = kFnvOffset;
   for (int i = 0; i < n; ++i) {
-    const uint8_t c = upper && bytes[i] >= 'a' && bytes[i] <= 'z' ? static_cast<uint8_t>(bytes[i] - 32) : bytes[i];
+    const uint8_t c = upper ? FoldCase(bytes[i]) : bytes[i];
     h = (h ^ c) * kFnvPrime;
   }
   return h == 0 ? 1 : h;

@@ -13,7 +13,7 @@ class OwnFileTable {
  public:
   struct Entry {
     bool used = false;
-    char name[256];
+    char name[256] = {};
     Identity identity{};
   };
 

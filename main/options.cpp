@@ -41,20 +41,7 @@ constexpr UserText kHelpText = {
     "                     skript (volba muze stat vickrat); ostatni prikazy\n"
     "                     precte a nic nezapisou\n"
     "  -q, --quiet        s --batch nebo --strict: po behu bez chyb nevypise nic,\n"
-    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n"
-    "  -h, --help         vypise tento navod a skonci\n"
-    "  --version          vypise verzi a skonci\n"
-    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
-    "\n"
-    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
-    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
-    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
-    "nebo --strict.\n"
-    "\n"
-    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
-    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
-    "bezne pouziti je lepsi --strict.\n"
-    "\n",
+    "                     po chybach jen chybove radky a odkaz na TROB.LOG\n",
     "Usage: pelmoran [OPTION]... SCRIPT\n"
     "Write the files that the commands of SCRIPT name, its targets, each from\n"
     "literals (%text% in the script), copies of files and templates (files\n"
@@ -87,7 +74,27 @@ constexpr UserText kHelpText = {
     "                     commands and write nothing for them\n"
     "  -q, --quiet        with --batch or --strict: print nothing after a clean\n"
     "                     run, and only the error lines and where the log is\n"
-    "                     after errors\n"
+    "                     after errors\n"};
+// The option of a program that has a language server.
+constexpr UserText kHelpServer = {
+    "  --lsp              nabidne nalezy editoru jako jazykovy server (Language\n"
+    "                     Server Protocol) na standardnim vstupu a vystupu\n",
+    "  --lsp              serve the findings to an editor as a language server\n"
+    "                     (Language Server Protocol) on standard input and output\n"};
+constexpr UserText kHelpEnd = {
+    "  -h, --help         vypise tento navod a skonci\n"
+    "  --version          vypise verzi a skonci\n"
+    "  --                 konec voleb, pro skript, jehoz jmeno zacina pomlckou\n"
+    "\n"
+    "Volby stoji pred jmenem skriptu v libovolnem poradi. Z voleb --batch,\n"
+    "--strict, --check a --list plati nejvys jedna; --deps, --keep-unchanged a\n"
+    "--only patri k behu, ne ke --check ani ke --list; --quiet patri k --batch\n"
+    "nebo --strict.\n"
+    "\n"
+    "Obycejny beh, bez --batch, --strict, --check a --list, provede SKRIPT jako\n"
+    "program pro DOS: po chybach ceka na Enter a vzdy skonci s kodem 0. Pro\n"
+    "bezne pouziti je lepsi --strict.\n"
+    "\n",
     "  -h, --help         display this help and exit\n"
     "  --version          output version information and exit\n"
     "  --                 end the options, for a script whose name begins with a\n"
@@ -181,6 +188,7 @@ enum class Option : uint8_t {
   kOnly,
   kHelp,
   kVersion,
+  kServer,
   kEndOfOptions,
   kUnknown
 };
@@ -197,6 +205,7 @@ Option OptionOf(const PathStr& word) {
   if (SameText(word, "--only")) return Option::kOnly;
   if (SameText(word, "--help") || SameText(word, "-h")) return Option::kHelp;
   if (SameText(word, "--version")) return Option::kVersion;
+  if (SameText(word, "--lsp")) return Option::kServer;
   if (SameText(word, "--")) return Option::kEndOfOptions;
   return Option::kUnknown;
 }
@@ -296,7 +305,7 @@ bool TakesTheRun(CommandLine& line) {
 // script's name: the first word that is no option, or the word after "--",
 // so that a script whose name begins with a dash can be named. False when an
 // option is answered at once or refused.
-bool ReadOptions(const HostTable& host, CommandLine& line, int words, bool& ended, int& lastOption) {
+bool ReadOptions(const HostTable& host, CommandLine& line, int words, bool hasServer, bool& ended, int& lastOption) {
   int n = 1;
   for (; n <= words; ++n) {
     const Option option = OptionOf(ParamStr(host, n));
@@ -306,7 +315,8 @@ bool ReadOptions(const HostTable& host, CommandLine& line, int words, bool& ende
       ++n;
       break;
     }
-    if (option == Option::kHelp || option == Option::kVersion) {
+    if (option == Option::kServer && !hasServer) return Refuse(line, Refusal::kUnknown, n);
+    if (option == Option::kHelp || option == Option::kVersion || option == Option::kServer) {
       line.answer = option;
       return false;
     }
@@ -329,12 +339,12 @@ void RefuseOptionsAfterScript(const HostTable& host, CommandLine& line, int word
   }
 }
 
-CommandLine ReadCommandLine(const HostTable& host) {
+CommandLine ReadCommandLine(const HostTable& host, bool hasServer) {
   CommandLine line;
   const int words = ParamCount(host);
   bool ended = false;  // by "--", after which no word is an option
   int lastOption = 0;  // the last option's word, for a script name missing after it
-  if (!ReadOptions(host, line, words, ended, lastOption) || !TakesTheRun(line)) return line;
+  if (!ReadOptions(host, line, words, hasServer, ended, lastOption) || !TakesTheRun(line)) return line;
   if (line.scriptWord > words) {
     // Without an option, a run without a script tells how to name one.
     if (lastOption != 0) Refuse(line, Refusal::kNoScript, lastOption);
@@ -363,9 +373,11 @@ void Line(IoState& io, const char* text, const char* lineEnd) {
   ConWrite(io, lineEnd);
 }
 
-void Help(IoState& io, const char* lineEnd, const char* docFolder) {
+void Help(IoState& io, const char* lineEnd, const char* docFolder, bool hasServer) {
   const HostLanguage language = UserLanguage(*io.host);
   Write(io, kHelpText.In(language), lineEnd);
+  if (hasServer) Write(io, kHelpServer.In(language), lineEnd);
+  Write(io, kHelpEnd.In(language), lineEnd);
   if (docFolder == nullptr) {
     Line(io, kGuideBesideProgram.In(language), lineEnd);
     return;
@@ -471,16 +483,19 @@ int RefusedDependencies(IoState& io, const CommandLine& line, const char* lineEn
 
 }  // namespace
 
-int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder) {
+int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder,
+                      int (*server)(const HostTable& host)) {
   IoState io;  // the console's, for the answers written here
   io.host = &host;
-  const CommandLine line = ReadCommandLine(host);
+  const CommandLine line = ReadCommandLine(host, server != nullptr);
+  // The words after it are the editor's to give, as --stdio is.
+  if (line.answer == Option::kServer) return server(host);
   if (line.answer == Option::kVersion) {
     Line(io, kVersionLine, lineEnd);
     return 0;
   }
   if (line.answer == Option::kHelp) {
-    Help(io, lineEnd, docFolder);
+    Help(io, lineEnd, docFolder, server != nullptr);
     return 0;
   }
   // A name the shell handed over whole would be read as two words, the

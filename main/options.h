@@ -8,5 +8,7 @@
 // Answers the options of the command line, or runs the script it names, and
 // returns the exit status. Texts are written with lineEnd after each line,
 // in the user's language; docFolder says where the guides are, null for the
-// program's folder. Everything goes through the host given.
-int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder);
+// program's folder. Everything goes through the host given. A program with
+// a language server hands it in, and --lsp starts it on that host.
+int AnswerCommandLine(const HostTable& host, const char* lineEnd, const char* docFolder,
+                      int (*server)(const HostTable& host));

@@ -5,6 +5,6 @@
 
 extern "C" [[noreturn]] void Entry() {
   WindowsHostStart();
-  WindowsHost.exit(AnswerCommandLine(WindowsHost, "\r\n", nullptr));
+  WindowsHost.exit(AnswerCommandLine(WindowsHost, "\r\n", nullptr, nullptr));
   __builtin_unreachable();
 }

@@ -38,17 +38,22 @@ void EmitName(IoState& io, HostHandle to, const PathStr& name) {
       Emit(io, to, shown.text, shown.len, false);
       shown.len = 0;
     }
-    if (c < 32 || c == 127) {
-      shown.text[shown.len++] = '^';
-      shown.text[shown.len++] = c == 127 ? '?' : static_cast<uint8_t>(c + 64);
-    } else {
-      shown.text[shown.len++] = c;
-    }
+    shown.len = static_cast<uint8_t>(shown.len + ShowNameByte(c, shown.text + shown.len));
   }
   Emit(io, to, shown.text, shown.len, false);
 }
 
 }  // namespace
+
+int ShowNameByte(uint8_t c, uint8_t shown[2]) {
+  if (c >= 32 && c != 127) {
+    shown[0] = c;
+    return 1;
+  }
+  shown[0] = '^';
+  shown[1] = c == 127 ? '?' : static_cast<uint8_t>(c + 64);
+  return 2;
+}
 
 void ConWriteHeld(IoState& io) {
   if (io.heldDots == 0) return;

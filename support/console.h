@@ -14,6 +14,8 @@ void ConWriteLn(IoState& io, const char* text);
 void ConWriteLn(IoState& io);
 // A name on one line: its control bytes shown as ^@ to ^_ and ^?.
 void ConWriteName(IoState& io, const PathStr& name);
+// One byte of a name as a name is shown, in one or two bytes; their number.
+int ShowNameByte(uint8_t c, uint8_t shown[2]);
 
 // The same on standard error; the held dots go out first, so that on a
 // terminal the note stands where it was written.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding_codes.h"
 #include "gtest/gtest.h"
 #include "tests/tool_run.h"
 
@@ -296,6 +297,17 @@ TEST(Console, EveryTextOfARunIsExplained) {
 // The manual lists every finding as an English reader sees it.
 TEST(Manual, NamesEveryFinding) {
   ExpectNamed(Slurp(kRoot + "/pelmoran.1"), "pelmoran.1", TextsOf({"check"}).english);
+}
+
+// The language server's page lists every finding's code, each once: an
+// editor's user looks a code up there.
+TEST(Docs, TheLanguageServersPageListsEveryCode) {
+  const std::string page = Slurp(kRoot + "/docs/language-server.md");
+  for (int i = 0; i < static_cast<int>(FindingCode::kCount); ++i) {
+    const std::string item = "\n- `" + std::string(FindingCodeName(static_cast<FindingCode>(i))) + "`\n";
+    EXPECT_NE(page.find(item), std::string::npos) << "docs/language-server.md lacks " << item;
+    EXPECT_EQ(page.find(item), page.rfind(item)) << "twice: " << item;
+  }
 }
 
 // Every option that --help names is described in the manual (in its roff

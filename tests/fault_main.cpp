@@ -524,6 +524,7 @@ void InstallSyscalls() {
       .realpath = SysRealpath,
       .nanosleep = SysNanosleep,
       .clock_gettime = SysClockGettime,
+      .execv = ::execv,
       .umask = SysUmask,
       .getpid = SysGetpid,
       .geteuid = SysGeteuid,
@@ -612,5 +613,6 @@ int main(int argc, char** argv) {
   if (Real.lfnPrepareMove != nullptr) faulty.lfnPrepareMove = LfnPrepareMove;
   if (Real.openCompared != nullptr) faulty.openCompared = OpenCompared;
   const char* fromBin = getenv("PELMORAN_GUIDE_FROM_BIN");
-  return AnswerCommandLine(faulty, "\n", fromBin != nullptr ? PosixGuideFolder(fromBin, PELMORAN_DOCDIR) : PELMORAN_DOCDIR);
+  return AnswerCommandLine(faulty, "\n", fromBin != nullptr ? PosixGuideFolder(fromBin, PELMORAN_DOCDIR) : PELMORAN_DOCDIR,
+                           nullptr);
 }

@@ -31,17 +31,17 @@ export class LayoutError extends Error {
 }
 
 const encoder = new TextEncoder();
-const nameBytes = (name) => (typeof name === "string" ? encoder.encode(name) : name);
+const bytesOfName = (name) => (typeof name === "string" ? encoder.encode(name) : name);
 const slash = "/".charCodeAt(0);
 
 // The files, and before them every folder their names lead through that is
 // not among them.
 function withFolders(files) {
   const key = (bytes) => bytes.join(",");
-  const given = new Set(files.filter((f) => f.folder).map((f) => key(nameBytes(f.name))));
+  const given = new Set(files.filter((f) => f.folder).map((f) => key(bytesOfName(f.name))));
   const folders = [];
   for (const file of files) {
-    const name = nameBytes(file.name);
+    const name = bytesOfName(file.name);
     for (let i = 1; i < name.length; ++i) {
       if (name[i] !== slash) continue;
       const folder = name.slice(0, i);
@@ -75,7 +75,7 @@ class Pelmoran {
     const x = this.exports;
     x.pelmoran_reset();
     for (const file of withFolders(files)) {
-      const name = nameBytes(file.name);
+      const name = bytesOfName(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
       const room = x.pelmoran_room(name.length + bytes.length);
       if (room !== 0) {

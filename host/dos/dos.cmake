@@ -53,6 +53,9 @@ set(dos_sources ${PELMORAN_SYSTEM_SOURCES} main/dos.cpp host/dos/host.cpp host/m
 list(REMOVE_ITEM dos_sources support/same_bytes.cpp)
 list(APPEND dos_sources support/same_bytes_none.cpp)
 pelmoran_cross_objects(dos_objects DOS ${PROJECT_BINARY_DIR}/dos ${PELMORAN_DOS_CXX} dos_flags ${dos_sources})
+# The host's own objects, whose variables the test dos/state-objects lists.
+set(PELMORAN_DOS_HOST_OBJECTS ${dos_objects})
+list(FILTER PELMORAN_DOS_HOST_OBJECTS INCLUDE REGEX "/host_dos_[^/]*\\.o$")
 
 set(dos_script ${PROJECT_SOURCE_DIR}/main/dos.ld)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/PELMORAN.COM

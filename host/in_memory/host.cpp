@@ -2,9 +2,11 @@
 
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
+
+#include <algorithm>
 
 #include "host/host.h"
+#include "host/letter_case.h"
 
 namespace {
 
@@ -20,30 +22,37 @@ struct Handle {
   bool open = false;
 };
 
-std::map<std::string, std::string> Files;
-std::map<std::string, std::vector<int>> Writes;
-std::vector<Handle> Handles;
-std::string CommandWords = "S.TXT";
-bool LongNames = false;
-int WriteFailures = 0;
-bool Recording = false;
-std::vector<MemoryEvent> Events;
-std::string StandardError;
-size_t DraftLimit = kMaxFileSize;
+// All the host keeps, made new by MemoryHostReset.
+struct MemoryHostState {
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::vector<int>> writes;
+  std::vector<Handle> handles;
+  std::string commandWords = "S.TXT";
+  bool longNames = false;
+  int writeFailures = 0;
+  bool recording = false;
+  std::vector<MemoryEvent> events;
+  std::string standardError;
+  size_t draftLimit = kMaxFileSize;
+};
+MemoryHostState State;
+
+// The map's key of the draft.
+std::string DraftName() { return std::string(kMemoryDraftName); }
 
 void Record(MemoryCall call, const char* name, const char* to = "") {
-  if (Recording) Events.push_back({call, name, to});
+  if (State.recording) State.events.push_back({call, name, to});
 }
 
 HostHandle Attach(const std::string& name) {
-  Handles.push_back({name, 0, true});
-  return static_cast<HostHandle>(Handles.size() - 1) + kFirstFile;
+  State.handles.push_back({name, 0, true});
+  return static_cast<HostHandle>(State.handles.size() - 1) + kFirstFile;
 }
 
 Handle* Find(HostHandle h) {
   size_t i = static_cast<size_t>(h - kFirstFile);
-  if (h < kFirstFile || i >= Handles.size() || !Handles[i].open) return nullptr;
-  return &Handles[i];
+  if (h < kFirstFile || i >= State.handles.size() || !State.handles[i].open) return nullptr;
+  return &State.handles[i];
 }
 
 bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullptr; }
@@ -51,7 +60,7 @@ bool Plain(const char* name) { return name[0] != 0 && strchr(name, '/') == nullp
 uint16_t Create(const char* name, bool, HostHandle* h) {
   Record(MemoryCall::kCreate, name);
   if (!Plain(name)) return kHostAccessDenied;
-  Files[name].clear();
+  State.files[name].clear();
   *h = Attach(name);
   return 0;
 }
@@ -63,7 +72,7 @@ uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
   if (h == kStdin) return 0;
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
-  const std::string& data = Files[handle->name];
+  const std::string& data = State.files[handle->name];
   size_t take = handle->pos < data.size() ? data.size() - handle->pos : 0;
   if (take > n) take = n;
   memcpy(buffer, data.data() + handle->pos, take);
@@ -75,21 +84,21 @@ uint16_t Read(HostHandle h, void* buffer, uint16_t n, uint16_t* got) {
 uint16_t Write(HostHandle h, const void* buffer, uint16_t n, uint16_t* done) {
   *done = 0;
   if (h == kStdout || h == kStderr) {
-    if (h == kStderr) StandardError.append(static_cast<const char*>(buffer), n);
+    if (h == kStderr) State.standardError.append(static_cast<const char*>(buffer), n);
     *done = n;
     return 0;
   }
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
-  std::string& data = Files[handle->name];
-  if (handle->pos + n > (handle->name == kMemoryDraftName ? DraftLimit : kMaxFileSize)) {
-    ++WriteFailures;
+  std::string& data = State.files[handle->name];
+  if (handle->pos + n > (handle->name == kMemoryDraftName ? State.draftLimit : kMaxFileSize)) {
+    ++State.writeFailures;
     return kHostFailed;
   }
   if (data.size() < handle->pos + n) data.resize(handle->pos + n);
   memcpy(data.data() + handle->pos, buffer, n);
   handle->pos += n;
-  Writes[handle->name].push_back(n);
+  State.writes[handle->name].push_back(n);
   *done = n;
   return 0;
 }
@@ -115,7 +124,7 @@ uint16_t Close(HostHandle h) {
 
 uint16_t RemoveOwn(const char* name) {
   Record(MemoryCall::kRemoveOwn, name);
-  return Files.erase(name) != 0 ? 0 : kHostFileNotFound;
+  return State.files.erase(name) != 0 ? 0 : kHostFileNotFound;
 }
 
 // One draft at a time, under a name of its own, which takes the named file's
@@ -123,9 +132,9 @@ uint16_t RemoveOwn(const char* name) {
 uint16_t CreateDraft(const char* name, HostHandle* h) {
   Record(MemoryCall::kCreateDraft, name);
   if (!Plain(name)) return kHostPathNotFound;
-  if (Files.count(kMemoryDraftName) != 0) return kHostTooManyFiles;
-  Files[kMemoryDraftName].clear();
-  *h = Attach(kMemoryDraftName);
+  if (State.files.count(DraftName()) != 0) return kHostTooManyFiles;
+  State.files[DraftName()].clear();
+  *h = Attach(DraftName());
   return 0;
 }
 
@@ -133,8 +142,8 @@ uint16_t FinishDraft(HostHandle h, const char* name, bool keep) {
   Handle* handle = Find(h);
   if (handle == nullptr || handle->name != kMemoryDraftName) return kHostBadHandle;
   handle->open = false;
-  if (keep) Files[name] = Files[kMemoryDraftName];
-  Files.erase(kMemoryDraftName);
+  if (keep) State.files[name] = State.files[DraftName()];
+  State.files.erase(DraftName());
   return 0;
 }
 
@@ -143,13 +152,13 @@ uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   *hasSize = false;
   Handle* handle = Find(h);
   if (handle == nullptr) return 0;
-  *size = Files[handle->name].size();
+  *size = State.files[handle->name].size();
   *hasSize = true;
   return 0;
 }
 
 uint16_t OpenRead(const char* name, HostHandle* h) {
-  if (Files.count(name) == 0) return kHostFileNotFound;
+  if (State.files.count(name) == 0) return kHostFileNotFound;
   *h = Attach(name);
   return 0;
 }
@@ -162,17 +171,18 @@ uint16_t Open(const char* name, HostHandle* h, uint64_t* size, bool* hasSize) {
 
 // Names with a slash are in a directory that does not exist.
 uint16_t LookUp(const char* name, HostEntry* entry) {
-  if (name[0] != 0 && Files.count(name) != 0) {
+  if (name[0] != 0 && State.files.count(name) != 0) {
     *entry = HostEntry::kFile;
     return 0;
   }
   return Plain(name) ? kHostFileNotFound : kHostPathNotFound;
 }
 
+// No name has a folder: the whole name is its last part.
 uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
-  for (const auto& [other, data] : Files) {
+  for (const auto& [other, data] : State.files) {
     if (other == name || other.size() != strlen(name) || other.size() >= capacity) continue;
-    if (strncasecmp(other.c_str(), name, other.size()) != 0) continue;
+    if (!std::equal(other.begin(), other.end(), name, SameFolded)) continue;
     memcpy(result, other.c_str(), other.size() + 1);
     return 0;
   }
@@ -187,8 +197,8 @@ uint16_t Text(const char* text, char* buffer, uint16_t capacity, uint16_t* lengt
 }
 
 uint16_t Tail(const char** text, uint32_t* length, bool* cut) {
-  *text = CommandWords.data();
-  *length = static_cast<uint32_t>(CommandWords.size());
+  *text = State.commandWords.data();
+  *length = static_cast<uint32_t>(State.commandWords.size());
   *cut = false;
   return 0;
 }
@@ -196,7 +206,7 @@ uint16_t Dir(char* buffer, uint16_t capacity, uint16_t* length) { return Text("C
 
 uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxName,
                     uint16_t* maxPath) {
-  if (!LongNames) return kLfnMissing;
+  if (!State.longNames) return kLfnMissing;
   if (fsNameSize > 3) memcpy(fsName, "MEM", 4);
   *flags = 0x4003;
   *maxName = 255;
@@ -206,20 +216,20 @@ uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* fl
 
 uint16_t ShortName(const char* name, char* result, uint16_t capacity) {
   Record(MemoryCall::kShortName, name);
-  if (name[0] == 0 || Files.count(name) == 0) return kHostFileNotFound;
+  if (name[0] == 0 || State.files.count(name) == 0) return kHostFileNotFound;
   if (strlen(name) >= capacity) return kHostPathNotFound;
   strcpy(result, name);
   return 0;
 }
 
-uint16_t Delete(const char* name) { return Files.erase(name) != 0 ? 0 : kHostFileNotFound; }
+uint16_t Delete(const char* name) { return State.files.erase(name) != 0 ? 0 : kHostFileNotFound; }
 
 uint16_t Rename(const char* from, const char* to) {
   Record(MemoryCall::kRename, from, to);
-  if (Files.count(from) == 0 || !Plain(to)) return kHostFileNotFound;
-  std::string moved = Files[from];
-  Files.erase(from);
-  Files[to] = moved;
+  if (State.files.count(from) == 0 || !Plain(to)) return kHostFileNotFound;
+  std::string moved = State.files[from];
+  State.files.erase(from);
+  State.files[to] = moved;
   return 0;
 }
 
@@ -228,7 +238,7 @@ uint16_t Rename(const char* from, const char* to) {
 uint16_t OpenCompared(HostHandle h, const char* name, HostHandle* target) {
   Handle* handle = Find(h);
   if (handle == nullptr) return kHostBadHandle;
-  if (Files.count(name) == 0 || !Plain(name) || handle->name == name) return kHostFileNotFound;
+  if (State.files.count(name) == 0 || !Plain(name) || handle->name == name) return kHostFileNotFound;
   handle->pos = 0;
   *target = Attach(name);
   return 0;
@@ -286,41 +296,30 @@ const HostTable InMemoryHost = {
     .standardError = kStderr,
 };
 
-const std::string kMemoryDraftName("\0draft", 6);
+std::map<std::string, std::string>& MemoryFiles() { return State.files; }
 
-std::map<std::string, std::string>& MemoryFiles() { return Files; }
-
-std::vector<int>& MemoryWrites(const std::string& name) { return Writes[name]; }
+std::vector<int>& MemoryWrites(const std::string& name) { return State.writes[name]; }
 
 void MemoryHostReset() {
-  Files.clear();
-  Writes.clear();
-  Handles.clear();
-  CommandWords = "S.TXT";
-  LongNames = false;
-  WriteFailures = 0;
-  Recording = false;
-  Events.clear();
-  StandardError.clear();
-  DraftLimit = kMaxFileSize;
+  State = MemoryHostState{};
 }
 
-void MemoryCommandTail(const std::string& words) { CommandWords = words; }
+void MemoryCommandTail(const std::string& words) { State.commandWords = words; }
 
-void MemoryLongNames(bool offered) { LongNames = offered; }
+void MemoryLongNames(bool offered) { State.longNames = offered; }
 
-int MemoryWriteFailures() { return WriteFailures; }
+int MemoryWriteFailures() { return State.writeFailures; }
 
-void MemoryRecord(bool on) { Recording = on; }
+void MemoryRecord(bool on) { State.recording = on; }
 
-std::vector<MemoryEvent>& MemoryEvents() { return Events; }
+std::vector<MemoryEvent>& MemoryEvents() { return State.events; }
 
-const std::string& MemoryStandardError() { return StandardError; }
+const std::string& MemoryStandardError() { return State.standardError; }
 
-void MemoryDraftLimit(size_t bytes) { DraftLimit = bytes; }
+void MemoryDraftLimit(size_t bytes) { State.draftLimit = bytes; }
 
 int MemoryOpenFiles() {
   int open = 0;
-  for (const Handle& h : Handles) open += h.open ? 1 : 0;
+  for (const Handle& h : State.handles) open += h.open ? 1 : 0;
   return open;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -62,4 +63,4 @@ void MemoryDraftLimit(size_t bytes);
 
 // The name under which a draft stands until it is finished: one no script
 // can name, since it holds a NUL byte.
-extern const std::string kMemoryDraftName;
+constexpr std::string_view kMemoryDraftName{"\0draft", 6};

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/fnv.h"
+#include "host/letter_case.h"
 #include "host/posix/error_code.h"
 #include "host/posix/file_kind.h"
 #include "host/posix/own_files.h"
@@ -37,8 +38,6 @@ bool DirectoryPart(const char* name, char (&dir)[PATH_MAX], size_t* n) {
   dir[*n] = 0;
   return true;
 }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 uint64_t Mix(uint64_t h) {
   h ^= h >> 33;
@@ -68,7 +67,7 @@ PosixFolderFacts& FolderOf(PosixLookUps& known, const char* dir, uint32_t* id) {
 
 bool SameIgnoringCase(const char* a, const char* b) {
   for (; *a != 0 && *b != 0; ++a, ++b)
-    if (Upper(*a) != Upper(*b)) return false;
+    if (!SameFolded(*a, *b)) return false;
   return *a == *b;
 }
 

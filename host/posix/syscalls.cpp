@@ -63,6 +63,7 @@ PosixSyscalls Sys = {
     .realpath = ::realpath,
     .nanosleep = ::nanosleep,
     .clock_gettime = ::clock_gettime,
+    .execv = ::execv,
     .umask = ::umask,
     .getpid = ::getpid,
     .geteuid = ::geteuid,

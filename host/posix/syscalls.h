@@ -53,6 +53,7 @@ struct PosixSyscalls {
   char* (*realpath)(const char* name, char* resolved);
   int (*nanosleep)(const struct timespec* pause, struct timespec* left);
   int (*clock_gettime)(clockid_t clock, struct timespec* now);
+  int (*execv)(const char* path, char* const* args);
   // These three cannot fail.
   mode_t (*umask)(mode_t mask);
   pid_t (*getpid)();

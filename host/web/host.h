@@ -10,7 +10,3 @@ extern const HostTable WebHost;
 // Takes the command line's words for the run that follows, whether the
 // volume offers the long-file-name services, and the user's language.
 void WebHostStart(const char* words, uint16_t length, bool longNames, bool english);
-
-// Room at the top of the module's store for n bytes that the page writes and
-// the next call takes; null when the memory cannot grow so far.
-extern "C" uint8_t* pelmoran_room(uint32_t n);

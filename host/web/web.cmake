@@ -30,8 +30,14 @@ set(web_flags --target=wasm32 -O2 -std=c++20 -ffreestanding -fno-exceptions -fno
     -fno-use-cxa-atexit -mbulk-memory -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -isystem ${PROJECT_SOURCE_DIR}/host/freestanding -DPELMORAN_VERSION=\"${PROJECT_VERSION}\")
 set(web_sources ${PELMORAN_SYSTEM_SOURCES} ${PELMORAN_CHECK_SOURCES}
-    main/options.cpp main/web.cpp host/web/host.cpp host/web/memory.cpp)
+    main/options.cpp main/web.cpp host/web/host.cpp host/web/store.cpp host/web/file_table.cpp
+    host/web/handles.cpp host/web/exports.cpp host/web/memory.cpp)
 pelmoran_cross_objects(web_objects Web ${PROJECT_BINARY_DIR}/web-objects ${PELMORAN_WEB_CXX} web_flags ${web_sources})
+# The host's own objects, whose variables the test web/state-objects lists
+# where llvm-readobj can show the module's data segments.
+set(PELMORAN_WEB_HOST_OBJECTS ${web_objects})
+list(FILTER PELMORAN_WEB_HOST_OBJECTS INCLUDE REGEX "/host_web_[^/]*\\.o$")
+find_program(PELMORAN_WEB_READOBJ NAMES llvm-readobj-14 llvm-readobj)
 
 set(web_folder ${PROJECT_BINARY_DIR}/web)
 set(web_module ${web_folder}/pelmoran.wasm)

@@ -1,11 +1,10 @@
-// The Windows host: its table, and the start-up that completes it before a
-// run.
+// The Windows host: its table, and the start-up that hands it the standard
+// handles before a run.
 #pragma once
 
 #include "host/host.h"
 
-// Its standard handles are known only once the process runs.
-extern HostTable WindowsHost;
+extern const HostTable WindowsHost;
 
-// Fills in the standard handles.
+// Takes the standard handles the process was given.
 void WindowsHostStart();

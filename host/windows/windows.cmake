@@ -30,9 +30,14 @@ set(windows_flags -Os -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -fno-a
     -DPELMORAN_VERSION=\"${PROJECT_VERSION}\")
 
 set(windows_sources ${PELMORAN_SYSTEM_SOURCES} ${PELMORAN_CHECK_SOURCES}
-    main/options.cpp main/windows.cpp host/windows/host.cpp host/memory.cpp)
+    main/options.cpp main/windows.cpp host/windows/host.cpp host/windows/system.cpp host/windows/identity.cpp
+    host/windows/own_files.cpp host/windows/move.cpp host/windows/draft.cpp host/windows/directory_lock.cpp
+    host/memory.cpp)
 pelmoran_cross_objects(windows_objects Windows ${PROJECT_BINARY_DIR}/windows ${PELMORAN_WINDOWS_CXX} windows_flags
                        ${windows_sources})
+# The host's own objects, whose variables the test windows/state-objects lists.
+set(PELMORAN_WINDOWS_HOST_OBJECTS ${windows_objects})
+list(FILTER PELMORAN_WINDOWS_HOST_OBJECTS INCLUDE REGEX "/host_windows_[^/]*\\.o$")
 
 # Linked in windows/ and copied up: a dependency on build/pelmoran.exe would
 # be taken for one on the POSIX program's target.

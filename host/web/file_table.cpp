@@ -1,0 +1,169 @@
+// The web host's file table, its index and its entries' bytes, all in the store.
+#include "host/web/file_table.h"
+
+#include <cstdint>
+
+#include "host/fnv.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr int32_t kFirstEntries = 512;
+constexpr uint32_t kFirstIndexSlots = 1024;
+constexpr uint32_t kFirstFileRoom = 4096;
+
+uint64_t NameHash(const char* name, uint32_t n) {
+  return FnvHash(reinterpret_cast<const uint8_t*>(name), static_cast<int>(n));
+}
+
+void IndexEntry(WebFiles& files, int32_t i) {
+  const uint32_t mask = files.slots - 1;
+  uint32_t slot = static_cast<uint32_t>(files.entries[i].hash) & mask;
+  while (files.index[slot] != 0) slot = (slot + 1) & mask;
+  files.index[slot] = i + 1;
+  ++files.filled;
+}
+
+// Lays the index anew for the used entries, with room for twice as many.
+bool Reindex(WebFiles& files, WebStore& store) {
+  uint32_t used = 0;
+  for (int32_t i = 0; i < files.count; ++i) used += files.entries[i].used ? 1 : 0;
+  uint32_t slots = kFirstIndexSlots;
+  while (slots < 4 * (used + 1)) slots *= 2;
+  if (slots != files.slots) {
+    uint8_t* taken = WebTake(store, slots * sizeof(int32_t));
+    if (taken == nullptr) return false;
+    files.index = reinterpret_cast<int32_t*>(taken);
+    files.slots = slots;
+  }
+  __builtin_memset(files.index, 0, files.slots * sizeof(int32_t));
+  files.filled = 0;
+  for (int32_t i = 0; i < files.count; ++i)
+    if (files.entries[i].used) IndexEntry(files, i);
+  return true;
+}
+
+bool Grow(WebStore& store, WebEntry& e, uint32_t size) {
+  if (size <= e.room) return true;
+  uint32_t room = e.room < kFirstFileRoom ? kFirstFileRoom : e.room;
+  while (room < size) room *= 2;
+  uint8_t* moved = WebTake(store, room);
+  if (moved == nullptr) return false;
+  if (e.size != 0) __builtin_memcpy(moved, e.bytes, e.size);
+  e.bytes = moved;
+  e.room = room;
+  return true;
+}
+
+}  // namespace
+
+uint32_t WebNameLength(const char* name) {
+  uint32_t n = 0;
+  while (name[n] != 0) ++n;
+  return n;
+}
+
+int32_t WebFindName(const WebFiles& files, const char* name, uint32_t n) {
+  if (files.slots == 0) return -1;
+  const uint64_t h = NameHash(name, n);
+  const uint32_t mask = files.slots - 1;
+  for (uint32_t slot = static_cast<uint32_t>(h) & mask; files.index[slot] != 0; slot = (slot + 1) & mask) {
+    const WebEntry& e = files.entries[files.index[slot] - 1];
+    if (e.used && e.hash == h && e.nameLength == n && __builtin_memcmp(e.name, name, n) == 0)
+      return files.index[slot] - 1;
+  }
+  return -1;
+}
+
+int32_t WebFind(const WebFiles& files, const char* name) { return WebFindName(files, name, WebNameLength(name)); }
+
+int WebFolderLength(const char* name) {
+  int last = -1;
+  for (int i = 0; name[i] != 0; ++i)
+    if (name[i] == '/') last = i;
+  return last;
+}
+
+bool WebFolderThere(const WebFiles& files, const char* name) {
+  const int n = WebFolderLength(name);
+  if (n <= 0) return n < 0;
+  const int32_t i = WebFindName(files, name, static_cast<uint32_t>(n));
+  return i >= 0 && files.entries[i].folder;
+}
+
+uint16_t WebMissing(const WebFiles& files, const char* name) {
+  return WebFolderThere(files, name) ? kHostFileNotFound : kHostPathNotFound;
+}
+
+bool WebFixed(const WebFiles& files, int32_t i) {
+  return i >= 0 && (files.entries[i].folder || files.entries[i].readOnly);
+}
+
+int32_t WebTakeEntry(WebFiles& files, WebStore& store) {
+  int32_t i = files.firstFree - 1;
+  if (i >= 0) {
+    files.firstFree = files.entries[i].nextFree;
+  } else {
+    if (files.count == files.room) {
+      const int32_t room = files.room == 0 ? kFirstEntries : 2 * files.room;
+      uint8_t* moved = WebTake(store, static_cast<uint32_t>(room) * sizeof(WebEntry));
+      if (moved == nullptr) return -1;
+      if (files.count != 0)
+        __builtin_memcpy(moved, files.entries, static_cast<uint32_t>(files.count) * sizeof(WebEntry));
+      files.entries = reinterpret_cast<WebEntry*>(moved);
+      files.room = room;
+    }
+    i = files.count++;
+  }
+  files.entries[i] = WebEntry{};
+  files.entries[i].used = true;
+  return i;
+}
+
+bool WebName(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n) {
+  if (2 * (files.filled + 1) > files.slots && !Reindex(files, store)) return false;
+  WebEntry& e = files.entries[i];
+  e.name = name;
+  e.nameLength = n;
+  e.hash = NameHash(name, n);
+  IndexEntry(files, i);
+  return true;
+}
+
+bool WebNameCopy(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n) {
+  uint8_t* copy = WebTake(store, n);
+  if (copy == nullptr) return false;
+  __builtin_memcpy(copy, name, n);
+  return WebName(files, store, i, reinterpret_cast<const char*>(copy), n);
+}
+
+int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name) {
+  const uint32_t n = WebNameLength(name);
+  if (n == 0) return -1;
+  const int32_t i = WebTakeEntry(files, store);
+  if (i < 0) return -1;
+  if (WebNameCopy(files, store, i, name, n)) return i;
+  WebUnuse(files, i);
+  WebFree(files, i);
+  return -1;
+}
+
+void WebUnuse(WebFiles& files, int32_t i) {
+  files.entries[i].used = false;
+  files.entries[i].own = false;
+}
+
+void WebFree(WebFiles& files, int32_t i) {
+  files.entries[i].nextFree = files.firstFree;
+  files.firstFree = i + 1;
+}
+
+uint16_t WebWriteAt(WebStore& store, WebEntry& e, uint32_t at, const void* buffer, uint32_t n, uint32_t* done) {
+  *done = 0;
+  if (!Grow(store, e, at + n)) return kHostFailed;
+  if (at > e.size) __builtin_memset(e.bytes + e.size, 0, at - e.size);
+  if (n != 0) __builtin_memcpy(e.bytes + at, buffer, n);
+  if (at + n > e.size) e.size = at + n;
+  *done = n;
+  return 0;
+}

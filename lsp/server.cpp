@@ -1,0 +1,374 @@
+#include "lsp/server.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lsp/assist.h"
+#include "lsp/documents.h"
+#include "lsp/message_reader.h"
+#include "lsp/positions.h"
+#include "lsp/script_check.h"
+#include "lsp/uri.h"
+#include "support/language.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr char kServerName[] = "pelmoran";
+constexpr char kDiagnosticSource[] = "pelmoran";
+// The language id a client may give a template; any other document is taken
+// as a script until an open script names it as a source.
+constexpr char kTemplateLanguage[] = "pelmoran-template";
+
+// JSON-RPC's and the protocol's error codes.
+constexpr int kParseError = -32700;
+constexpr int kInvalidRequest = -32600;
+constexpr int kMethodNotFound = -32601;
+constexpr int kInvalidParams = -32602;
+constexpr int kServerNotInitialized = -32002;
+
+constexpr char kNotJson[] = "the message is not JSON: ";
+constexpr char kNotRequest[] = "the message is not a JSON-RPC 2.0 request or notification";
+constexpr char kUnknownMethod[] = "the server does not offer ";
+constexpr char kBadParams[] = "the parameters do not fit ";
+constexpr char kBeforeInitialize[] = "the server takes no request before initialize";
+constexpr char kAfterShutdown[] = "the server takes no request after shutdown but exit";
+
+// The protocol's severities.
+constexpr int kSeverityError = 1;
+constexpr int kSeverityInformation = 3;
+
+constexpr size_t kReadBlock = 64 * 1024;
+
+struct Server {
+  Server(const HostTable& beneath, bool withLongNames, void (*renewHost)())
+      : host(beneath), longNames(withLongNames), renew(renewHost), language(UserLanguage(beneath)) {}
+  const HostTable& host;
+  bool longNames;
+  void (*renew)();  // makes the host's state new for a check
+  bool initialized = false;
+  bool shuttingDown = false;
+  HostLanguage language;
+  Documents documents;
+  // The last check of each open script, by its path.
+  std::map<std::string, ScriptCheck> checks;
+  DiskCache disk;
+  // The URIs that have diagnostics now, so that they are cleared once their
+  // findings go (a script closed, a template no longer named).
+  std::set<std::string> published;
+  bool clientGone = false;
+  bool exited = false;
+};
+
+void Send(Server& s, const Json& message) {
+  const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string whole = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  size_t done = 0;
+  while (done < whole.size() && !s.clientGone) {
+    const ssize_t n = write(STDOUT_FILENO, whole.data() + done, whole.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) s.clientGone = true;
+    done += n > 0 ? static_cast<size_t>(n) : 0;
+  }
+}
+
+void Reply(Server& s, const Json& id, const Json& result) {
+  Send(s, {{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+}
+
+void ReplyError(Server& s, const Json& id, int code, const std::string& message) {
+  Send(s, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+Json PositionJson(TextPosition p) { return {{"line", p.line}, {"character", p.character}}; }
+
+Json RangeJson(TextPosition from, TextPosition to) {
+  return {{"start", PositionJson(from)}, {"end", PositionJson(to)}};
+}
+
+Workspace WorkspaceOf(const Server& s) { return {s.documents, s.checks, s.language}; }
+
+// A finding's range: from its byte to the end of the word there, or the
+// whole line where it has no column.
+Json FindingRange(const std::string& text, LineEnds ends, uint32_t line, uint32_t column) {
+  if (line == 0) return RangeJson({}, {});
+  const size_t from = CheckerOffset(text, ends, line, column);
+  size_t to = LineEndOf(text, from);
+  if (column != 0) {
+    size_t word = from + 1;
+    while (word < to && text[word] != ',' && text[word] != ' ' && text[word] != '(' && text[word] != ')') ++word;
+    to = word < to ? word : to;
+  }
+  return RangeJson(PositionOf(text, from), PositionOf(text, to));
+}
+
+// The range of a name the script gives, quoted or not, or of a literal.
+Json NamedRange(const std::string& text, const NamedFile& n) {
+  size_t from, to;
+  NamedBytes(text, n, from, to);
+  return RangeJson(PositionOf(text, from), PositionOf(text, to));
+}
+
+// What a script names that may be a file: no literal.
+bool NamesFile(const NamedFile& n) { return n.kind != NamedKind::kLiteral; }
+
+bool IsTemplateOfAnOpenScript(const Server& s, const std::string& path) {
+  for (const auto& [script, check] : s.checks)
+    for (const NamedFile& n : check.named)
+      if ((n.kind == NamedKind::kSource || n.kind == NamedKind::kTemplate) && n.path == path && script != path)
+        return true;
+  return false;
+}
+
+bool IsScript(const Server& s, const Document& d) {
+  return d.languageId != kTemplateLanguage && !IsTemplateOfAnOpenScript(s, d.path);
+}
+
+// Every open script's findings, at the script and at each template, merged
+// over the scripts; a URI that had some and has none now is cleared.
+void Publish(Server& s) {
+  std::map<std::string, Json> byUri;
+  std::map<std::string, std::string> texts;
+  for (const auto& [script, check] : s.checks) {
+    for (const FoundInFile& f : check.found) {
+      const bool inScript = f.path == script;
+      if (texts.find(f.path) == texts.end()) texts[f.path] = TextOf(WorkspaceOf(s), f.path);
+      const Document* d = s.documents.ByPath(f.path);
+      const std::string uri = d != nullptr ? d->uri : UriOfPath(f.path);
+      Json diagnostic = {
+          {"range", FindingRange(texts[f.path], inScript ? LineEnds::kCrLf : LineEnds::kLf, f.line, f.column)},
+          {"severity", f.note ? kSeverityInformation : kSeverityError},
+          {"code", FindingCodeName(f.code)},
+          {"source", kDiagnosticSource},
+          {"message", f.text}};
+      Json& list = byUri[uri];
+      if (list.is_null()) list = Json::array();
+      // A template's finding that two scripts share is shown once.
+      if (std::find(list.begin(), list.end(), diagnostic) == list.end()) list.push_back(diagnostic);
+    }
+    const Document* d = s.documents.ByPath(script);
+    if (d != nullptr && byUri.find(d->uri) == byUri.end()) byUri[d->uri] = Json::array();
+  }
+  for (const std::string& uri : s.published)
+    if (byUri.find(uri) == byUri.end()) byUri[uri] = Json::array();
+  s.published.clear();
+  for (const auto& [uri, list] : byUri) {
+    Json params = {{"uri", uri}, {"diagnostics", list}};
+    if (const Document* d = s.documents.ByUri(uri)) params["version"] = d->version;
+    Send(s, {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
+    if (!list.empty()) s.published.insert(uri);
+  }
+}
+
+Buffers OpenBuffers(const Server& s) {
+  Buffers buffers;
+  for (const auto& [uri, d] : s.documents.open) buffers[d.path] = &d.checked;
+  return buffers;
+}
+
+// Checks again the scripts that a change of the document at that path
+// reaches: itself, if it is a script, and every open script that names it.
+void Recheck(Server& s, const std::string& changed) {
+  std::vector<std::string> scripts;
+  for (const auto& [script, check] : s.checks)
+    for (const NamedFile& n : check.named)
+      if (NamesFile(n) && n.path == changed && script != changed) scripts.push_back(script);
+  const Document* d = s.documents.ByPath(changed);
+  if (d != nullptr && IsScript(s, *d)) scripts.push_back(changed);
+  const Buffers buffers = OpenBuffers(s);
+  // Each check sees the folders as they are now, not as an earlier one did.
+  for (const std::string& script : scripts) {
+    s.renew();
+    s.checks[script] = CheckInEditor(s.host, s.longNames, script, s.language, buffers, s.disk);
+  }
+  // A document an open script now names is a template, not a script.
+  for (auto it = s.checks.begin(); it != s.checks.end();) {
+    const Document* open = s.documents.ByPath(it->first);
+    it = open == nullptr || !IsScript(s, *open) ? s.checks.erase(it) : std::next(it);
+  }
+  Publish(s);
+}
+
+HostLanguage LanguageOf(const Json& params, HostLanguage otherwise) {
+  if (!params.contains("locale") || !params["locale"].is_string()) return otherwise;
+  const std::string locale = params["locale"];
+  return locale.rfind("cs", 0) == 0 ? HostLanguage::kCzech : HostLanguage::kEnglish;
+}
+
+Json Capabilities() {
+  return {{"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+          {"definitionProvider", true},
+          {"documentLinkProvider", {{"resolveProvider", false}}},
+          {"hoverProvider", true},
+          {"completionProvider", {{"triggerCharacters", {"(", ",", "/", "="}}}}};
+}
+
+// A request about a place in an open document: its byte there.
+const Document* DocumentAt(const Server& s, const Json& params, size_t& at) {
+  const Document* d = s.documents.ByUri(params.at("textDocument").at("uri"));
+  if (d != nullptr) at = OffsetOf(d->checked, {params.at("position").at("line"), params.at("position").at("character")});
+  return d;
+}
+
+Json Hover(const Server& s, const Json& params) {
+  size_t at = 0;
+  const Document* d = DocumentAt(s, params, at);
+  return d != nullptr ? HoverAt(WorkspaceOf(s), *d, at) : Json(nullptr);
+}
+
+Json Completion(const Server& s, const Json& params) {
+  size_t at = 0;
+  const Document* d = DocumentAt(s, params, at);
+  return d != nullptr ? CompletionAt(WorkspaceOf(s), *d, at) : Json::array();
+}
+
+// The name the script gives at the position, from its last check.
+const NamedFile* NamedAt(const Server& s, const Document& d, const Json& position) {
+  const auto check = s.checks.find(d.path);
+  if (check == s.checks.end()) return nullptr;
+  const size_t at = OffsetOf(d.checked, {position.at("line"), position.at("character")});
+  for (const NamedFile& n : check->second.named) {
+    size_t from, to;
+    NamedBytes(d.checked, n, from, to);
+    if (at >= from && at <= to && NamesFile(n)) return &n;
+  }
+  return nullptr;
+}
+
+bool Exists(const Server& s, const std::string& path) {
+  return s.documents.ByPath(path) != nullptr || access(path.c_str(), F_OK) == 0;
+}
+
+Json FileUri(const Server& s, const std::string& path) {
+  const Document* d = s.documents.ByPath(path);
+  return d != nullptr ? d->uri : UriOfPath(path);
+}
+
+Json Definition(const Server& s, const Json& params) {
+  const Document* d = s.documents.ByUri(params.at("textDocument").at("uri"));
+  const NamedFile* n = d != nullptr ? NamedAt(s, *d, params.at("position")) : nullptr;
+  if (n == nullptr || !Exists(s, n->path)) return nullptr;
+  return {{"uri", FileUri(s, n->path)}, {"range", RangeJson({}, {})}};
+}
+
+Json Links(const Server& s, const Json& params) {
+  Json links = Json::array();
+  const Document* d = s.documents.ByUri(params.at("textDocument").at("uri"));
+  if (d == nullptr) return links;
+  const auto check = s.checks.find(d->path);
+  if (check == s.checks.end()) return links;
+  for (const NamedFile& n : check->second.named)
+    if (NamesFile(n) && Exists(s, n.path)) links.push_back({{"range", NamedRange(d->checked, n)}, {"target", FileUri(s, n.path)}});
+  return links;
+}
+
+void Notification(Server& s, const std::string& method, const Json& params) {
+  if (method == "initialized" || method == "$/cancelRequest" || method == "$/setTrace") return;
+  if (method == "exit") {
+    s.exited = true;
+    return;
+  }
+  if (!s.initialized) return;
+  if (method == "textDocument/didOpen") {
+    const Json& item = params.at("textDocument");
+    const std::string uri = item.at("uri");
+    if (!OpenDocument(s.documents, uri, item.value("languageId", ""), item.value("version", 0), item.at("text")))
+      return;
+    Recheck(s, s.documents.ByUri(uri)->path);
+  } else if (method == "textDocument/didChange") {
+    const std::string uri = params.at("textDocument").at("uri");
+    Document* d = s.documents.ByUri(uri);
+    if (d == nullptr) return;
+    for (const Json& change : params.at("contentChanges")) ChangeDocument(*d, change);
+    d->version = params.at("textDocument").value("version", d->version);
+    Recheck(s, d->path);
+  } else if (method == "textDocument/didSave") {
+    if (const Document* d = s.documents.ByUri(params.at("textDocument").at("uri"))) Recheck(s, d->path);
+  } else if (method == "textDocument/didClose") {
+    const std::string uri = params.at("textDocument").at("uri");
+    const Document* d = s.documents.ByUri(uri);
+    if (d == nullptr) return;
+    const std::string path = d->path;
+    CloseDocument(s.documents, uri);
+    s.checks.erase(path);
+    Recheck(s, path);
+  }
+}
+
+void Request(Server& s, const Json& id, const std::string& method, const Json& params) {
+  if (method == "initialize") {
+    s.initialized = true;
+    s.language = LanguageOf(params, s.language);
+    Reply(s, id,
+          {{"capabilities", Capabilities()}, {"serverInfo", {{"name", kServerName}, {"version", PELMORAN_VERSION}}}});
+    return;
+  }
+  if (!s.initialized) return ReplyError(s, id, kServerNotInitialized, kBeforeInitialize);
+  if (s.shuttingDown) return ReplyError(s, id, kInvalidRequest, kAfterShutdown);
+  if (method == "shutdown") {
+    s.shuttingDown = true;
+    return Reply(s, id, nullptr);
+  }
+  if (method == "textDocument/definition") return Reply(s, id, Definition(s, params));
+  if (method == "textDocument/documentLink") return Reply(s, id, Links(s, params));
+  if (method == "textDocument/hover") return Reply(s, id, Hover(s, params));
+  if (method == "textDocument/completion") return Reply(s, id, Completion(s, params));
+  ReplyError(s, id, kMethodNotFound, kUnknownMethod + method);
+}
+
+void Handle(Server& s, const std::string& body) {
+  Json message;
+  try {
+    message = Json::parse(body);
+  } catch (const Json::parse_error& e) {
+    return ReplyError(s, nullptr, kParseError, kNotJson + std::string(e.what()));
+  }
+  const bool hasId =
+      message.is_object() && message.contains("id") && (message["id"].is_number_integer() || message["id"].is_string());
+  if (!message.is_object() || message.value("jsonrpc", "") != "2.0" || !message.contains("method") ||
+      !message["method"].is_string()) {
+    // A response to a request of the server's own: it sends none.
+    if (message.is_object() && (message.contains("result") || message.contains("error"))) return;
+    return ReplyError(s, hasId ? message["id"] : Json(nullptr), kInvalidRequest, kNotRequest);
+  }
+  const std::string method = message["method"];
+  const Json params = message.contains("params") ? message["params"] : Json::object();
+  try {
+    if (hasId)
+      Request(s, message["id"], method, params);
+    else
+      Notification(s, method, params);
+  } catch (const Json::exception&) {
+    if (hasId) ReplyError(s, message["id"], kInvalidParams, kBadParams + method);
+  }
+}
+
+}  // namespace
+
+int RunLanguageServer(const HostTable& host, bool longNames, void (*renew)()) {
+  Server s(host, longNames, renew);
+  MessageReader reader;
+  std::vector<char> block(kReadBlock);
+  while (!s.clientGone && !s.exited) {
+    const ssize_t n = read(STDIN_FILENO, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    FeedMessages(reader, block.data(), static_cast<size_t>(n));
+    std::string body;
+    for (MessageStatus status; !s.exited && (status = NextMessage(reader, body)) != MessageStatus::kNeedMore;) {
+      if (status == MessageStatus::kMalformed)
+        ReplyError(s, nullptr, kInvalidRequest, body);
+      else
+        Handle(s, body);
+    }
+  }
+  // An exit, or a client that went away, without a shutdown first is 1.
+  return s.shuttingDown ? 0 : 1;
+}
