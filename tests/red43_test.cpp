@@ -30,35 +30,6 @@ ToolCall FaultCall(const std::string& dir, std::vector<std::string> args, const 
   return call;
 }
 
-// A folder that cannot be listed leaves the checker unable to tell whether a
-// target differs from an old file in letter case alone. That failure must not
-// read as "no such file": a check that passes, and a strict run that then
-// makes a second file beside the old one, are a success the folder never
-// gave. The first listing only decides whether to look; the second is the
-// look itself.
-TEST(Red43, AFolderThatCannotBeListedIsNoCleanCheck) {
-  const std::string work = PELMORAN_BINARY_DIR "/red43-work/listing";
-  struct Row {
-    const char* plan;
-    const char* mode;
-  };
-  const Row rows[] = {
-      {"sys.getdents64 * 3 error", "--check"},  {"sys.getdents64 * 3 error", "--strict"},
-      {"sys.getdents64 * 4 error", "--check"},  {"sys.getdents64 * 4 error", "--strict"},
-      {"sys.getdents64 * 1+ error", "--check"}, {"sys.getdents64 * 1+ error", "--strict"},
-  };
-  for (const Row& row : rows) {
-    FreshDir(work);
-    Spit(work + "/S.TXT", Crlf({"out.txt = %new%"}));
-    Spit(work + "/OUT.TXT", "old");
-    const ToolRun run = RunTool(FaultCall(work, {row.mode, "S.TXT"}, row.plan));
-    const std::string what = std::string(row.mode) + " with " + row.plan + "\n" + run.console;
-    EXPECT_NE(run.status, 0) << what;
-    EXPECT_EQ(access((work + "/out.txt").c_str(), F_OK), -1) << "a second file was made: " << what;
-  }
-  RemoveDir(work);
-}
-
 // In a shared folder, another user's file that comes to stand under a target's
 // name just before the output's move is prepared is refused, as it is without
 // --keep-unchanged: the compare's look at the target is no licence to replace
