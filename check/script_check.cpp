@@ -80,9 +80,9 @@ FindingCode TargetCode(const UserText* what) {
   return FindingCode::kTargetMarked;
 }
 
-// A new target beside a file whose name differs in letter case alone is a
-// second file where DOS had one; a directory that cannot be read leaves
-// that open, and the check says so rather than pass.
+// A new target beside a file whose name differs in letter case alone makes
+// a second file; a directory that cannot be read leaves that open, and the
+// check says so rather than pass.
 void CheckTargetCase(CheckState& c, const PathStr& target) {
   PathStr other;
   const uint16_t code = OtherCaseName(*c.io.host, target, other);
