@@ -25,7 +25,7 @@ WebEntry& EntryOf(const WebHandle& handle) { return WebState.files.entries[handl
 // handle holds it.
 void Remove(int32_t i) {
   WebUnuse(WebState.files, i);
-  if (!WebHeld(WebState.handles, i)) WebFree(WebState.files, i);
+  if (!WebHeld(WebState.handles, i)) WebFree(WebState.files, WebState.store, i);
 }
 
 uint16_t OpenFile(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
@@ -104,7 +104,8 @@ uint16_t Close(HostHandle h) {
   if (handle == nullptr) return kHostBadHandle;
   const int32_t entry = handle->entry;
   handle->open = false;
-  if (!WebState.files.entries[entry].used && !WebHeld(WebState.handles, entry)) WebFree(WebState.files, entry);
+  if (!WebState.files.entries[entry].used && !WebHeld(WebState.handles, entry))
+    WebFree(WebState.files, WebState.store, entry);
   return 0;
 }
 
