@@ -79,25 +79,6 @@ int32_t WebFindName(const WebFiles& files, const char* name, uint32_t n) {
   return -1;
 }
 
-int32_t WebFind(const WebFiles& files, const char* name) { return WebFindName(files, name, WebNameLength(name)); }
-
-int WebFolderLength(const char* name) {
-  int last = -1;
-  for (int i = 0; name[i] != 0; ++i)
-    if (name[i] == '/') last = i;
-  return last;
-}
-
-bool WebFolderThere(const WebFiles& files, const char* name) {
-  const int n = WebFolderLength(name);
-  if (n <= 0) return n < 0;
-  const int32_t i = WebFindName(files, name, static_cast<uint32_t>(n));
-  return i >= 0 && files.entries[i].folder;
-}
-
-uint16_t WebMissing(const WebFiles& files, const char* name) {
-  return WebFolderThere(files, name) ? kHostFileNotFound : kHostPathNotFound;
-}
 
 bool WebFixed(const WebFiles& files, int32_t i) {
   return i >= 0 && (files.entries[i].folder || files.entries[i].readOnly);
@@ -148,8 +129,7 @@ bool WebNameCopy(WebFiles& files, WebStore& store, int32_t i, const char* name, 
   return false;
 }
 
-int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name) {
-  const uint32_t n = WebNameLength(name);
+int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name, uint32_t n) {
   if (n == 0) return -1;
   const int32_t i = WebTakeEntry(files, store);
   if (i < 0) return -1;

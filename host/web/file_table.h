@@ -46,17 +46,6 @@ uint32_t WebNameLength(const char* name);
 
 // The used entry of the name of n bytes, or -1.
 int32_t WebFindName(const WebFiles& files, const char* name, uint32_t n);
-int32_t WebFind(const WebFiles& files, const char* name);
-
-// The length of a name's folder part, all before its last slash; -1 for a
-// name without one.
-int WebFolderLength(const char* name);
-
-// Whether the folder a name stands in is there: the tree's root always.
-bool WebFolderThere(const WebFiles& files, const char* name);
-
-// The code for a name under which nothing stands.
-uint16_t WebMissing(const WebFiles& files, const char* name);
 
 // What no run replaces or deletes: a folder, a read-only file. -1 is no entry.
 bool WebFixed(const WebFiles& files, int32_t i);
@@ -73,9 +62,9 @@ bool WebName(WebFiles& files, WebStore& store, int32_t i, const char* name, uint
 // Entry i goes under a copy of the name, of n bytes.
 bool WebNameCopy(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n);
 
-// A used entry under a copy of the name, or -1 when the name is empty or the
-// memory cannot grow.
-int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name);
+// A used entry under a copy of the name of n bytes, or -1 when the name is
+// empty or the memory cannot grow.
+int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name, uint32_t n);
 
 // Entry i no longer stands under its name; a handle may still hold it.
 void WebUnuse(WebFiles& files, int32_t i);
