@@ -569,16 +569,17 @@ try {
   shown = await seen(edge);
   expect(shown.notice.includes("its files hold more than 32 MB"), `a link of 33 MB of files: ${shown.notice}`);
 
-  // The module's addresses past 2 GiB: each command writes VYSTUP.$$$ anew,
-  // so 140 copies of an 8 MB file take the memory past it.
-  const huge = [["S.TXT", `${"T.TXT = BIG\r\n".repeat(140)}DONE.TXT = %done%\r\n`], ["BIG", "A".repeat(8_000_000)]];
+  // One large file written again and again: each command writes VYSTUP.$$$
+  // anew, and the memory of the file it replaces is taken again, so 300
+  // copies of an 8 MB file, 2.4 GB in all, run in the memory of a few.
+  const huge = [["S.TXT", `${"T.TXT = BIG\r\n".repeat(300)}DONE.TXT = %done%\r\n`], ["BIG", "A".repeat(8_000_000)]];
   await openLink(edge, filesLink(huge, "S.TXT", "--batch"));
   await ran(edge);
   shown = await seen(edge);
   const sizes = await edge.evaluate(async () => Object.fromEntries(await Promise.all(
     [...document.querySelectorAll("#outputs a[data-name]")].map(async (a) => [a.dataset.name, (await (await fetch(a.href)).blob()).size]))));
   expect(JSON.stringify(sizes) === '{"DONE.TXT":4,"T.TXT":8000000}' && shown.status.includes("exit status 0"),
-    `past 2 GiB of memory the run writes ${JSON.stringify(sizes)} (${shown.status})`);
+    `300 copies of an 8 MB file: the run writes ${JSON.stringify(sizes)} (${shown.status})`);
 
   // Keys typed while a run works leave its outputs out of date; Undo after
   // an example marks the example's outputs.
