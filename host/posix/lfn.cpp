@@ -42,7 +42,14 @@ const char* FileSystemName(long type) {
 uint16_t PosixLfnVolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* flags, uint16_t* maxNameLength,
                             uint16_t* maxPathLength) {
   struct statfs fs;
-  if (Sys.statfs(".", &fs) != 0) return PosixCode(errno);
+  if (Sys.statfs(".", &fs) != 0) {
+    // The caller reads the three values either way: none of them is offered.
+    if (fsName != nullptr && fsNameSize > 0) fsName[0] = 0;
+    *flags = 0;
+    *maxNameLength = 0;
+    *maxPathLength = 0;
+    return PosixCode(errno);
+  }
   const char* name = FileSystemName(static_cast<long>(fs.f_type));
   if (fsName != nullptr && fsNameSize > 0) {
     size_t n = strlen(name);
