@@ -130,6 +130,10 @@ constexpr UserText kNoDirAfter = {" neexistuje", " does not exist; the run canno
 constexpr UserText kOtherCaseBefore = {"soubor ", "the file "};
 constexpr UserText kTargetOtherCaseMiddle = {" neexistuje, je tu ale ", " does not exist, but there is "};
 constexpr UserText kTargetOtherCaseAfter = {"; vznikne dalsi soubor", "; the run will create a second file"};
+constexpr UserText kTargetFolderUnreadable = {
+    " neexistuje a jeho adresar nejde precist; je-li tu jmeno lisici se jen velikosti pismen, vznikne dalsi soubor",
+    " does not exist, and its directory cannot be read; if a file there differs from it in letter case alone, the "
+    "run will create a second file"};
 
 // Sources.
 constexpr UserText kEmptySourceStdin = {"prazdne jmeno zdroje; cte se standardni vstup",
@@ -149,6 +153,9 @@ constexpr UserText kSourceBlockDevice = {" je blokove zarizeni, treba disk",
                                         " is a block device, such as a disk; the run will not read it"};
 constexpr UserText kSourceOtherCaseMiddle = {" neexistuje, je tu ale ", " does not exist, but there is "};
 constexpr UserText kSourceOtherCaseAfter = {"; na velikosti pismen zalezi", "; letter case matters"};
+constexpr UserText kSourceFolderUnreadable = {
+    " neexistuje a jeho adresar nejde precist, takze nejde najit jmeno lisici se jen velikosti pismen",
+    " does not exist, and its directory cannot be read to find a name that differs in letter case alone"};
 constexpr UserText kSourceIsDir = {" je adresar", " is a directory; the run will skip it"};
 constexpr UserText kSourceReadOnly = {" je jen pro cteni; program ho neotevre",
                                      " is read-only; the run will not open it"};

@@ -80,6 +80,18 @@ FindingCode TargetCode(const UserText* what) {
   return FindingCode::kTargetMarked;
 }
 
+// A new target beside a file whose name differs in letter case alone makes
+// a second file; a directory that cannot be read leaves that open, and the
+// check says so rather than pass.
+void CheckTargetCase(CheckState& c, const PathStr& target) {
+  PathStr other;
+  const uint16_t code = OtherCaseName(*c.io.host, target, other);
+  if (code == 0)
+    Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+  else if (code != kHostFileNotFound)
+    Finding(c.findings, c.at, FindingCode::kTargetFolderUnreadable, kOtherCaseBefore, target, kTargetFolderUnreadable);
+}
+
 void CheckTarget(CheckState& c, const PathStr& target) {
   Named(c, NamedAs::kTarget, target);
   if (c.tempBlocked) {
@@ -110,11 +122,10 @@ void CheckTarget(CheckState& c, const PathStr& target) {
   if (code == kHostPathNotFound) {
     Finding(c.findings, c.at, FindingCode::kTargetNoDirectory, kNoDirBefore, target, kNoDirAfter);
   } else if (code == kHostFileNotFound) {
-    PathStr other;
     if (const UserText* refused = WriteRefused(c, target, false))
       Finding(c.findings, c.at, TargetCode(refused), kTargetBefore, target, *refused);
-    else if (!EarlierTarget(c.targets, target) && OtherCaseName(*c.io.host, target, other))
-      Finding(c.findings, c.at, FindingCode::kTargetOtherCase, kOtherCaseBefore, target, kTargetOtherCaseMiddle, other, kTargetOtherCaseAfter);
+    else if (!EarlierTarget(c.targets, target))
+      CheckTargetCase(c, target);
   } else if (code == 0) {
     // Long-name mode replaces a target by a rename, which only a file takes;
     // normal mode writes into whatever stands there.
@@ -161,8 +172,11 @@ bool BesideScript(CheckState& c, const PathStr& name) {
 
 void SourceMissing(CheckState& c, const PathStr& name) {
   PathStr other;
-  if (OtherCaseName(*c.io.host, name, other))
+  const uint16_t twin = OtherCaseName(*c.io.host, name, other);
+  if (twin == 0)
     Finding(c.findings, c.at, FindingCode::kSourceOtherCase, kSourceBefore, name, kSourceOtherCaseMiddle, other, kSourceOtherCaseAfter);
+  else if (twin != kHostFileNotFound)
+    Finding(c.findings, c.at, FindingCode::kSourceFolderUnreadable, kSourceBefore, name, kSourceFolderUnreadable);
   else if (ForeignSeparator(*c.io.host, name))
     Finding(c.findings, c.at, FindingCode::kSourceBackslash, kSourceBefore, name, kSourceBackslash);
   else if (BesideScript(c, name))

@@ -146,8 +146,9 @@ struct HostTable {
   uint16_t (*identify)(const char* name, HostIdentity* identity);
   // An entry of the name's directory whose name differs from the name's last
   // part in letter case alone, as the name with that last part, zero-terminated
-  // in at most capacity bytes; kHostFileNotFound when there is none, as always
-  // where names do not tell letter case.
+  // in at most capacity bytes; kHostFileNotFound when there is none it can
+  // give, as always where names do not tell letter case; another code when
+  // the directory cannot be read to tell.
   uint16_t (*otherCase)(const char* name, char* result, uint16_t capacity);
   // Whether the user has the right: 0 when so, kHostAccessDenied when not,
   // another code when the system cannot tell. Null where only an open tells.

@@ -70,10 +70,11 @@ bool RightDenied(const HostTable& host, const PathStr& name, HostRight right) {
   return host.mayAccess(cName.text, right) == kHostAccessDenied;
 }
 
-bool OtherCaseName(const HostTable& host, const PathStr& name, PathStr& other) {
+uint16_t OtherCaseName(const HostTable& host, const PathStr& name, PathStr& other) {
   CName cName;
   char found[256];
-  if (name.Empty() || !ToCName(name, cName) || host.otherCase(cName.text, found, sizeof found) != 0) return false;
-  other = FromCName(found);
-  return true;
+  if (name.Empty() || !ToCName(name, cName)) return kHostFileNotFound;
+  const uint16_t code = host.otherCase(cName.text, found, sizeof found);
+  if (code == 0) other = FromCName(found);
+  return code;
 }

@@ -53,6 +53,7 @@ bool OthersTarget(const HostTable& host, const PathStr& name);
 // user has it or the host cannot tell.
 bool RightDenied(const HostTable& host, const PathStr& name, HostRight right);
 
-// True with the name of an existing file that differs from the name in letter
-// case alone.
-bool OtherCaseName(const HostTable& host, const PathStr& name, PathStr& other);
+// 0 with the name of an existing file that differs from the name in letter
+// case alone; kHostFileNotFound when there is none, another code of the host
+// when its directory cannot be read to tell.
+uint16_t OtherCaseName(const HostTable& host, const PathStr& name, PathStr& other);

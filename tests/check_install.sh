@@ -14,7 +14,10 @@ readme=share/doc/pelmoran/README.md
 [ -e "$prefix/$readme.gz" ] && readme=$readme.gz
 news=share/doc/pelmoran/NEWS
 [ -e "$prefix/$news.gz" ] && news=$news.gz
-for file in bin/pelmoran bin/pelmoran-nolfn bin/pelmoran-lsp "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md \
+# The language server goes where the build has it (it needs a JSON library).
+server=
+[ -x "$build/pelmoran-lsp" ] && server=bin/pelmoran-lsp
+for file in bin/pelmoran bin/pelmoran-nolfn $server "$manual" share/pelmoran/TROB.TXT share/pelmoran/docs/guide.md \
   share/pelmoran/examples/SITE.TXT "$readme" "$news" share/doc/pelmoran/copyright share/doc/pelmoran/TROB.TXT \
   share/doc/pelmoran/docs/guide.md share/doc/pelmoran/examples/SITE.TXT; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }

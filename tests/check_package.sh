@@ -19,7 +19,13 @@ bin="$work/root$prefix/bin/pelmoran"
 docs="$work/root$prefix/share/doc/pelmoran"
 guides="$work/root$prefix/share/pelmoran"
 man1="$work/root$prefix/share/man/man1"
-for file in "$bin" "$work/root$prefix/bin/pelmoran-lsp" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$man1/pelmoran-lsp.1.gz" "$guides/TROB.TXT" "$guides/docs/guide.md" \
+# The language server is in the package where the build has it (it needs a
+# JSON library).
+server=() server_files=()
+if [ -x "$build/pelmoran-lsp" ]; then
+  server=(pelmoran-lsp) server_files=("$work/root$prefix/bin/pelmoran-lsp" "$man1/pelmoran-lsp.1.gz")
+fi
+for file in "$bin" "${server_files[@]}" "$man1/pelmoran.1.gz" "$man1/pelmoran-nolfn.1.gz" "$guides/TROB.TXT" "$guides/docs/guide.md" \
   "$guides/examples/SITE.TXT" "$docs/TROB.TXT" "$docs/examples/SITE.TXT" "$docs/README.md.gz" "$docs/copyright" \
   "$docs/NEWS.gz" "$docs/changelog.gz"; do
   [ -e "$file" ] || { echo "not in the package: ${file#"$work/root"}" >&2; exit 1; }
@@ -43,7 +49,7 @@ setting() { sed -n "s/^$1:[^=]*=//p" "$build/CMakeCache.txt"; }
 if [ "$(setting PELMORAN_SANITIZE)" = ON ]; then
   echo "a build with the sanitizers is no package's; its hardening is not checked"
 elif command -v hardening-check >/dev/null; then
-  hardening-check "$bin" "$work/root$prefix/bin/pelmoran-nolfn" "$work/root$prefix/bin/pelmoran-lsp" >&2 || { echo "the programs are not hardened" >&2; exit 1; }
+  hardening-check "$bin" "$work/root$prefix/bin/pelmoran-nolfn" "${server_files[@]:0:1}" >&2 || { echo "the programs are not hardened" >&2; exit 1; }
 else
   echo "hardening-check is missing; the programs' hardening is not checked"
 fi
@@ -52,8 +58,9 @@ cmake -S "$source" -B "$work/again" -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_CO
   -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DCMAKE_INSTALL_PREFIX="$(setting CMAKE_INSTALL_PREFIX)" \
   -DCMAKE_CXX_FLAGS="$(setting CMAKE_CXX_FLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(setting CMAKE_EXE_LINKER_FLAGS)" -DPELMORAN_SANITIZE="$(setting PELMORAN_SANITIZE)" \
-  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF -DPELMORAN_WEB=OFF >/dev/null
-cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn pelmoran-lsp pelmoran_compressed_docs >/dev/null
+  -DPELMORAN_TESTS=OFF -DPELMORAN_DOS=OFF -DPELMORAN_WINDOWS=OFF -DPELMORAN_WEB=OFF \
+  -DPELMORAN_LSP="$([ ${#server[@]} -gt 0 ] && echo ON || echo OFF)" >/dev/null
+cmake --build "$work/again" -j "$(nproc)" --target pelmoran pelmoran-nolfn "${server[@]}" pelmoran_compressed_docs >/dev/null
 (cd "$work/again" && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=$prefix -B "$work/out-again" >/dev/null)
 cmp "$deb" "$work"/out-again/pelmoran_*.deb || { echo "two builds of the package differ" >&2; exit 1; }
 case "$(LC_ALL=cs_CZ.UTF-8 "$bin" --help)" in

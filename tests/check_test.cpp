@@ -1016,4 +1016,61 @@ TEST_F(Check, WhatTheSystemRefusesAsTheLooksAnswerIt) {
   if (!HasFailure()) RemoveDir(dir_);
 }
 
+// A folder that cannot be read leaves open whether a new target or a missing
+// source differs from a file there in letter case alone; the check says so
+// at the name, so that neither it nor --strict passes, and --strict makes no
+// second file. The first reading of the folder only tells whether to look
+// (after it fails, the second one still finds the twin); the second, of two
+// calls here, is the look. A signal that breaks a reading off is no failure.
+TEST_F(Check, AFolderThatCannotBeReadIsNoCleanCheck) {
+  const std::string twin = Col(1, 1, "soubor out.txt neexistuje, je tu ale OUT.TXT; vznikne dalsi soubor");
+  const std::string unread = Col(
+      1, 1,
+      "soubor out.txt neexistuje a jeho adresar nejde precist; je-li tu jmeno lisici se jen velikosti pismen, "
+      "vznikne dalsi soubor");
+  const std::string sourceTwin = Col(1, 21, "zdroj body.txt neexistuje, je tu ale BODY.TXT; na velikosti pismen zalezi");
+  const std::string sourceUnread =
+      Col(1, 1,
+          "soubor NEW.TXT neexistuje a jeho adresar nejde precist; je-li tu jmeno lisici se jen velikosti pismen, "
+          "vznikne dalsi soubor") +
+      Col(1, 21,
+          "zdroj body.txt neexistuje a jeho adresar nejde precist, takze nejde najit jmeno lisici se jen velikosti "
+          "pismen");
+  const struct {
+    const char* plan;
+    std::string console;
+    std::string script = "out.txt = %new%";
+  } rows[] = {
+      {"sys.getdents64 * 1 error", twin},
+      {"sys.getdents64 * 2 error", twin},
+      {"sys.getdents64 * 3 error", unread},
+      {"sys.getdents64 * 4 error", unread},
+      {"sys.getdents64 * 1+ error", unread},
+      {"sys.open . 1+ error", unread},
+      {"sys.getdents64 * 1 eintr", twin},
+      {"sys.getdents64 * 3 eintr", twin},
+      {"sys.getdents64 * 4 eintr", twin},
+      {"sys.getdents64 * 1+ error", sourceUnread, "NEW.TXT = BODY.TXT, body.txt"},
+      {"sys.getdents64 * 3 eintr", sourceTwin, "NEW.TXT = BODY.TXT, body.txt"},
+  };
+  for (const auto& row : rows) {
+    for (const char* mode : {"--check", "--strict"}) {
+      FreshDir(dir_);
+      Spit(dir_ + "/OUT.TXT", "old");
+      Spit(dir_ + "/BODY.TXT", "body");
+      Spit(dir_ + "/S.TXT", Crlf({row.script}));
+      const auto before = FilesIn(dir_);
+      env_ = {"PELMORAN_FAULT=" + std::string(row.plan)};
+      const std::string what = std::string(mode) + " with " + row.plan;
+      ToolRun check = RunCheck("pelmoran-fault", {mode, "S.TXT"});
+      EXPECT_EQ(check.console, row.console) << what;
+      EXPECT_EQ(check.status, 1) << what;
+      EXPECT_EQ(check.errors, "") << what;
+      EXPECT_EQ(FilesIn(dir_), before) << what << ": the folder changed";
+    }
+  }
+  env_ = {};
+  if (!HasFailure()) RemoveDir(dir_);
+}
+
 }  // namespace

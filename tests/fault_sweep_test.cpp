@@ -336,12 +336,13 @@ ToolCall SysCall(const std::string& work, bool longNames) {
   return call;
 }
 
-// A run with one fault planned; it must end as every run does.
-ToolRun RunPlanned(ToolCall call, const std::string& plan, const std::string& what) {
+// A run with one fault planned; it must end as every run does, or as a
+// check that the fault leaves with a finding.
+ToolRun RunPlanned(ToolCall call, const std::string& plan, const std::string& what, int status = 0) {
   call.env.push_back("PELMORAN_FAULT=" + plan);
   ToolRun run = RunTool(call);
   EXPECT_FALSE(run.timedOut) << what;
-  EXPECT_EQ(run.status, 0) << what;
+  EXPECT_EQ(run.status, status) << what;
   EXPECT_EQ(run.errors, "") << what;
   return run;
 }
@@ -822,12 +823,14 @@ struct OffTheWay {
   std::vector<std::string> args;
   std::string leadsThere;  // a plan that takes the run to the call, or none
   const char* cost;        // what the failure costs, as the run shows it
+  int status = 0;          // the failing run's exit status
 };
 
 const OffTheWay kOffTheWay[] = {
     {"sys.nanosleep", {"S.TXT"}, "sys.flock OUT.TXT 1 busy", "nothing: the lock is asked for again at once"},
     {"sys.clock_gettime", {"S.TXT"}, "", "nothing: the dots wait for the next write to the console"},
-    {"sys.getdents64", {"--check", "S.TXT"}, "", "the hint that out.txt differs in letter case alone"},
+    {"sys.getdents64", {"--check", "S.TXT"}, "",
+     "the hint that out.txt differs in letter case alone, in place of which the check tells that it cannot tell", 1},
     {"sys.readlink", {"--help"}, "", "the guide in the source tree: the configured folder is named"},
     {"sys.realpath", {"--help"}, "", "the guide in the source tree: the configured folder is named"},
 };
@@ -857,12 +860,15 @@ TEST(FaultSweep, ACallOffTheRunsUsualWayFailsAsWell) {
     ToolCall failing = call;
     std::erase_if(failing.env, [](const std::string& e) { return e.rfind("PELMORAN_FAULT=", 0) == 0; });
     const std::string plan = std::string(row.op) + " * 1+ error";
-    ToolRun run = RunPlanned(failing, row.leadsThere.empty() ? plan : row.leadsThere + ";" + plan, what);
+    ToolRun run = RunPlanned(failing, row.leadsThere.empty() ? plan : row.leadsThere + ";" + plan, what, row.status);
     EXPECT_TRUE(FilesIn(work) == baseFiles) << what;
     const std::string op = row.op;
     if (op == "sys.getdents64") {
-      EXPECT_NE(base.console.find("out.txt"), std::string::npos) << base.console;
-      EXPECT_EQ(run.console.find("out.txt"), std::string::npos) << what << "\n" << run.console;
+      EXPECT_EQ(base.console, "S.TXT:1:1: soubor OUT.TXT neexistuje, je tu ale out.txt; vznikne dalsi soubor\n");
+      EXPECT_EQ(run.console,
+                "S.TXT:1:1: soubor OUT.TXT neexistuje a jeho adresar nejde precist; je-li tu jmeno lisici se jen "
+                "velikosti pismen, vznikne dalsi soubor\n")
+          << what;
     } else if (op == "sys.readlink" || op == "sys.realpath") {
       EXPECT_NE(base.console.find(here), std::string::npos) << base.console;
       EXPECT_NE(run.console.find(configured), std::string::npos) << what << "\n" << run.console;

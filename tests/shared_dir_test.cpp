@@ -616,6 +616,50 @@ TEST(SharedDirectory, AFileMadeAfterTheWalkIsLeftAlone) {
   if (!::testing::Test::HasFailure()) RemoveDir(shared);
 }
 
+// Another user's file that comes to stand under a target's name in a shared
+// folder just before the output's move is prepared (made so here by the
+// fault host) is refused with --keep-unchanged as without it: the compare's
+// look at the target, whether the name was free or held the runner's old
+// file, is no licence to replace what stands there by the time of the move.
+TEST(SharedDirectory, KeepUnchangedReplacesNoFileThatCameAfterTheCompare) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  constexpr uid_t kOther = 64123;
+  const std::string shared = PELMORAN_BINARY_DIR "/shared-work/after-compare";
+  struct Row {
+    const char* target;
+    bool old;  // the runner's old file stands there at the compare
+  };
+  for (const Row& row : {Row{"NEW.TXT", false}, Row{"DIFF.TXT", true}, Row{"SUB/NEW.TXT", false},
+                         Row{"SUB/DIFF.TXT", true}}) {
+    for (const bool keepUnchanged : {true, false}) {
+      const std::string target = row.target;
+      const std::string what = target + (keepUnchanged ? " with --keep-unchanged" : " without the option");
+      FreshDir(shared);
+      chmod(shared.c_str(), 01777);
+      fs::create_directory(shared + "/SUB");
+      chmod((shared + "/SUB").c_str(), 01777);
+      Spit(shared + "/S.TXT", Crlf({target + " = %new%"}));
+      if (row.old) Spit(shared + "/" + target, "old");
+      Spit(shared + "/THEIRS.TXT", "theirs");
+      ASSERT_EQ(chown((shared + "/THEIRS.TXT").c_str(), kOther, kOther), 0);
+      std::vector<std::string> args = {"--batch", "S.TXT"};
+      if (keepUnchanged) args.insert(args.begin(), "--keep-unchanged");
+      ToolCall call = CallIn(shared, PELMORAN_BINARY_DIR "/pelmoran-fault", args);
+      call.env = {"PELMORAN_FAULT=lfnPrepareMove " + target + " 1 move:THEIRS.TXT:" + target};
+      const ToolRun run = RunTool(call);
+      EXPECT_EQ(run.status, 1) << what << "\n" << run.console;
+      EXPECT_EQ(Slurp(shared + "/" + target), "theirs") << what;
+      struct stat st;
+      EXPECT_TRUE(lstat((shared + "/" + target).c_str(), &st) == 0 && st.st_uid == kOther) << what;
+      EXPECT_NE(Slurp(shared + "/TROB.LOG").find("** Nepodarilo se prejmenovat pomocny soubor VYSTUP.$$$ na " + target),
+                std::string::npos)
+          << what << "\n" << Slurp(shared + "/TROB.LOG");
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  RemoveDir(shared);
+}
+
 // Another user's file that comes to stand under the dependency file's name
 // while the draft is written (made so here by the fault host, just before
 // the draft is finished) is never replaced: in a shared folder where the

@@ -6,8 +6,11 @@ import { base64url, fromBase64url } from "./text.js";
 
 // The longest address Chromium keeps; Firefox and Safari keep longer ones.
 export const kLongestAddress = 2 * 1024 * 1024;
-// The most that a link's files may unpack to.
-export const kLargestUnpacked = 32 * 1024 * 1024;
+// The most that a link's files may hold, in all.
+export const kLargestFiles = 32 * 1024 * 1024;
+// The most that a link may unpack to: its files in base64, which is 4/3 of
+// them, with room for their names.
+export const kLargestUnpacked = 48 * 1024 * 1024;
 export const kModes = ["", "--batch", "--strict", "--check", "--list"];
 
 // Why a link cannot be opened: a key of the page's texts, and a number for it.
@@ -23,9 +26,12 @@ async function transform(bytes, stream) {
   return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
 }
 
-// The address for the files; a LinkError "linkTooLong" when it is longer than
-// an address holds.
+// The address for the files; a LinkError "filesTooLarge" when the files are
+// more than a link opens with, "linkTooLong" when it is longer than an
+// address holds.
 export async function makeLink(base, shared) {
+  const size = shared.files.reduce((sum, f) => sum + f.bytes.length, 0);
+  if (size > kLargestFiles) throw new LinkError("filesTooLarge", size);
   const json = JSON.stringify({
     script: shared.script,
     mode: shared.mode,
@@ -54,7 +60,7 @@ async function inflate(bytes) {
     size += part.value.length;
     if (size > kLargestUnpacked) {
       reader.cancel().catch(() => {});
-      throw new LinkError("linkTooLarge", kLargestUnpacked);
+      throw new LinkError("linkUnpacksTooLarge", kLargestUnpacked);
     }
     chunks.push(part.value);
   }
@@ -82,14 +88,18 @@ export async function readLink(hash) {
   const isText = (x) => typeof x === "string";
   if (
     shared === null || typeof shared !== "object" || !Array.isArray(shared.files) || !isText(shared.script) ||
+    shared.files.length === 0 ||
     !shared.files.every((f) => Array.isArray(f) && f.length === 2 && isText(f[0]) && f[0] !== "" && isText(f[1]))
   )
     throw new LinkError("linkNotFiles");
   const files = [];
   const names = new Set();
+  let size = 0;
   for (const [name, bytes] of shared.files) {
     const decoded = fromBase64url(bytes);
     if (decoded === null || names.has(name)) throw new LinkError("linkNotFiles");
+    size += decoded.length;
+    if (size > kLargestFiles) throw new LinkError("linkTooLarge", kLargestFiles);
     names.add(name);
     files.push({ name, bytes: decoded });
   }

@@ -21,7 +21,8 @@ export async function loadPelmoran(source) {
   return new Pelmoran(instance.exports);
 }
 
-// reason: "noRoom", "badName" or "nameTaken"; fileName: the file's name.
+// reason: "noRoom", "badName", "nameTaken" or "fileAndFolder"; fileName: the
+// file's name.
 export class LayoutError extends Error {
   constructor(reason, fileName, message) {
     super(message);
@@ -35,7 +36,7 @@ const bytesOfName = (name) => (typeof name === "string" ? encoder.encode(name) :
 const slash = "/".charCodeAt(0);
 
 // The files, and before them every folder their names lead through that is
-// not among them.
+// not among them. Each folder made here is marked made.
 function withFolders(files) {
   const key = (bytes) => bytes.join(",");
   const given = new Set(files.filter((f) => f.folder).map((f) => key(bytesOfName(f.name))));
@@ -47,7 +48,7 @@ function withFolders(files) {
       const folder = name.slice(0, i);
       if (given.has(key(folder))) continue;
       given.add(key(folder));
-      folders.push({ name: folder, folder: true });
+      folders.push({ name: folder, folder: true, made: true });
     }
   }
   return [...folders, ...files];
@@ -55,11 +56,13 @@ function withFolders(files) {
 
 const shownName = (name) => (typeof name === "string" ? name : new TextDecoder().decode(name));
 
-// What pelmoran_put's codes mean.
-function layoutFailure(code, file, size) {
+// What pelmoran_put's codes mean. A name taken by a folder made for the
+// names under it is a file and a folder of one name, not two files.
+function layoutFailure(code, file, size, made) {
   const name = shownName(file.name);
   if (code === 1) return new LayoutError("noRoom", name, `there is no memory for ${name} (${size} bytes)`);
   if (code === 2) return new LayoutError("badName", name, `the name "${name}" is empty or contains a zero byte`);
+  if (made.has(name)) return new LayoutError("fileAndFolder", name, `${name} is a file and a folder of other files`);
   return new LayoutError("nameTaken", name, `two files are named ${name}`);
 }
 
@@ -74,19 +77,21 @@ class Pelmoran {
   run({ files = [], args = [], longNames = true, english = false }) {
     const x = this.exports;
     x.pelmoran_reset();
-    for (const file of withFolders(files)) {
+    const laid = withFolders(files);
+    const made = new Set(laid.filter((f) => f.made).map((f) => shownName(f.name)));
+    for (const file of laid) {
       const name = bytesOfName(file.name);
       const bytes = file.folder ? new Uint8Array(0) : file.bytes;
-      const room = x.pelmoran_room(name.length + bytes.length);
+      const room = x.pelmoran_room(name.length + bytes.length) >>> 0;
       if (room !== 0) {
         this.#memory().set(name, room);
         this.#memory().set(bytes, room + name.length);
       }
       const put = room === 0 ? 1 : x.pelmoran_put(name.length, bytes.length, file.folder ? 1 : 0, file.readOnly ? 1 : 0);
-      if (put !== 0) throw layoutFailure(put, file, bytes.length);
+      if (put !== 0) throw layoutFailure(put, file, bytes.length, made);
     }
     const words = args instanceof Uint8Array ? args : encoder.encode(args.join(" "));
-    const room = x.pelmoran_room(words.length);
+    const room = x.pelmoran_room(words.length) >>> 0;
     if (room === 0) throw new LayoutError("noRoom", "", "there is no memory left for the command line");
     this.#memory().set(words, room);
     const status = x.pelmoran_run(words.length, longNames ? 1 : 0, english ? 1 : 0);
@@ -102,8 +107,12 @@ class Pelmoran {
     return new Uint8Array(this.exports.memory.buffer);
   }
 
+  // The module's addresses and sizes are unsigned 32-bit numbers, which reach
+  // JavaScript as signed ones: past 2 GiB they would be negative.
   #copy(at, size) {
-    return size === 0 ? new Uint8Array(0) : this.#memory().slice(at, at + size);
+    const from = at >>> 0;
+    const n = size >>> 0;
+    return n === 0 ? new Uint8Array(0) : this.#memory().slice(from, from + n);
   }
 
   #files() {

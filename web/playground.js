@@ -3,11 +3,11 @@
 // runs in a worker, so typing never waits for it; the files are kept in the
 // browser, and every failure is told in the page.
 import { markdownExamples, textGuideExamples } from "./guide_examples.js";
-import { LinkError, kLongestAddress, makeLink, readLink } from "./link.js";
+import { LinkError, kLargestFiles, kLongestAddress, kModes, makeLink, readLink } from "./link.js";
 import { loadWork, saveWork } from "./store.js";
 import { createEditor } from "./editor.js";
 import { pageTexts } from "./texts.js";
-import { endsAfter, fileBytes, fromBytes, kCrLf, lineEndsOf, unheldPlaces, withLineEnd } from "./text.js";
+import { endsAfter, fileBytes, fromBytes, kCrLf, kLf, lineEndsOf, unheldPlaces, withLineEnd } from "./text.js";
 
 const $ = (id) => document.getElementById(id);
 const t = pageTexts(navigator.language);
@@ -16,6 +16,8 @@ const english = t.lang === "en";
 const kQuickText = 200_000;
 // The most of an output the page shows; the download has all of it.
 const kShownOutput = 1_000_000;
+// The longest name the tool reads.
+const kLongestName = 255;
 
 const state = {
   files: [], // {name, text, lineEnd, ends, unheld}
@@ -24,6 +26,7 @@ const state = {
   findings: [], // {file, line, column, message, text, note}
   findingsKey: null,
   edited: false, // the files are the user's own, not an example as it came
+  changes: 0, // every change to the files, the mode or the names counts one
   undo: null, // the files an example or a link replaced
   ranOnce: false,
 };
@@ -77,6 +80,15 @@ const tool = {
       this.waiting.clear();
     });
   },
+  // Ends the worker, whatever it does, and starts a new one; every answer
+  // still awaited is that it was stopped.
+  restart() {
+    this.worker?.terminate();
+    const waiting = [...this.waiting];
+    this.waiting.clear();
+    this.start();
+    for (const [id, answer] of waiting) answer({ id, error: { kind: "stopped" } });
+  },
   // The answer to one check or run of the files as they are now.
   ask(args, longNames) {
     if (this.failed) return Promise.resolve({ error: { kind: "load", message: this.failed } });
@@ -91,6 +103,7 @@ const tool = {
 
 // What an answer's failure says to the user.
 function failure(error) {
+  if (error.kind === "stopped") return t.stopped;
   if (error.kind === "layout") return (t.layout[error.reason] ?? t.layout.noRoom)(error.name);
   if (error.kind === "fault") return t.fault(error.message);
   return t.load(error.message);
@@ -98,10 +111,13 @@ function failure(error) {
 
 // -- Notices: what went wrong outside a run, and the undo of a replace -----
 
-function notify(text, undo = null) {
+// With choice, the notice offers the kept files of another tab, or this
+// tab's in their place.
+function notify(text, undo = null, choice = false) {
   $("notice-text").textContent = text;
   $("notice").hidden = false;
   $("undo").hidden = undo === null;
+  $("load-kept").hidden = $("keep-mine").hidden = !choice;
   state.undo = undo;
 }
 
@@ -117,8 +133,10 @@ function withUnheld(f) {
 }
 
 // Replaces the files; with undo, the notice offers the files as they were.
-function setFiles(files, script, undoText = null) {
+// Without keep, they are not kept until they change.
+function setFiles(files, script, undoText = null, keep = true) {
   const before = undoText && state.edited ? snapshot() : null;
+  markStale();
   state.files = files.map(withUnheld);
   state.script = file(script) ? script : state.files[0]?.name ?? "";
   state.current = state.script;
@@ -126,7 +144,7 @@ function setFiles(files, script, undoText = null) {
   refreshLists();
   showCurrent();
   if (before) notify(undoText, before);
-  saveSoon();
+  if (keep) saveSoon();
 }
 
 function snapshot() {
@@ -141,6 +159,7 @@ function snapshot() {
 }
 
 function restore(work) {
+  markStale();
   state.files = work.files.map(withUnheld);
   state.script = file(work.script) ? work.script : state.files[0]?.name ?? "";
   state.current = file(work.current) ? work.current : state.script;
@@ -171,17 +190,24 @@ function showCurrent() {
   drawGutter();
 }
 
-// The outputs on screen no longer tell of the files.
+// Whether the outputs on screen tell of the files as they are.
+function showStale(stale) {
+  $("stale").hidden = !stale;
+  for (const box of [$("console"), $("outputs")]) box.classList.toggle("stale", stale);
+}
+
+// The files, the mode or the names changed: the outputs on screen no longer
+// tell of them. A run compares the count it started at with the one it ends at.
 function markStale() {
-  if (!state.ranOnce || !$("stale").hidden) return;
-  $("stale").hidden = false;
-  for (const box of [$("console"), $("outputs")]) box.classList.add("stale");
+  ++state.changes;
+  if (state.ranOnce && $("stale").hidden) showStale(true);
 }
 
 // A change of the user's: kept, checked, and the outputs marked. A link's
 // address no longer tells of the files, so a reload brings back the kept ones.
 function changed() {
   state.edited = true;
+  keeping.unread = false;
   markStale();
   if (location.hash.startsWith("#files")) history.replaceState(null, "", location.pathname + location.search);
   saveSoon();
@@ -264,6 +290,10 @@ function showFindings(found, failed = "") {
   drawGutter();
 }
 
+// The command line's words for the script: one whose name begins with a dash
+// follows "--", so that it is never read as an option.
+const scriptWords = (script) => (script.startsWith("-") ? ["--", script] : [script]);
+
 let checkTimer = 0;
 let checking = false;
 let checkAgain = false;
@@ -287,9 +317,11 @@ async function check() {
     return;
   }
   checking = true;
-  const answer = await tool.ask(["--check", script], $("long-names").checked);
+  const answer = await tool.ask(["--check", ...scriptWords(script)], $("long-names").checked);
   checking = false;
-  if (answer.error) showFindings(own, t.checkFailed + failure(answer.error));
+  // A check stopped with a run is asked again of the new worker.
+  if (answer.error?.kind === "stopped") checkAgain = true;
+  else if (answer.error) showFindings(own, t.checkFailed + failure(answer.error));
   else showFindings([...readFindings(answer.console), ...own]);
   $("findings").dataset.checks = String(++checks);
   if (checkAgain) {
@@ -395,6 +427,8 @@ function goTo(finding) {
 
 // -- Runs ------------------------------------------------------------------
 
+let runs = 0; // the runs asked and not yet answered
+
 async function runScript() {
   if (syncTimer) sync();
   const script = state.script;
@@ -407,20 +441,24 @@ async function runScript() {
     return;
   }
   const longNames = $("long-names").checked;
-  const args = [$("mode").value, script].filter(Boolean);
+  const args = [$("mode").value, ...scriptWords(script)].filter(Boolean);
   const program = longNames ? "pelmoran" : "pelmoran-nolfn";
   const started = performance.now();
+  const changes = state.changes;
   $("status").textContent = t.running;
   $("run").setAttribute("aria-busy", "true");
+  ++runs;
+  $("stop").hidden = false;
   const answer = await tool.ask(args, longNames);
+  $("stop").hidden = --runs === 0;
   $("run").removeAttribute("aria-busy");
   if (answer.error) {
     $("status").textContent = failure(answer.error);
     return;
   }
   state.ranOnce = true;
-  $("stale").hidden = true;
-  for (const box of [$("console"), $("outputs")]) box.classList.remove("stale");
+  // Keys typed while the run worked are not in its outputs.
+  showStale(state.changes !== changes);
   $("console").textContent = answer.console;
   const ms = Math.round(performance.now() - started);
   $("status").textContent = t.status(program, args.join(" "), answer.status, ms) + (answer.starved ? ` ${t.starved}` : "");
@@ -477,8 +515,9 @@ async function shareLink() {
       files: state.files.map((f) => ({ name: f.name, bytes: fileBytes(f) })),
     });
   } catch (error) {
-    $("status").textContent =
-      error instanceof LinkError ? t.linkTooLong(error.amount, kLongestAddress) : t.linkFailed(error.message);
+    if (!(error instanceof LinkError)) $("status").textContent = t.linkFailed(error.message);
+    else if (error.reason === "filesTooLarge") $("status").textContent = t.filesTooLarge(error.amount, kLargestFiles);
+    else $("status").textContent = t.linkTooLong(error.amount, kLongestAddress);
     return;
   }
   history.replaceState(null, "", address);
@@ -492,38 +531,120 @@ async function shareLink() {
 
 // -- Keeping the work ------------------------------------------------------
 
+// What the kept record is to this tab: the version its files start from,
+// whether another tab has kept a later one, whether the last save failed,
+// and whether the record is one this page cannot read and must not replace
+// before the user changes a file. The line under the editor says which.
+const keeping = { version: 0, elsewhere: false, failed: false, unread: false };
+const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("pelmoran-playground") : null;
+
 let saveTimer = 0;
-let saveFailed = false;
 let saves = 0;
 function saveSoon() {
   clearTimeout(saveTimer);
   saveTimer = setTimeout(save, 400);
 }
 
-async function save() {
+function keptSays(text) {
+  $("kept").textContent = text;
+}
+
+// Another tab kept its files since this one read or kept them: nothing is
+// kept from here until the user chooses.
+function keptElsewhere() {
+  if (keeping.elsewhere) return;
+  keeping.elsewhere = true;
+  keptSays(t.notKeptElsewhere);
+  notify(t.keptElsewhere, null, true);
+}
+
+// With force, the kept files are replaced whoever kept them.
+async function save(force = false) {
   clearTimeout(saveTimer);
   saveTimer = 0;
+  if (keeping.unread) return;
+  if (keeping.elsewhere && !force) {
+    if ($("notice").hidden) notify(t.keptElsewhere, null, true);
+    return;
+  }
   const work = snapshot();
   work.files = work.files.map(({ name, text, lineEnd, ends }) => ({ name, text, lineEnd, ends }));
+  let kept;
   try {
-    await saveWork(work);
-    $("kept").textContent = t.kept;
-    $("kept").dataset.saves = String(++saves);
+    kept = await saveWork(work, force ? null : keeping.version);
   } catch (error) {
-    if (!saveFailed) notify(t.notKept(error.message));
-    saveFailed = true;
+    keptSays(t.notKept(error.message));
+    if (!keeping.failed) notify(t.notKept(error.message));
+    keeping.failed = true;
+    return;
   }
+  keeping.failed = false;
+  if (!kept.saved) {
+    keptElsewhere();
+    return;
+  }
+  keeping.version = kept.version;
+  keeping.elsewhere = false;
+  channel?.postMessage({ version: kept.version });
+  keptSays(t.kept);
+  $("kept").dataset.saves = String(++saves);
+}
+
+channel?.addEventListener("message", ({ data }) => {
+  if (data?.version !== keeping.version) keptElsewhere();
+});
+
+// The other tab's files in place of this tab's, with an undo.
+async function loadKept() {
+  let work;
+  try {
+    work = await loadWork();
+  } catch (error) {
+    notify(t.notKept(error.message));
+    return;
+  }
+  if (!usable(work)) {
+    notify(t.keptUnusable);
+    return;
+  }
+  if (syncTimer) sync();
+  const before = snapshot();
+  restore(work);
+  keeping.version = work.version ?? 0;
+  keeping.elsewhere = false;
+  keptSays(t.kept);
+  notify(t.keptLoaded, before);
+  check();
+}
+
+// Whether a kept record is one this page can show: a page of another
+// version may have kept another shape.
+function usable(work) {
+  const file = (f) =>
+    f !== null && typeof f === "object" && typeof f.name === "string" && f.name !== "" && typeof f.text === "string" &&
+    [kCrLf, kLf].includes(f.lineEnd) &&
+    (f.ends === null || (typeof f.ends === "string" && /^[rnc]*$/.test(f.ends) && f.ends.length === f.text.split("\n").length - 1));
+  return work !== null && typeof work === "object" && Array.isArray(work.files) && work.files.length > 0 &&
+    work.files.every(file) && new Set(work.files.map((f) => f.name)).size === work.files.length &&
+    typeof work.script === "string" && (work.mode === undefined || kModes.includes(work.mode));
 }
 
 async function keptWork() {
+  let work;
   try {
-    const work = await loadWork();
-    return work && Array.isArray(work.files) && work.files.length ? work : null;
+    work = await loadWork();
   } catch (error) {
-    saveFailed = true;
+    keeping.failed = true;
+    keptSays(t.notKept(error.message));
     notify(t.notKept(error.message));
     return null;
   }
+  if (work === undefined) return null;
+  keeping.version = work?.version ?? 0;
+  if (usable(work)) return work;
+  keeping.unread = true;
+  notify(t.keptUnusable);
+  return null;
 }
 
 // -- Examples --------------------------------------------------------------
@@ -587,14 +708,30 @@ async function linkFiles() {
     return await readLink(location.hash);
   } catch (error) {
     const reason = error instanceof LinkError ? error.reason : "linkDamaged";
-    return reason === "linkTooLarge" ? t.linkTooLarge(error.amount) : t[reason];
+    return typeof t[reason] === "function" ? t[reason](error.amount) : t[reason];
   }
 }
 
-function openShared(shared) {
-  setFiles(shared.files.map((f) => fromBytes(f.name, f.bytes)), shared.script, t.linkReplaced);
+// Opens a link's files, but those whose names the page's dialogs would
+// refuse; the notice names each. False when no file is left, and the files
+// in the page stay, which shown tells.
+function openShared(shared, shown) {
+  const refused = [];
+  const files = [];
+  for (const f of shared.files) {
+    const why = nameProblem(f.name);
+    if (why) refused.push(t.leftOut(f.name, why));
+    else files.push(fromBytes(f.name, f.bytes));
+  }
+  if (files.length === 0) {
+    notify(refused.join(" ") + shown);
+    return false;
+  }
+  setFiles(files, shared.script, t.linkReplaced);
   $("mode").value = shared.mode;
   $("long-names").checked = shared.longNames;
+  if (refused.length) notify([...(state.undo ? [t.linkReplaced] : []), ...refused].join(" "), state.undo);
+  return true;
 }
 
 async function start() {
@@ -621,13 +758,15 @@ async function start() {
       item.append(button);
       return item;
     }));
-  if (kept) restore(kept);
-  if (shared) {
-    openShared(shared);
-  } else if (!kept) {
+  if (kept) {
+    restore(kept);
+    keptSays(t.kept);
+  }
+  if (!(shared && openShared(shared, kept ? t.shownKept : t.shownExample)) && !kept) {
+    // An example as it comes is not kept: a reload shows it anyway.
     const first = found.find((e) => e.title === (english ? "The site, in English" : "The site")) ?? found[0];
     if (first) {
-      setFiles(first.files, first.script);
+      setFiles(first.files, first.script, null, false);
       $("mode").value = first.mode;
     }
   }
@@ -638,6 +777,14 @@ async function start() {
 
 // -- Events ----------------------------------------------------------------
 
+// What is wrong with a name for the tool, or "": the dialogs and a link's
+// files are held to the same rules.
+function nameProblem(name) {
+  if (/[^\x00-\xff]/u.test(name)) return t.nameUnheld;
+  if (name.length > kLongestName) return t.nameTooLong(name.length);
+  return "";
+}
+
 function askName(question, old = "") {
   const name = prompt(question, old)?.trim();
   if (!name || name === old) return null;
@@ -645,12 +792,9 @@ function askName(question, old = "") {
     alert(t.nameTaken(name));
     return null;
   }
-  if (/[^\x00-\xff]/u.test(name)) {
-    alert(t.nameUnheld);
-    return null;
-  }
-  if (name.length > 255) {
-    alert(t.nameTooLong(name.length));
+  const why = nameProblem(name);
+  if (why) {
+    alert(why);
     return null;
   }
   return name;
@@ -716,6 +860,10 @@ $("line-ends").addEventListener("change", () => {
 $("mode").addEventListener("change", changed);
 $("long-names").addEventListener("change", changed);
 $("run").addEventListener("click", runScript);
+$("stop").addEventListener("click", () => {
+  tool.restart();
+  $("run").focus();
+});
 $("share").addEventListener("click", shareLink);
 $("undo").addEventListener("click", () => {
   if (!state.undo) return;
@@ -725,6 +873,11 @@ $("undo").addEventListener("click", () => {
   check();
 });
 $("notice-close").addEventListener("click", closeNotice);
+$("load-kept").addEventListener("click", loadKept);
+$("keep-mine").addEventListener("click", () => {
+  closeNotice();
+  save(true);
+});
 $("notice").addEventListener("keydown", (e) => e.key === "Escape" && closeNotice());
 document.querySelector(".skip").addEventListener("click", (e) => {
   e.preventDefault();
@@ -745,11 +898,13 @@ window.addEventListener("pagehide", () => {
 window.addEventListener("hashchange", async () => {
   const link = await linkFiles();
   if (link === null) return;
+  // The notice of an earlier link no longer holds; an undo still does.
+  if (!state.undo) closeNotice();
   if (typeof link === "string") {
     notify(link + t.shownKept);
     return;
   }
-  openShared(link);
+  if (!openShared(link, t.shownKept)) return;
   check();
   runScript();
 });

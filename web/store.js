@@ -32,7 +32,37 @@ function within(mode, act) {
       }));
 }
 
-// The work kept last, or undefined.
+// The work kept last, or undefined. Each record carries its version, which
+// every save raises by one, so that a tab can tell that another one saved.
 export const loadWork = () => within("readonly", (store) => store.get(kKey));
 
-export const saveWork = (work) => within("readwrite", (store) => store.put(work, kKey));
+// Keeps the work when the kept record is still of the given version (or
+// always, for null): {saved: true, version} with the new version, or
+// {saved: false, version} with the one another tab kept in the meantime.
+// The test and the write are one transaction, so no other tab comes between.
+export function saveWork(work, expected) {
+  let outcome = null;
+  let refused = null; // what the put threw, which the transaction's abort would not tell
+  return within("readwrite", (store) => {
+    const request = store.get(kKey);
+    request.onsuccess = () => {
+      const version = request.result?.version ?? 0;
+      if (expected !== null && version !== expected) {
+        outcome = { saved: false, version };
+        return;
+      }
+      try {
+        store.put({ ...work, version: version + 1 }, kKey);
+        outcome = { saved: true, version: version + 1 };
+      } catch (error) {
+        refused = error;
+        store.transaction.abort();
+      }
+    };
+    return request;
+  }).then(
+    () => outcome,
+    (error) => {
+      throw refused ?? error;
+    });
+}

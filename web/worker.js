@@ -4,6 +4,8 @@
 //   {id, files: [{name, text, lineEnd, ends}], args, longNames, english}
 //   -> {id, status, console, changed: [{name, bytes, text, lineEnds}], gone: [names], starved}
 //   -> {id, error: {kind: "load" | "layout" | "fault", message, and for a layout reason and name}}
+// Every message is answered, whatever fails, so that the page never waits
+// for an answer that does not come.
 import { LayoutError, loadPelmoran } from "./pelmoran.js";
 import { fileBytes, fromBytes, latin1, lineEndsOf } from "./text.js";
 
@@ -21,9 +23,10 @@ async function answer({ id, files, args, longNames, english }) {
   }
   // Names and the command line are the tool's 8-bit text, as the files' bytes are.
   const eightBit = (text) => fileBytes({ text, lineEnd: "lf", ends: null });
-  const laid = files.map((f) => ({ name: f.name, nameBytes: eightBit(f.name), bytes: fileBytes(f) }));
+  let laid;
   let result;
   try {
+    laid = files.map((f) => ({ name: f.name, nameBytes: eightBit(f.name), bytes: fileBytes(f) }));
     const given = laid.map((f) => ({ name: f.nameBytes, bytes: f.bytes }));
     result = tool.run({ files: given, args: eightBit(args.join(" ")), longNames, english });
     for (const f of result.files) f.name = latin1(f.nameBytes);
@@ -52,11 +55,23 @@ async function answer({ id, files, args, longNames, english }) {
   };
 }
 
+async function reply(data) {
+  let message;
+  try {
+    message = await answer(data);
+  } catch (error) {
+    tool = null;
+    message = { id: data?.id, error: { kind: "fault", message: error.message } };
+  }
+  try {
+    self.postMessage(message, (message.changed ?? []).map((f) => f.bytes.buffer));
+  } catch (error) {
+    self.postMessage({ id: data?.id, error: { kind: "fault", message: error.message } });
+  }
+}
+
 // One message at a time, in order.
 let queue = Promise.resolve();
 self.addEventListener("message", ({ data }) => {
-  queue = queue.then(async () => {
-    const reply = await answer(data);
-    self.postMessage(reply, (reply.changed ?? []).map((f) => f.bytes.buffer));
-  });
+  queue = queue.then(() => reply(data));
 });

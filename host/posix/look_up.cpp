@@ -232,7 +232,7 @@ bool ForEachEntry(PosixLookUps& known, const char* folder, Visit visit) {
   int error = 0;
   char (&entries)[sizeof known.entries] = known.entries;
   for (;;) {
-    const ssize_t n = Sys.getdents64(fd, entries, sizeof entries);
+    const ssize_t n = PosixRetried([&] { return Sys.getdents64(fd, entries, sizeof entries); });
     if (n <= 0) {
       if (n < 0) error = errno;
       break;
@@ -269,11 +269,14 @@ bool MayHaveTwin(PosixLookUps& known, const char* folder, const char* last) {
 }  // namespace
 
 // Of several such entries the first in byte order is given, so that the
-// answer does not depend on the order the directory keeps.
+// answer does not depend on the order the directory keeps. A name too long
+// to split, or a twin too long to give, has none to give; a folder that
+// cannot be read answers why, so that the checker does not take it for one
+// without a twin.
 uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
   char dir[PATH_MAX];
   size_t n = 0;
-  if (!DirectoryPart(name, dir, &n)) return kHostPathNotFound;
+  if (!DirectoryPart(name, dir, &n)) return kHostFileNotFound;
   const char* folder = n == 0 ? "." : dir;
   const char* last = name + n;
   PosixLookUps& known = PosixState.lookUps;
@@ -286,7 +289,7 @@ uint16_t PosixOtherCase(const char* name, char* result, uint16_t capacity) {
   if (!read) return PosixCode(errno);
   if (best[0] == 0) return kHostFileNotFound;
   const size_t length = strlen(best);
-  if (n + length >= capacity) return kHostPathNotFound;
+  if (n + length >= capacity) return kHostFileNotFound;
   memcpy(result, name, n);
   memcpy(result + n, best, length + 1);
   return 0;

@@ -129,6 +129,20 @@ uint16_t MovePrepared(PosixPreparedMove& prepared, const char* oldName) {
   return 0;
 }
 
+// Whether what the compare's walk found still stands at its place: the same
+// file, looked at anew, or still nothing. Between the compare and the move
+// another user may have put her file under the name in a shared folder,
+// which a run without the compare would have walked into and refused.
+bool StillStands(PosixPlace& place) {
+  if (place.kernelsLink) return false;
+  struct stat st;
+  if (Sys.fstatat(place.folder, place.last, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT && !place.exists;
+  if (!place.exists || S_ISLNK(st.st_mode) || st.st_dev != place.st.st_dev || st.st_ino != place.st.st_ino)
+    return false;
+  place.st = st;
+  return true;
+}
+
 }  // namespace
 
 uint16_t PosixWalkForCompare(HostHandle output, const char* target, PosixPlace** place) {
@@ -145,11 +159,11 @@ void PosixOutputClosed(HostHandle output) {
 }
 
 // The walk of the compare just before, for this output and target, is taken
-// as it is.
+// where what it found still stands.
 uint16_t PosixPrepareMove(HostHandle handle, const char* target) {
   PosixPreparedMove& prepared = PosixState.prepared;
-  const bool walked =
-      prepared.walked && !prepared.ready && prepared.compared == handle && strcmp(target, prepared.target) == 0;
+  const bool walked = prepared.walked && !prepared.ready && prepared.compared == handle &&
+                      strcmp(target, prepared.target) == 0 && StillStands(prepared.place);
   if (!walked)
     if (uint16_t code = WalkTo(prepared, target)) return code;
   PosixPlace& place = prepared.place;

@@ -34,9 +34,9 @@ __attribute__((export_name("pelmoran_put"))) int pelmoran_put(uint32_t nameLengt
   WebTake(WebState.store, nameLength + size);
   const int32_t i = WebTakeEntry(files, WebState.store);
   if (i < 0) return kPutNoRoom;
-  if (!WebName(files, WebState.store, i, name, nameLength)) {
+  if (!WebName(files, WebState.store, i, name, nameLength, nameLength)) {
     WebUnuse(files, i);
-    WebFree(files, i);
+    WebFree(files, WebState.store, i);
     return kPutNoRoom;
   }
   WebEntry& e = files.entries[i];

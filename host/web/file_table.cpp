@@ -31,8 +31,10 @@ bool Reindex(WebFiles& files, WebStore& store) {
   uint32_t slots = kFirstIndexSlots;
   while (slots < 4 * (used + 1)) slots *= 2;
   if (slots != files.slots) {
-    uint8_t* taken = WebTake(store, slots * sizeof(int32_t));
+    uint32_t room = 0;
+    uint8_t* taken = WebTakeBlock(store, slots * sizeof(int32_t), &room);
     if (taken == nullptr) return false;
+    WebGive(store, reinterpret_cast<uint8_t*>(files.index), files.slots * sizeof(int32_t));
     files.index = reinterpret_cast<int32_t*>(taken);
     files.slots = slots;
   }
@@ -43,13 +45,15 @@ bool Reindex(WebFiles& files, WebStore& store) {
   return true;
 }
 
-bool Grow(WebStore& store, WebEntry& e, uint32_t size) {
+// A file grows into a block of the next class that holds it, at least
+// kFirstFileRoom; the block it leaves is given back.
+bool Grow(WebStore& store, WebEntry& e, uint64_t size) {
   if (size <= e.room) return true;
-  uint32_t room = e.room < kFirstFileRoom ? kFirstFileRoom : e.room;
-  while (room < size) room *= 2;
-  uint8_t* moved = WebTake(store, room);
+  uint32_t room = 0;
+  uint8_t* moved = WebTakeBlock(store, size < kFirstFileRoom ? kFirstFileRoom : size, &room);
   if (moved == nullptr) return false;
   if (e.size != 0) __builtin_memcpy(moved, e.bytes, e.size);
+  WebGive(store, e.bytes, e.room);
   e.bytes = moved;
   e.room = room;
   return true;
@@ -75,25 +79,6 @@ int32_t WebFindName(const WebFiles& files, const char* name, uint32_t n) {
   return -1;
 }
 
-int32_t WebFind(const WebFiles& files, const char* name) { return WebFindName(files, name, WebNameLength(name)); }
-
-int WebFolderLength(const char* name) {
-  int last = -1;
-  for (int i = 0; name[i] != 0; ++i)
-    if (name[i] == '/') last = i;
-  return last;
-}
-
-bool WebFolderThere(const WebFiles& files, const char* name) {
-  const int n = WebFolderLength(name);
-  if (n <= 0) return n < 0;
-  const int32_t i = WebFindName(files, name, static_cast<uint32_t>(n));
-  return i >= 0 && files.entries[i].folder;
-}
-
-uint16_t WebMissing(const WebFiles& files, const char* name) {
-  return WebFolderThere(files, name) ? kHostFileNotFound : kHostPathNotFound;
-}
 
 bool WebFixed(const WebFiles& files, int32_t i) {
   return i >= 0 && (files.entries[i].folder || files.entries[i].readOnly);
@@ -106,10 +91,12 @@ int32_t WebTakeEntry(WebFiles& files, WebStore& store) {
   } else {
     if (files.count == files.room) {
       const int32_t room = files.room == 0 ? kFirstEntries : 2 * files.room;
-      uint8_t* moved = WebTake(store, static_cast<uint32_t>(room) * sizeof(WebEntry));
+      uint32_t bytes = 0;
+      uint8_t* moved = WebTakeBlock(store, uint64_t{sizeof(WebEntry)} * static_cast<uint32_t>(room), &bytes);
       if (moved == nullptr) return -1;
       if (files.count != 0)
         __builtin_memcpy(moved, files.entries, static_cast<uint32_t>(files.count) * sizeof(WebEntry));
+      WebGive(store, reinterpret_cast<uint8_t*>(files.entries), static_cast<uint32_t>(files.room) * sizeof(WebEntry));
       files.entries = reinterpret_cast<WebEntry*>(moved);
       files.room = room;
     }
@@ -120,31 +107,35 @@ int32_t WebTakeEntry(WebFiles& files, WebStore& store) {
   return i;
 }
 
-bool WebName(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n) {
+bool WebName(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n, uint32_t room) {
   if (2 * (files.filled + 1) > files.slots && !Reindex(files, store)) return false;
   WebEntry& e = files.entries[i];
+  WebGive(store, reinterpret_cast<uint8_t*>(const_cast<char*>(e.name)), e.nameRoom);
   e.name = name;
   e.nameLength = n;
+  e.nameRoom = room;
   e.hash = NameHash(name, n);
   IndexEntry(files, i);
   return true;
 }
 
 bool WebNameCopy(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n) {
-  uint8_t* copy = WebTake(store, n);
+  uint32_t room = 0;
+  uint8_t* copy = WebTakeBlock(store, n, &room);
   if (copy == nullptr) return false;
   __builtin_memcpy(copy, name, n);
-  return WebName(files, store, i, reinterpret_cast<const char*>(copy), n);
+  if (WebName(files, store, i, reinterpret_cast<const char*>(copy), n, room)) return true;
+  WebGive(store, copy, room);
+  return false;
 }
 
-int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name) {
-  const uint32_t n = WebNameLength(name);
+int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name, uint32_t n) {
   if (n == 0) return -1;
   const int32_t i = WebTakeEntry(files, store);
   if (i < 0) return -1;
   if (WebNameCopy(files, store, i, name, n)) return i;
   WebUnuse(files, i);
-  WebFree(files, i);
+  WebFree(files, store, i);
   return -1;
 }
 
@@ -153,14 +144,18 @@ void WebUnuse(WebFiles& files, int32_t i) {
   files.entries[i].own = false;
 }
 
-void WebFree(WebFiles& files, int32_t i) {
-  files.entries[i].nextFree = files.firstFree;
+void WebFree(WebFiles& files, WebStore& store, int32_t i) {
+  WebEntry& e = files.entries[i];
+  WebGive(store, e.bytes, e.room);
+  WebGive(store, reinterpret_cast<uint8_t*>(const_cast<char*>(e.name)), e.nameRoom);
+  e = WebEntry{};
+  e.nextFree = files.firstFree;
   files.firstFree = i + 1;
 }
 
 uint16_t WebWriteAt(WebStore& store, WebEntry& e, uint32_t at, const void* buffer, uint32_t n, uint32_t* done) {
   *done = 0;
-  if (!Grow(store, e, at + n)) return kHostFailed;
+  if (!Grow(store, e, uint64_t{at} + n)) return kHostFailed;
   if (at > e.size) __builtin_memset(e.bytes + e.size, 0, at - e.size);
   if (n != 0) __builtin_memcpy(e.bytes + at, buffer, n);
   if (at + n > e.size) e.size = at + n;

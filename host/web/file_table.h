@@ -7,14 +7,17 @@
 
 #include "host/web/store.h"
 
-// A file or a folder. Its name and a file's bytes stand in the store; a file
-// that grows past its room moves to the store's top.
+// A file or a folder. Its name and a file's bytes stand in the store, in
+// the page's bytes or in blocks of their own; a file that grows past its
+// room moves to a larger block. Both are given back when the entry is freed,
+// and the name when the entry takes another.
 struct WebEntry {
   bool used = false;
   bool folder = false;
   bool readOnly = false;
   bool own = false;  // made by createOwn, and not yet replaced or removed
   uint32_t nameLength = 0;
+  uint32_t nameRoom = 0;
   const char* name = nullptr;  // not zero-terminated
   uint64_t hash = 0;
   uint8_t* bytes = nullptr;
@@ -24,7 +27,7 @@ struct WebEntry {
 };
 
 // The table, in the store: as many entries as the memory holds, the table
-// moving to the store's top, twice as large, when it is full. An entry no
+// moving to a block twice as large when it is full. An entry no
 // longer used is taken again once it is freed. The index holds the entries
 // by their names' hash: each slot an entry's number plus one, or 0. A slot
 // outlives its entry's name (a rename, a removal), so a look-up compares the
@@ -43,17 +46,6 @@ uint32_t WebNameLength(const char* name);
 
 // The used entry of the name of n bytes, or -1.
 int32_t WebFindName(const WebFiles& files, const char* name, uint32_t n);
-int32_t WebFind(const WebFiles& files, const char* name);
-
-// The length of a name's folder part, all before its last slash; -1 for a
-// name without one.
-int WebFolderLength(const char* name);
-
-// Whether the folder a name stands in is there: the tree's root always.
-bool WebFolderThere(const WebFiles& files, const char* name);
-
-// The code for a name under which nothing stands.
-uint16_t WebMissing(const WebFiles& files, const char* name);
 
 // What no run replaces or deletes: a folder, a read-only file. -1 is no entry.
 bool WebFixed(const WebFiles& files, int32_t i);
@@ -62,22 +54,24 @@ bool WebFixed(const WebFiles& files, int32_t i);
 // cannot grow.
 int32_t WebTakeEntry(WebFiles& files, WebStore& store);
 
-// Entry i goes under the name, n bytes that stand in the store for good;
+// Entry i goes under the name, n bytes that stand in the store in room
+// bytes, which are given back with the entry, and lets go of its old name;
 // false, with the entry as it was, when the index cannot grow.
-bool WebName(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n);
+bool WebName(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n, uint32_t room);
 
 // Entry i goes under a copy of the name, of n bytes.
 bool WebNameCopy(WebFiles& files, WebStore& store, int32_t i, const char* name, uint32_t n);
 
-// A used entry under a copy of the name, or -1 when the name is empty or the
-// memory cannot grow.
-int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name);
+// A used entry under a copy of the name of n bytes, or -1 when the name is
+// empty or the memory cannot grow.
+int32_t WebNewEntry(WebFiles& files, WebStore& store, const char* name, uint32_t n);
 
 // Entry i no longer stands under its name; a handle may still hold it.
 void WebUnuse(WebFiles& files, int32_t i);
 
-// Entry i, no longer used nor held, may be taken again.
-void WebFree(WebFiles& files, int32_t i);
+// Entry i, no longer used nor held, may be taken again; its name and bytes
+// go back to the store.
+void WebFree(WebFiles& files, WebStore& store, int32_t i);
 
 // n bytes written into the entry at the position, the room grown as needed
 // and any gap before it filled with zeros; *done is 0 when the memory cannot

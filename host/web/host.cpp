@@ -14,6 +14,7 @@
 #include "host/web/handles.h"
 #include "host/web/state.h"
 #include "host/web/store.h"
+#include "host/web/walk.h"
 
 WebHostState WebState;
 
@@ -21,40 +22,54 @@ namespace {
 
 WebEntry& EntryOf(const WebHandle& handle) { return WebState.files.entries[handle.entry]; }
 
+uint16_t Walk(const char* name, WebPlace* place) { return WebWalk(WebState.files, name, WebNameLength(name), place); }
+
+bool Own(int32_t i) { return i >= 0 && WebState.files.entries[i].own; }
+
+// What no run writes over, replaces or deletes: a folder, the root, a
+// read-only file; and, as a target, one of the run's own files.
+bool Fixed(const WebPlace& place) { return place.root || WebFixed(WebState.files, place.entry); }
+bool Untouchable(const WebPlace& place) { return Fixed(place) || Own(place.entry); }
+
 // The entry no longer stands under its name, and is taken again once no
 // handle holds it.
 void Remove(int32_t i) {
   WebUnuse(WebState.files, i);
-  if (!WebHeld(WebState.handles, i)) WebFree(WebState.files, i);
+  if (!WebHeld(WebState.handles, i)) WebFree(WebState.files, WebState.store, i);
 }
 
-uint16_t OpenFile(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
-  const int32_t i = WebFind(WebState.files, name);
-  if (i < 0) return WebMissing(WebState.files, name);
-  if (WebState.files.entries[i].folder) return kHostAccessDenied;
-  const HostHandle h = WebAttach(WebState.handles, i);
+// A source or the script, as the kernel opens it: a name with a slash at its
+// end that reaches nothing is not found, and a folder is no file to read.
+uint16_t OpenFile(const char* name, bool source, HostHandle* handle, uint64_t* size, bool* hasSize) {
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (!WebReached(place)) return kHostFileNotFound;
+  const bool folder = place.root || WebState.files.entries[place.entry].folder;
+  if (folder || (source && WebState.files.entries[place.entry].readOnly)) return kHostAccessDenied;
+  const HostHandle h = WebAttach(WebState.handles, place.entry);
   if (h < 0) return kHostTooManyFiles;
   *handle = h;
-  if (size != nullptr) *size = WebState.files.entries[i].size;
+  if (size != nullptr) *size = WebState.files.entries[place.entry].size;
   if (hasSize != nullptr) *hasSize = true;
   return 0;
 }
 
 uint16_t OpenSource(const char* name, HostHandle* handle, uint64_t* size, bool* hasSize) {
-  const int32_t i = WebFind(WebState.files, name);
-  if (i >= 0 && WebState.files.entries[i].readOnly) return kHostAccessDenied;
-  return OpenFile(name, handle, size, hasSize);
+  return OpenFile(name, true, handle, size, hasSize);
 }
 
-uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenFile(name, handle, nullptr, nullptr); }
+uint16_t OpenRead(const char* name, HostHandle* handle) { return OpenFile(name, false, handle, nullptr, nullptr); }
 
-// A file made anew, or emptied, under the name.
+// A file made anew, or emptied, under the name. Nothing is made under a
+// name that ends with a slash.
 uint16_t MakeEmpty(const char* name, bool own, HostHandle* handle) {
   WebFiles& files = WebState.files;
-  if (!WebFolderThere(files, name)) return kHostPathNotFound;
-  int32_t i = WebFind(files, name);
-  if (WebFixed(files, i)) return kHostAccessDenied;
-  if (i < 0 && (i = WebNewEntry(files, WebState.store, name)) < 0) return kHostFailed;  // the memory is full
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (own ? Fixed(place) : Untouchable(place)) return kHostAccessDenied;
+  int32_t i = place.entry;
+  if (i < 0 && place.folderNamed) return kHostAccessDenied;
+  if (i < 0 && (i = WebNewEntry(files, WebState.store, place.name, place.length)) < 0) return kHostFailed;
   const HostHandle h = WebAttach(WebState.handles, i);
   if (h < 0) return kHostTooManyFiles;
   files.entries[i].size = 0;
@@ -104,15 +119,17 @@ uint16_t Close(HostHandle h) {
   if (handle == nullptr) return kHostBadHandle;
   const int32_t entry = handle->entry;
   handle->open = false;
-  if (!WebState.files.entries[entry].used && !WebHeld(WebState.handles, entry)) WebFree(WebState.files, entry);
+  if (!WebState.files.entries[entry].used && !WebHeld(WebState.handles, entry))
+    WebFree(WebState.files, WebState.store, entry);
   return 0;
 }
 
 uint16_t RemoveOwn(const char* name) {
-  const int32_t i = WebFind(WebState.files, name);
-  if (i < 0) return WebMissing(WebState.files, name);
-  if (!WebState.files.entries[i].own) return kHostAccessDenied;
-  Remove(i);
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (!WebReached(place)) return kHostFileNotFound;
+  if (!Own(place.entry)) return kHostAccessDenied;
+  Remove(place.entry);
   return 0;
 }
 
@@ -126,38 +143,87 @@ uint16_t Size(HostHandle h, uint64_t* size, bool* hasSize) {
   return 0;
 }
 
+HostEntry EntryKind(const WebPlace& place) {
+  if (place.root) return HostEntry::kDirectory;
+  const WebEntry& e = WebState.files.entries[place.entry];
+  return e.folder ? HostEntry::kDirectory : e.readOnly ? HostEntry::kReadOnlyFile : HostEntry::kFile;
+}
+
+// A name with a slash at its end that reaches nothing has no folder, as
+// the kernel sees it.
 uint16_t LookUp(const char* name, HostEntry* entry) {
-  const int32_t i = WebFind(WebState.files, name);
-  if (i < 0) return WebMissing(WebState.files, name);
-  const WebEntry& e = WebState.files.entries[i];
-  *entry = e.folder ? HostEntry::kDirectory : e.readOnly ? HostEntry::kReadOnlyFile : HostEntry::kFile;
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (!WebReached(place)) return place.folderNamed ? kHostPathNotFound : kHostFileNotFound;
+  *entry = EntryKind(place);
   return 0;
 }
 
 uint16_t OwnBlocked(const char* name, bool* blocked) {
-  *blocked = WebFixed(WebState.files, WebFind(WebState.files, name));
+  WebPlace place;
+  *blocked = Walk(name, &place) == 0 && Fixed(place);
+  return 0;
+}
+
+// As the run's own walk to a target finds it: where nothing stands, the
+// folder and the last part a file made there would have. An entry is known
+// by its number, the root by none.
+uint16_t Identify(const char* name, HostIdentity* identity) {
+  *identity = HostIdentity{};
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (WebReached(place)) {
+    identity->exists = true;
+    identity->entry = EntryKind(place);
+    identity->file = static_cast<uint64_t>(place.entry + 1);
+    return 0;
+  }
+  if (place.folderNamed) return kHostAccessDenied;
+  identity->file = static_cast<uint64_t>(place.folder + 1);
+  identity->lastLength = static_cast<uint8_t>(place.length - place.lastAt);
+  __builtin_memcpy(identity->last, place.name + place.lastAt, identity->lastLength);
   return 0;
 }
 
 // Another entry of the name's folder whose last part differs from the
-// name's in letter case alone. The folder is the one the name gives, byte for
-// byte: where names tell case, a folder in another case is another folder.
+// name's in letter case alone, the first in byte order, as the name with
+// that last part. The folder is the one the name's folder part reaches;
+// where names tell case, a folder in another case is another folder.
 uint16_t OtherCase(const char* name, char* result, uint16_t capacity) {
+  const WebFiles& files = WebState.files;
   const uint32_t n = WebNameLength(name);
-  const uint32_t last = static_cast<uint32_t>(WebFolderLength(name) + 1);
-  for (int32_t i = 0; i < WebState.files.count; ++i) {
-    const WebEntry& e = WebState.files.entries[i];
-    if (!e.used || e.nameLength != n || __builtin_memcmp(e.name, name, last) != 0 ||
-        __builtin_memcmp(e.name, name, n) == 0)
+  uint32_t lastAt = n;
+  while (lastAt > 0 && name[lastAt - 1] != '/') --lastAt;
+  WebPlace folder;
+  if (lastAt != 0) {
+    if (uint16_t code = WebWalk(files, name, lastAt, &folder)) return code;
+    if (!WebReached(folder)) return kHostFileNotFound;
+  }
+  // The entries of the folder begin with its name and a slash; the root's have none.
+  const uint32_t from = lastAt == 0 || folder.root ? 0 : folder.length + 1;
+  const uint32_t length = from + n - lastAt;
+  const WebEntry* best = nullptr;
+  for (int32_t i = 0; i < files.count; ++i) {
+    const WebEntry& e = files.entries[i];
+    if (!e.used || e.nameLength != length || (from != 0 && (__builtin_memcmp(e.name, folder.name, from - 1) != 0 ||
+                                                            e.name[from - 1] != '/')))
       continue;
     bool alike = true;
-    for (uint32_t k = last; k < n && alike; ++k) alike = SameFolded(e.name[k], name[k]);
-    if (!alike || n + 1 > capacity) continue;
-    __builtin_memcpy(result, e.name, n);
-    result[n] = 0;
-    return 0;
+    bool same = true;
+    for (uint32_t k = 0; k < n - lastAt && alike; ++k) {
+      const char c = e.name[from + k];
+      alike = SameFolded(c, name[lastAt + k]);
+      same = same && c == name[lastAt + k];
+    }
+    if (alike && !same && (best == nullptr || __builtin_memcmp(e.name + from, best->name + from, n - lastAt) < 0))
+      best = &e;
   }
-  return kHostFileNotFound;
+  if (best == nullptr) return kHostFileNotFound;
+  if (n + 1 > capacity) return kHostPathNotFound;
+  __builtin_memcpy(result, name, lastAt);
+  __builtin_memcpy(result + lastAt, best->name + from, n - lastAt);
+  result[n] = 0;
+  return 0;
 }
 
 uint16_t CommandTail(const char** text, uint32_t* length, bool* cut) {
@@ -192,7 +258,8 @@ uint16_t VolumeInfo(const char*, char* fsName, uint16_t fsNameSize, uint16_t* fl
 // A name is its own short name: every entry's name is one.
 uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
   if (!WebState.longNames) return kLfnMissing;
-  if (WebFind(WebState.files, longName) < 0) return kHostFileNotFound;
+  WebPlace place;
+  if (Walk(longName, &place) != 0 || !WebReached(place)) return kHostFileNotFound;
   const uint32_t n = WebNameLength(longName);
   if (n + 1 > capacity) return kHostPathNotFound;
   __builtin_memcpy(result, longName, n + 1);
@@ -201,42 +268,47 @@ uint16_t ShortName(const char* longName, char* result, uint16_t capacity) {
 
 uint16_t Delete(const char* name) {
   if (!WebState.longNames) return kLfnMissing;
-  const int32_t i = WebFind(WebState.files, name);
-  if (i < 0) return WebMissing(WebState.files, name);
-  if (WebFixed(WebState.files, i)) return kHostAccessDenied;
-  Remove(i);
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (!WebReached(place)) return kHostFileNotFound;
+  if (Fixed(place)) return kHostAccessDenied;
+  Remove(place.entry);
   return 0;
 }
 
 // The entry moves to the name, over nothing or a file that may be replaced,
-// which goes.
+// which goes. None of the run's own files is replaced, the moved one
+// included.
 uint16_t MoveEntry(int32_t from, const char* newName) {
   WebFiles& files = WebState.files;
-  if (!WebFolderThere(files, newName)) return kHostPathNotFound;
-  const int32_t to = WebFind(files, newName);
-  if (to == from) return 0;
-  if (WebFixed(files, to)) return kHostAccessDenied;
-  if (to >= 0) Remove(to);
-  if (!WebNameCopy(files, WebState.store, from, newName, WebNameLength(newName))) return kHostFailed;
+  WebPlace place;
+  if (uint16_t code = Walk(newName, &place)) return code;
+  if (Untouchable(place) || (place.entry < 0 && place.folderNamed)) return kHostAccessDenied;
+  if (place.entry == from) return 0;
+  if (place.entry >= 0) Remove(place.entry);
+  if (!WebNameCopy(files, WebState.store, from, place.name, place.length)) return kHostFailed;
   files.entries[from].own = false;
   return 0;
 }
 
 uint16_t Rename(const char* oldName, const char* newName) {
   if (!WebState.longNames) return kLfnMissing;
-  const int32_t from = WebFind(WebState.files, oldName);
-  if (from < 0) return WebMissing(WebState.files, oldName);
-  return MoveEntry(from, newName);
+  WebPlace place;
+  if (uint16_t code = Walk(oldName, &place)) return code;
+  if (!WebReached(place)) return kHostFileNotFound;
+  if (place.root) return kHostAccessDenied;
+  return MoveEntry(place.entry, newName);
 }
 
-// Only a file that the rename would replace is compared: what is fixed is
-// refused by the rename as it is without the compare.
+// Only a file that the rename would replace is compared: what it refuses
+// is refused by the rename as it is without the compare.
 uint16_t OpenCompared(HostHandle h, const char* name, HostHandle* target) {
   WebHandle* handle = WebHandleOf(WebState.handles, h);
   if (handle == nullptr) return kHostBadHandle;
-  const int32_t i = WebFind(WebState.files, name);
-  if (i < 0 || WebFixed(WebState.files, i)) return kHostFileNotFound;
-  const HostHandle opened = WebAttach(WebState.handles, i);
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (!WebReached(place) || Untouchable(place)) return kHostFileNotFound;
+  const HostHandle opened = WebAttach(WebState.handles, place.entry);
   if (opened < 0) return kHostTooManyFiles;
   handle->pos = 0;
   *target = opened;
@@ -249,10 +321,11 @@ constexpr char kDraftName[] = ".pelmoran-draft";
 
 uint16_t CreateDraft(const char* name, HostHandle* handle) {
   WebFiles& files = WebState.files;
-  if (WebFixed(files, WebFind(files, name))) return kHostAccessDenied;
-  if (!WebFolderThere(files, name)) return kHostPathNotFound;
-  if (WebFind(files, kDraftName) >= 0) return kHostTooManyFiles;
-  const int32_t draft = WebNewEntry(files, WebState.store, kDraftName);
+  WebPlace place;
+  if (uint16_t code = Walk(name, &place)) return code;
+  if (Untouchable(place) || (place.entry < 0 && place.folderNamed)) return kHostAccessDenied;
+  if (WebFindName(files, kDraftName, sizeof kDraftName - 1) >= 0) return kHostTooManyFiles;
+  const int32_t draft = WebNewEntry(files, WebState.store, kDraftName, sizeof kDraftName - 1);
   WebState.draft = draft + 1;
   if (draft < 0) return kHostTooManyFiles;
   const HostHandle h = WebAttach(WebState.handles, draft);
@@ -303,7 +376,7 @@ const HostTable WebHost = {
     .lookUp = LookUp,
     .ownBlocked = OwnBlocked,
     .othersTarget = nullptr,
-    .identify = nullptr,
+    .identify = Identify,
     .otherCase = OtherCase,
     .mayAccess = nullptr,
     .commandTail = CommandTail,

@@ -30,7 +30,7 @@ set(web_flags --target=wasm32 -O2 -std=c++20 -ffreestanding -fno-exceptions -fno
     -fno-use-cxa-atexit -mbulk-memory -nostdlib -nostdinc++ ${PELMORAN_WARNINGS} -I${PROJECT_SOURCE_DIR}
     -isystem ${PROJECT_SOURCE_DIR}/host/freestanding -DPELMORAN_VERSION=\"${PROJECT_VERSION}\")
 set(web_sources ${PELMORAN_SYSTEM_SOURCES} ${PELMORAN_CHECK_SOURCES}
-    main/options.cpp main/web.cpp host/web/host.cpp host/web/store.cpp host/web/file_table.cpp
+    main/options.cpp main/web.cpp host/web/host.cpp host/web/store.cpp host/web/file_table.cpp host/web/walk.cpp
     host/web/handles.cpp host/web/exports.cpp host/web/memory.cpp)
 pelmoran_cross_objects(web_objects Web ${PROJECT_BINARY_DIR}/web-objects ${PELMORAN_WEB_CXX} web_flags ${web_sources})
 # The host's own objects, whose variables the test web/state-objects lists

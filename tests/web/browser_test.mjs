@@ -314,7 +314,7 @@ try {
     ["cut", `${address}#files=abcde`, "it is damaged or cut short"],
     ["not deflated", `${address}#files=${base64url(Buffer.from("hello, world"))}`, "it is damaged or cut short"],
     ["not files", linkOf(JSON.stringify({ files: 3 })), "does not hold files of this page"],
-    ["a bomb", bomb, "larger than 32 MB once unpacked"],
+    ["a bomb", bomb, "it unpacks to more than 48 MB"],
   ];
   for (const [what, link, says] of hostile) {
     const hostilePage = await newPage();
@@ -446,6 +446,247 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 200));
   expect(nameAsked.length === 1 && longAsked[1]?.includes("255 bytes at most"), `a long name: ${longAsked.join(" / ")}`);
   await bytesPage.browserContext().close();
+
+  // -- What goes wrong around the tool, said and kept true ---------------
+
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const seen = (p) =>
+    p.evaluate(() => ({
+      status: document.getElementById("status").textContent,
+      stale: !document.getElementById("stale").hidden,
+      notice: document.getElementById("notice").hidden ? "" : document.getElementById("notice-text").textContent,
+      files: [...document.getElementById("file").options].map((o) => o.value),
+      findings: document.getElementById("findings").textContent,
+      outputs: [...document.querySelectorAll("#outputs a[data-name]")].map((a) => a.dataset.name),
+      gone: [...document.querySelectorAll("#outputs .gone h4")].map((h) => h.textContent),
+      kept: document.getElementById("kept").textContent,
+    }));
+  const typeAtEnd = async (p, typed) => {
+    await p.focus("#text");
+    await p.keyboard.down("Control");
+    await p.keyboard.press("End");
+    await p.keyboard.up("Control");
+    await p.keyboard.type(typed);
+  };
+  // Opens a link in the open page and waits for its run, or what it says instead.
+  const openLink = async (p, link) => {
+    await clearStatus(p);
+    await p.goto(link);
+    await p.waitForFunction(() => !["", "Running…"].includes(document.getElementById("status").textContent) ||
+      !document.getElementById("notice").hidden);
+  };
+  // Holds the worker for ms, as a long run does: what the page asks meanwhile waits.
+  const holdWorker = (p, ms) =>
+    p.workers()[0].client
+      .send("Runtime.evaluate", { expression: `{ const end = Date.now() + ${ms}; while (Date.now() < end); }` })
+      .catch(() => {});
+  const keptSaves = (p) => p.$eval("#kept", (e) => Number(e.dataset.saves || 0));
+
+  // The worker answers every message, one it cannot read too, and the next.
+  const edge = await newPage();
+  await edge.goto(address);
+  await ran(edge);
+  const answers = await edge.evaluate(() => new Promise((resolve) => {
+    const worker = new Worker("worker.js", { type: "module" });
+    const got = [];
+    worker.addEventListener("message", ({ data }) => {
+      got.push(data.error ? `${data.id}: ${data.error.kind}` : `${data.id}: exit status ${data.status}`);
+      if (got.length === 2) resolve(got);
+    });
+    setTimeout(() => resolve(got), 5000);
+    worker.postMessage({ id: 1, files: [{ name: "S.TXT", text: "A.TXT = %a%\n" }], args: ["S.TXT"], longNames: true, english: true });
+    worker.postMessage({ id: 2, files: [{ name: "S.TXT", text: "A.TXT = %a%\n", lineEnd: "crlf", ends: null }],
+      args: ["--batch", "S.TXT"], longNames: true, english: true });
+  }));
+  expect(answers.join() === "1: fault,2: exit status 0", `the worker's answers to a bad message and a good one: ${answers.join(", ")}`);
+
+  // Files kept by a page of another version: the page says it cannot read
+  // them, runs an example, and keeps them until a file changes.
+  const wrongShape = { files: [{ name: "S.TXT", text: "A.TXT = %a%\n" }], script: "S.TXT" };
+  await edge.evaluate((work) => new Promise((resolve, reject) => {
+    const request = indexedDB.open("pelmoran-playground", 1);
+    request.onupgradeneeded = () => request.result.createObjectStore("work");
+    request.onsuccess = () => {
+      const step = request.result.transaction("work", "readwrite");
+      step.objectStore("work").put(work, "current");
+      step.oncomplete = () => resolve(request.result.close());
+      step.onerror = reject;
+    };
+  }), wrongShape);
+  await clearStatus(edge);
+  await edge.reload();
+  await ran(edge);
+  let shown = await seen(edge);
+  expect(shown.status.includes("exit status 0") && shown.outputs.includes("INDEX.HTM"), `with files of another version: ${shown.status}`);
+  expect(shown.notice.includes("another version of the page"), `the notice of files of another version: ${shown.notice}`);
+  await clearStatus(edge);
+  await edge.click("#examples li:nth-child(3) button");
+  await ran(edge);
+
+  // A script whose name begins with a dash is the script, not an option.
+  for (const name of ["-S.TXT", "--help"]) {
+    await openLink(edge, filesLink([[name, "A.TXT = %a%\r\n"]], name, "--batch"));
+    shown = await seen(edge);
+    expect(shown.outputs.includes("A.TXT"), `the script ${name}: ${shown.status}`);
+  }
+  expect(shown.findings === "No findings.", `the check of the script --help: ${shown.findings}`);
+
+  // A link's names are held to the dialogs' rules, and the page says which
+  // files it left out; one of no files leaves the page's files as they are.
+  const linkWith = (names) => filesLink([["S.TXT", "A.TXT = %a%\r\n"], ...names.map((n) => [n, "x"])], "S.TXT", "--batch");
+  await openLink(edge, linkWith(["ř.TXT", "ž.TXT", "B".repeat(300)]));
+  await ran(edge);
+  shown = await seen(edge);
+  expect(JSON.stringify(shown.files) === '["S.TXT"]', `the files of a link of names the tool cannot hold: ${shown.files}`);
+  expect(JSON.stringify(shown.outputs) === '["A.TXT"]' && shown.gone.length === 0, `its run shows ${shown.outputs}, gone ${shown.gone}`);
+  expect(/ř\.TXT is left out.*ISO 8859-1.*ž\.TXT is left out.*B{300} is left out.*255/s.test(shown.notice),
+    `the notice of the names left out: ${shown.notice}`);
+  expect(!/\?\.TXT/.test(shown.findings + shown.status), `the page speaks of ?.TXT: ${shown.status}`);
+  await openLink(edge, linkOf(JSON.stringify({ script: "", mode: "--batch", files: [] })));
+  shown = await seen(edge);
+  expect(JSON.stringify(shown.files) === '["S.TXT"]', `a link of no files leaves ${shown.files}`);
+  expect(shown.notice.includes("does not hold files of this page"), `a link of no files says: ${shown.notice}`);
+
+  // A bad link's notice goes when a good one opens; a link's files that
+  // cannot be handed to the tool leave the outputs before them marked, and
+  // a file and a folder of one name are called so.
+  await openLink(edge, `${address}#files=AAAA`);
+  await openLink(edge, linkWith([]));
+  await ran(edge);
+  shown = await seen(edge);
+  expect(shown.notice === "" && !shown.stale, `after a good link: "${shown.notice}", out of date ${shown.stale}`);
+  await openLink(edge, filesLink([["S.TXT", "A.TXT = %a%\r\n"], ["A", "x"], ["A/B", "y"]], "S.TXT"));
+  shown = await seen(edge);
+  expect(shown.stale, "the outputs before a link whose files cannot be handed to the tool are not marked");
+  expect(shown.status.includes("A is the name of a file and of a folder"), `a file and a folder of one name: ${shown.status}`);
+
+  // The cap of a link is on its files, and the page names it: 25.5 MB of
+  // files open, 33 MB do not.
+  await openLink(edge, filesLink([["S.TXT", "A.TXT = BIG\r\n"], ["BIG", "A".repeat(25_500_000)]], "S.TXT"));
+  await ran(edge);
+  expect((await seen(edge)).outputs.includes("A.TXT"), "a link of 25.5 MB of files does not open");
+  await openLink(edge, filesLink([["S.TXT", "A.TXT = BIG\r\n"], ["BIG", "A".repeat(33 * 1024 * 1024)]], "S.TXT"));
+  shown = await seen(edge);
+  expect(shown.notice.includes("its files hold more than 32 MB"), `a link of 33 MB of files: ${shown.notice}`);
+
+  // One large file written again and again: each command writes VYSTUP.$$$
+  // anew, and the memory of the file it replaces is taken again, so 300
+  // copies of an 8 MB file, 2.4 GB in all, run in the memory of a few.
+  const huge = [["S.TXT", `${"T.TXT = BIG\r\n".repeat(300)}DONE.TXT = %done%\r\n`], ["BIG", "A".repeat(8_000_000)]];
+  await openLink(edge, filesLink(huge, "S.TXT", "--batch"));
+  await ran(edge);
+  shown = await seen(edge);
+  const sizes = await edge.evaluate(async () => Object.fromEntries(await Promise.all(
+    [...document.querySelectorAll("#outputs a[data-name]")].map(async (a) => [a.dataset.name, (await (await fetch(a.href)).blob()).size]))));
+  expect(JSON.stringify(sizes) === '{"DONE.TXT":4,"T.TXT":8000000}' && shown.status.includes("exit status 0"),
+    `300 copies of an 8 MB file: the run writes ${JSON.stringify(sizes)} (${shown.status})`);
+
+  // Keys typed while a run works leave its outputs out of date; Undo after
+  // an example marks the example's outputs.
+  await clearStatus(edge);
+  await edge.click("#examples li:nth-child(1) button");
+  await ran(edge);
+  holdWorker(edge, 2000);
+  await sleep(200);
+  await clearStatus(edge);
+  await edge.click("#run");
+  await typeAtEnd(edge, "\nLATE.TXT = %late%\n");
+  await ran(edge);
+  shown = await seen(edge);
+  expect(!shown.outputs.includes("LATE.TXT") && shown.stale, "the outputs of a run older than the last keys are not marked");
+  await sleep(600);
+  await clearStatus(edge);
+  await edge.click("#examples li:nth-child(3) button");
+  await ran(edge);
+  await edge.click("#undo");
+  shown = await seen(edge);
+  expect(shown.stale && shown.files.includes("SITE.TXT"), `after Undo the example's outputs: out of date ${shown.stale}`);
+
+  // A run that does not end is stopped: no outputs of it, a new worker for
+  // the next run.
+  holdWorker(edge, 60000);
+  await sleep(200);
+  await clearStatus(edge);
+  await edge.click("#run");
+  await edge.waitForSelector("#stop:not([hidden])");
+  await edge.click("#stop");
+  await edge.waitForFunction(() => document.getElementById("status").textContent.includes("was stopped"));
+  expect(await edge.$eval("#stop", (e) => e.hidden), "Stop stays after the run was stopped");
+  await clearStatus(edge);
+  await edge.click("#run");
+  await ran(edge);
+  shown = await seen(edge);
+  expect(!shown.stale && shown.outputs.includes("INDEX.HTM"), `the run after Stop: ${shown.status}`);
+  await edge.browserContext().close();
+
+  // Two tabs: the second to keep its files is told, and chooses; neither
+  // overwrites the other's unasked. Tab B has no BroadcastChannel, so it
+  // learns of A's files from their version when it keeps its own; tab C
+  // hears of them at once.
+  const tabs = await browser.createBrowserContext();
+  const opened = async (deaf = false) => {
+    const tab = await tabs.newPage();
+    if (deaf) await tab.evaluateOnNewDocument(() => delete window.BroadcastChannel);
+    await tab.goto(address);
+    await ran(tab);
+    return tab;
+  };
+  const tabA = await opened();
+  const tabB = await opened(true);
+  const savesA = await keptSaves(tabA);
+  await tabA.bringToFront();
+  await typeAtEnd(tabA, "\nFROM_A.TXT = %a%\n");
+  await tabA.waitForFunction((n) => Number(document.getElementById("kept").dataset.saves || 0) > n, {}, savesA);
+  await tabB.bringToFront();
+  await typeAtEnd(tabB, "\nFROM_B.TXT = %b%\n");
+  await tabB.waitForFunction(() => document.getElementById("notice-text").textContent.includes("Another tab changed"));
+  shown = await seen(tabB);
+  expect(shown.kept.includes("not kept"), `tab B says of its files: ${shown.kept}`);
+  await tabA.bringToFront();
+  await tabA.reload();
+  await ran(tabA);
+  expect((await tabA.$eval("#text", (e) => e.value)).includes("FROM_A"), "tab A's edit is gone after tab B typed");
+  await tabB.bringToFront();
+  await tabB.click("#keep-mine");
+  await tabB.waitForFunction(() => document.getElementById("kept").textContent.includes("are kept"));
+  await tabA.bringToFront();
+  await typeAtEnd(tabA, "; A again\n");
+  await tabA.waitForFunction(() => document.getElementById("notice-text").textContent.includes("Another tab changed"));
+  await tabA.click("#load-kept");
+  await tabA.waitForFunction(() => document.getElementById("text").value.includes("FROM_B"));
+  expect(!(await tabA.$eval("#undo", (e) => e.hidden)), "loading the other tab's files offers no Undo");
+  const tabC = await opened();
+  await tabA.bringToFront();
+  await typeAtEnd(tabA, "; A once more\n");
+  await tabC.bringToFront();
+  await tabC.waitForFunction(() => document.getElementById("notice-text").textContent.includes("Another tab changed"));
+  await tabs.close();
+
+  // Storage that refuses the files: the page says they are not kept, at
+  // every failure, and that they are kept once it keeps them again.
+  const full = await newPage();
+  await full.evaluateOnNewDocument(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...given) {
+      if (window.storageFull) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      return put.apply(this, given);
+    };
+  });
+  await full.goto(address);
+  await ran(full);
+  await typeAtEnd(full, "\n; kept\n");
+  await full.waitForFunction(() => document.getElementById("kept").textContent.includes("are kept"));
+  await full.evaluate(() => (window.storageFull = true));
+  await typeAtEnd(full, "; not kept\n");
+  await full.waitForFunction(() => document.getElementById("kept").textContent.includes("cannot be kept"));
+  await full.click("#notice-close");
+  await typeAtEnd(full, "; still not kept\n");
+  await sleep(800);
+  expect((await seen(full)).kept.includes("cannot be kept"), "a later failure to keep the files is not said");
+  await full.evaluate(() => (window.storageFull = false));
+  await typeAtEnd(full, "; kept again\n");
+  await full.waitForFunction(() => document.getElementById("kept").textContent.includes("are kept"));
+  await full.browserContext().close();
 
   // The editor in a 5 MB file is used as in a small one, and its keystroke
   // costs what a small file's does (timed, not asserted): typing at either

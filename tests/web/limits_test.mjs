@@ -73,6 +73,26 @@ const files = [{ name: "MANY.TXT", bytes: crlf(script) }, ...inputs];
 compareWithPosix("many files, long names", files, ["--batch", "MANY.TXT"], true);
 compareWithPosix("many files, short names", files, ["--batch", "MANY.TXT"], false);
 
+// A run that writes a large target again and again, each time through a
+// new temporary output in long-name mode, needs the memory of a few copies
+// of it, not of every copy: what a replaced file held is taken again.
+const large = { name: "BIG", bytes: new Uint8Array(4_000_000).fill(65) };
+const replacing = [{ name: "R.TXT", bytes: crlf([...Array(60).fill("T.TXT = BIG"), "DONE.TXT = %done%"]) }, large];
+const fresh = await loadPelmoran(readFileSync(modulePath));
+const replaced = fresh.run({ files: replacing, args: ["--batch", "R.TXT"], longNames: true });
+const memory = fresh.exports.memory.buffer.byteLength;
+console.log(`a 4 MB target written 60 times: ${memory >> 20} MiB of memory`);
+expect(memory < 32 * 2 ** 20, `a 4 MB target written 60 times takes ${memory >> 20} MiB of memory`);
+expect(replaced.status === 0 && replaced.files.some((f) => f.name === "T.TXT" && same(f.bytes, large.bytes)),
+  `a 4 MB target written 60 times: exit status ${replaced.status}`);
+compareWithPosix("a large target written again and again", replacing, ["--batch", "R.TXT"], true);
+
+// Room past the end of the module's 4 GiB is refused, not reckoned round to
+// an address near the start.
+fresh.exports.pelmoran_reset();
+for (const n of [2 ** 32 - 1, 2 ** 32 - 65536])
+  expect(fresh.exports.pelmoran_room(n) === 0, `room for ${n} bytes is given at ${fresh.exports.pelmoran_room(n)}`);
+
 // A name longer than any the tool reads stays next to the run, untouched.
 const long = "N".repeat(300) + ".TXT";
 const kept = tool.run({
