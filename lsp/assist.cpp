@@ -53,13 +53,13 @@ std::string AsString(const BoundedStr<kCapacity>& s) {
 }
 
 // The item as the parser reads it, from its first byte in the script.
-std::unique_ptr<SourceItem> ItemAt(const std::string& text, size_t from) {
+std::unique_ptr<SourceItem> ItemAt(const TextIndex& text, size_t from) {
   auto item = std::make_unique<SourceItem>();
   NewSourceItem(*item);
   const size_t end = LineEndOf(text, from);
   PathStr line;
   const size_t n = std::min<size_t>(end - from, PathStr::kCapacity);
-  AssignBytes(line, reinterpret_cast<const uint8_t*>(text.data() + from), static_cast<int>(n));
+  AssignBytes(line, reinterpret_cast<const uint8_t*>(text.text.data() + from), static_cast<int>(n));
   PathStr source;
   ParseSourceItem(line, source, *item);
   return item;
@@ -81,7 +81,7 @@ std::string List(const std::vector<std::string>& names) {
   return list;
 }
 
-std::string TemplateHover(const Workspace& w, const std::string& text, const NamedFile& n, size_t from) {
+std::string TemplateHover(const Workspace& w, const TextIndex& text, const NamedFile& n, size_t from) {
   std::vector<std::string> values, flags;
   MarkerNames(MarkersOf(TextOf(w, n.path)), values, flags);
   std::string hover = In(w, kTemplateIs) + Code(n.name) + In(w, kTemplateAfter);
@@ -99,7 +99,8 @@ std::string MarkerHover(const Workspace& w, const Document& d, const MarkerAt& m
   AssignBytes(name, reinterpret_cast<const uint8_t*>(m.name.data()),
               static_cast<int>(std::min<size_t>(m.name.size(), ShortName::kCapacity)));
   for (const auto& [script, check] : w.checks) {
-    const std::string text = TextOf(w, script);
+    const std::string bytes = TextOf(w, script);
+    const TextIndex text(bytes);
     const std::string base = script.substr(script.rfind('/') + 1);
     for (const NamedFile& n : check.named) {
       if (n.kind != NamedKind::kTemplate || n.path != d.path) continue;
@@ -119,28 +120,35 @@ std::string MarkerHover(const Workspace& w, const Document& d, const MarkerAt& m
   return hover;
 }
 
-Json HoverJson(const std::string& text, const std::string& markdown, size_t from, size_t to) {
+Json PositionJson(TextPosition p) { return {{"line", p.line}, {"character", p.character}}; }
+
+Json HoverJson(const TextIndex& text, const std::string& markdown, size_t from, size_t to) {
   return {{"contents", {{"kind", "markdown"}, {"value", markdown}}},
-          {"range", {{"start", {{"line", PositionOf(text, from).line}, {"character", PositionOf(text, from).character}}},
-                     {"end", {{"line", PositionOf(text, to).line}, {"character", PositionOf(text, to).character}}}}}};
+          {"range", {{"start", PositionJson(PositionOf(text, from))}, {"end", PositionJson(PositionOf(text, to))}}}};
 }
 
-// Inside a template item's parameter list, the template's path.
+// Inside a template item's parameter list, the template's path. Only the
+// last list that opens before the byte on its line may hold it: a list
+// ends at its line's end or at its ")", before the next item's name.
 bool InParameterList(const Workspace& w, const Document& d, size_t at, std::string& path) {
   const auto check = w.checks.find(d.path);
   if (check == w.checks.end()) return false;
+  const TextIndex text(d.checked);
+  const NamedFile* last = nullptr;
+  size_t open = 0;
   for (const NamedFile& n : check->second.named) {
     if (n.kind != NamedKind::kTemplate) continue;
     size_t from, to;
-    NamedBytes(d.checked, n, from, to);
-    const size_t end = LineEndOf(d.checked, to);
-    if (to >= d.checked.size() || d.checked[to] != '(' || at <= to || at > end) continue;
-    const size_t close = d.checked.find(')', to);
-    if (close != std::string::npos && close < at) continue;
-    path = n.path;
-    return true;
+    NamedBytes(text, n, from, to);
+    if (to >= d.checked.size() || d.checked[to] != '(' || at <= to || at > LineEndOf(text, to)) continue;
+    if (last == nullptr || to > open) {
+      last = &n;
+      open = to;
+    }
   }
-  return false;
+  if (last == nullptr || d.checked.find(')', open) < at) return false;
+  path = last->path;
+  return true;
 }
 
 Json ParameterItems(const Workspace& w, const std::string& path) {
@@ -186,34 +194,35 @@ std::string TextOf(const Workspace& w, const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-void NamedBytes(const std::string& text, const NamedFile& n, size_t& from, size_t& to) {
+void NamedBytes(const TextIndex& text, const NamedFile& n, size_t& from, size_t& to) {
   from = CheckerOffset(text, LineEnds::kCrLf, n.line, n.column);
   size_t length = n.name.size();
   if (n.kind == NamedKind::kLiteral)
     length += 2;  // with its percent signs
-  else if (from < text.size() && text[from] == '"')
+  else if (from < text.text.size() && text.text[from] == '"')
     ++from;
   to = std::min(from + length, LineEndOf(text, from));
 }
 
 Json HoverAt(const Workspace& w, const Document& d, size_t at) {
   const auto check = w.checks.find(d.path);
+  const TextIndex text(d.checked);
   if (check != w.checks.end()) {
     for (const NamedFile& n : check->second.named) {
       size_t from, to;
-      NamedBytes(d.checked, n, from, to);
+      NamedBytes(text, n, from, to);
       if (at < from || at > to) continue;
       std::string markdown;
       if (n.kind == NamedKind::kTarget) markdown = In(w, kTargetIs) + Code(n.name) + In(w, kTargetAfter);
       if (n.kind == NamedKind::kSource) markdown = In(w, kCopyIs) + Code(n.name) + In(w, kCopyAfter);
       if (n.kind == NamedKind::kLiteral) markdown = In(w, kLiteralIs) + Code(n.name);
-      if (n.kind == NamedKind::kTemplate) markdown = TemplateHover(w, d.checked, n, from);
-      return HoverJson(d.checked, markdown, from, to);
+      if (n.kind == NamedKind::kTemplate) markdown = TemplateHover(w, text, n, from);
+      return HoverJson(text, markdown, from, to);
     }
     return nullptr;
   }
   for (const MarkerAt& m : MarkersOf(d.checked))
-    if (at >= m.from && at < m.to) return HoverJson(d.checked, MarkerHover(w, d, m), m.from, m.to);
+    if (at >= m.from && at < m.to) return HoverJson(text, MarkerHover(w, d, m), m.from, m.to);
   return nullptr;
 }
 

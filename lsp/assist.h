@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "lsp/documents.h"
+#include "lsp/positions.h"
 #include "lsp/script_check.h"
 
 struct Workspace {
@@ -22,7 +23,7 @@ struct Workspace {
 std::string TextOf(const Workspace& w, const std::string& path);
 
 // The bytes a name or a literal of the script takes in its text.
-void NamedBytes(const std::string& text, const NamedFile& n, size_t& from, size_t& to);
+void NamedBytes(const TextIndex& text, const NamedFile& n, size_t& from, size_t& to);
 
 // The hover at the byte of the document, or null.
 nlohmann::json HoverAt(const Workspace& w, const Document& d, size_t at);

@@ -1,6 +1,12 @@
 #include "lsp/positions.h"
 
+#include <algorithm>
+
 namespace {
+
+// The bytes between the places an index notes: a lookup walks at most about
+// as far, and the index costs a tenth of the text.
+constexpr size_t kPlaceEvery = 256;
 
 // The bytes of the UTF-8 character that begins with b, and the UTF-16 code
 // units it takes; a stray byte counts as one of each, as editors show it.
@@ -20,39 +26,71 @@ size_t AfterBreak(const std::string& text, size_t at) {
   return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
+// One step of the walk, before the text's end: a line break, or a character.
+void Step(const std::string& text, TextPlace& p) {
+  if (!IsBreak(text[p.at])) {
+    size_t bytes;
+    uint32_t units;
+    CharacterAt(text, p.at, bytes, units);
+    p.at += bytes;
+    p.position.character += units;
+    return;
+  }
+  const size_t next = AfterBreak(text, p.at);
+  if (next == p.at + 2) ++p.crLfLines;
+  if (text[next - 1] == '\n') ++p.lfLines;
+  p.at = next;
+  ++p.position.line;
+  p.position.character = 0;
+}
+
+uint32_t LinesPassed(const TextPlace& p, LineEnds ends) { return ends == LineEnds::kCrLf ? p.crLfLines : p.lfLines; }
+
+// The last place noted at or before the byte.
+TextPlace PlaceBefore(const TextIndex& index, size_t offset) {
+  const auto after = std::upper_bound(index.places.begin(), index.places.end(), offset,
+                                      [](size_t o, const TextPlace& p) { return o < p.at; });
+  return *std::prev(after);
+}
+
 }  // namespace
 
-size_t CheckerOffset(const std::string& text, LineEnds ends, uint32_t line, uint32_t column) {
+TextIndex::TextIndex(const std::string& t) : text(t) {
+  places.reserve(text.size() / kPlaceEvery + 1);
+  TextPlace p;
+  places.push_back(p);
+  while (p.at < text.size()) {
+    Step(text, p);
+    if (p.at - places.back().at >= kPlaceEvery) places.push_back(p);
+  }
+}
+
+size_t CheckerOffset(const TextIndex& index, LineEnds ends, uint32_t line, uint32_t column) {
+  const std::string& text = index.text;
   size_t at = 0;
-  for (uint32_t l = 1; l < line; ++l) {
-    const size_t next = ends == LineEnds::kCrLf ? text.find("\r\n", at) : text.find('\n', at);
-    if (next == std::string::npos) return text.size();
-    at = next + (ends == LineEnds::kCrLf ? 2 : 1);
+  if (line > 1) {
+    // From the last place before the line end that the line follows.
+    const uint32_t passed = line - 1;
+    const auto reached = std::lower_bound(index.places.begin(), index.places.end(), passed,
+                                          [ends](const TextPlace& p, uint32_t n) { return LinesPassed(p, ends) < n; });
+    TextPlace p = *std::prev(reached);
+    while (LinesPassed(p, ends) < passed && p.at < text.size()) Step(text, p);
+    if (LinesPassed(p, ends) < passed) return text.size();
+    at = p.at;
   }
   const size_t offset = at + (column > 0 ? column - 1 : 0);
   return offset < text.size() ? offset : text.size();
 }
 
-TextPosition PositionOf(const std::string& text, size_t offset) {
-  TextPosition p;
-  size_t at = 0;
-  while (at < offset && at < text.size()) {
-    if (IsBreak(text[at])) {
-      const size_t next = AfterBreak(text, at);
-      // An offset between CR and LF is at the line's end.
-      if (next > offset) break;
-      at = next;
-      ++p.line;
-      p.character = 0;
-      continue;
-    }
-    size_t bytes;
-    uint32_t units;
-    CharacterAt(text, at, bytes, units);
-    at += bytes;
-    p.character += units;
+TextPosition PositionOf(const TextIndex& index, size_t offset) {
+  const std::string& text = index.text;
+  TextPlace p = PlaceBefore(index, offset);
+  while (p.at < offset && p.at < text.size()) {
+    // An offset between CR and LF is at the line's end.
+    if (IsBreak(text[p.at]) && AfterBreak(text, p.at) > offset) break;
+    Step(text, p);
   }
-  return p;
+  return p.position;
 }
 
 size_t OffsetOf(const std::string& text, TextPosition position) {
@@ -73,7 +111,15 @@ size_t OffsetOf(const std::string& text, TextPosition position) {
   return at;
 }
 
-size_t LineEndOf(const std::string& text, size_t offset) {
-  while (offset < text.size() && !IsBreak(text[offset])) ++offset;
-  return offset;
+size_t LineEndOf(const TextIndex& index, size_t offset) {
+  const std::string& text = index.text;
+  if (offset >= text.size() || IsBreak(text[offset])) return offset;
+  // The line ends before the first place on a later line, and after the
+  // place before that one, where that is further on than the byte.
+  const uint32_t line = PositionOf(index, offset).line;
+  const auto later = std::upper_bound(index.places.begin(), index.places.end(), line,
+                                      [](uint32_t l, const TextPlace& p) { return l < p.position.line; });
+  size_t at = std::max(offset, std::prev(later)->at);
+  while (at < text.size() && !IsBreak(text[at])) ++at;
+  return at;
 }

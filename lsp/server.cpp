@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lsp/assist.h"
@@ -97,20 +98,21 @@ Workspace WorkspaceOf(const Server& s) { return {s.documents, s.checks, s.langua
 
 // A finding's range: from its byte to the end of the word there, or the
 // whole line where it has no column.
-Json FindingRange(const std::string& text, LineEnds ends, uint32_t line, uint32_t column) {
+Json FindingRange(const TextIndex& text, LineEnds ends, uint32_t line, uint32_t column) {
   if (line == 0) return RangeJson({}, {});
   const size_t from = CheckerOffset(text, ends, line, column);
   size_t to = LineEndOf(text, from);
   if (column != 0) {
+    const std::string& bytes = text.text;
     size_t word = from + 1;
-    while (word < to && text[word] != ',' && text[word] != ' ' && text[word] != '(' && text[word] != ')') ++word;
+    while (word < to && bytes[word] != ',' && bytes[word] != ' ' && bytes[word] != '(' && bytes[word] != ')') ++word;
     to = word < to ? word : to;
   }
   return RangeJson(PositionOf(text, from), PositionOf(text, to));
 }
 
 // The range of a name the script gives, quoted or not, or of a literal.
-Json NamedRange(const std::string& text, const NamedFile& n) {
+Json NamedRange(const TextIndex& text, const NamedFile& n) {
   size_t from, to;
   NamedBytes(text, n, from, to);
   return RangeJson(PositionOf(text, from), PositionOf(text, to));
@@ -131,27 +133,43 @@ bool IsScript(const Server& s, const Document& d) {
   return d.languageId != kTemplateLanguage && !IsTemplateOfAnOpenScript(s, d.path);
 }
 
+// A file with findings, as Publish reads it once for all of them.
+struct FindingsFile {
+  explicit FindingsFile(std::string bytes) : text(std::move(bytes)), index(text) {}
+  std::string uri;
+  const std::string text;
+  const TextIndex index;
+  // The diagnostics shown already, by their range, severity, code and text:
+  // a template's finding that two scripts share is shown once.
+  std::set<std::string> shown;
+};
+
 // Every open script's findings, at the script and at each template, merged
 // over the scripts; a URI that had some and has none now is cleared.
 void Publish(Server& s) {
   std::map<std::string, Json> byUri;
-  std::map<std::string, std::string> texts;
+  std::map<std::string, FindingsFile> files;  // by path
   for (const auto& [script, check] : s.checks) {
     for (const FoundInFile& f : check.found) {
       const bool inScript = f.path == script;
-      if (texts.find(f.path) == texts.end()) texts[f.path] = TextOf(WorkspaceOf(s), f.path);
-      const Document* d = s.documents.ByPath(f.path);
-      const std::string uri = d != nullptr ? d->uri : UriOfPath(f.path);
-      Json diagnostic = {
-          {"range", FindingRange(texts[f.path], inScript ? LineEnds::kCrLf : LineEnds::kLf, f.line, f.column)},
-          {"severity", f.note ? kSeverityInformation : kSeverityError},
-          {"code", FindingCodeName(f.code)},
-          {"source", kDiagnosticSource},
-          {"message", f.text}};
-      Json& list = byUri[uri];
+      auto file = files.find(f.path);
+      if (file == files.end()) {
+        file = files.try_emplace(f.path, TextOf(WorkspaceOf(s), f.path)).first;
+        const Document* d = s.documents.ByPath(f.path);
+        file->second.uri = d != nullptr ? d->uri : UriOfPath(f.path);
+      }
+      const Json range = FindingRange(file->second.index, inScript ? LineEnds::kCrLf : LineEnds::kLf, f.line, f.column);
+      const int severity = f.note ? kSeverityInformation : kSeverityError;
+      const std::string code = FindingCodeName(f.code);
+      Json& list = byUri[file->second.uri];
       if (list.is_null()) list = Json::array();
-      // A template's finding that two scripts share is shown once.
-      if (std::find(list.begin(), list.end(), diagnostic) == list.end()) list.push_back(diagnostic);
+      if (!file->second.shown.insert(range.dump() + ' ' + std::to_string(severity) + ' ' + code + '\n' + f.text).second)
+        continue;
+      list.push_back({{"range", range},
+                      {"severity", severity},
+                      {"code", code},
+                      {"source", kDiagnosticSource},
+                      {"message", f.text}});
     }
     const Document* d = s.documents.ByPath(script);
     if (d != nullptr && byUri.find(d->uri) == byUri.end()) byUri[d->uri] = Json::array();
@@ -234,9 +252,10 @@ const NamedFile* NamedAt(const Server& s, const Document& d, const Json& positio
   const auto check = s.checks.find(d.path);
   if (check == s.checks.end()) return nullptr;
   const size_t at = OffsetOf(d.checked, {position.at("line"), position.at("character")});
+  const TextIndex text(d.checked);
   for (const NamedFile& n : check->second.named) {
     size_t from, to;
-    NamedBytes(d.checked, n, from, to);
+    NamedBytes(text, n, from, to);
     if (at >= from && at <= to && NamesFile(n)) return &n;
   }
   return nullptr;
@@ -264,8 +283,9 @@ Json Links(const Server& s, const Json& params) {
   if (d == nullptr) return links;
   const auto check = s.checks.find(d->path);
   if (check == s.checks.end()) return links;
+  const TextIndex text(d->checked);
   for (const NamedFile& n : check->second.named)
-    if (NamesFile(n) && Exists(s, n.path)) links.push_back({{"range", NamedRange(d->checked, n)}, {"target", FileUri(s, n.path)}});
+    if (NamesFile(n) && Exists(s, n.path)) links.push_back({{"range", NamedRange(text, n)}, {"target", FileUri(s, n.path)}});
   return links;
 }
 

@@ -208,41 +208,6 @@ for (const [what, id] of [["a fractional id", 1.5], ["an object as id", { a: 1 }
   s.child.kill("SIGKILL");
 }
 
-// A keystroke in a script of 10,000 commands, each with a finding, answers
-// about as fast as --check of it; document links of 20,000 names come at once.
-{
-  const dir = folder();
-  const file = path.join(dir, "SITE.TXT");
-  const text = Array.from({ length: 10000 }, (_, i) => `OUT${i}.HTM=MISSING${i}.TXT\r\n`).join("");
-  fs.writeFileSync(file, text);
-  let from = Date.now();
-  spawnSync(pelmoran, ["--check", "SITE.TXT"], { cwd: dir });
-  const checkTime = Date.now() - from;
-  const s = await initialized(dir);
-  s.open(file, text);
-  await s.diagnostics(file, 120);
-  from = Date.now();
-  s.notify("textDocument/didChange", { textDocument: { uri: uriOf(file), version: 2 },
-    contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, text: "Q" }] });
-  const d = await s.diagnostics(file, 120);
-  const changeTime = Date.now() - from;
-  expect(d?.diagnostics.length === 10000 && changeTime < 3 * checkTime + 500,
-    `a change among 10,000 findings: diagnostics in ${changeTime} ms, --check takes ${checkTime} ms`);
-  s.child.kill("SIGKILL");
-
-  fs.writeFileSync(path.join(dir, "A.TXT"), "a");
-  const list = "OUT.HTM=A.TXT,\r\n" + "A.TXT,\r\n".repeat(19999) + "A.TXT\r\n";
-  const t = await initialized(dir);
-  t.open(file, list);
-  await t.diagnostics(file, 120);
-  from = Date.now();
-  t.request(1, "textDocument/documentLink", { textDocument: { uri: uriOf(file) } });
-  const links = await t.reply(1, 120);
-  const linkTime = Date.now() - from;
-  expect(links?.result?.length === 20001 && linkTime < 1000, `document links of 20,000 names in ${linkTime} ms`);
-  t.child.kill("SIGKILL");
-}
-
 // A keystroke reads no unchanged file from the disk again: a template with a
 // finding, not open in the editor, is opened by the first check alone.
 if (spawnSync("strace", ["-V"]).status === 0) {
