@@ -48,9 +48,15 @@ constexpr char kNotInRange[] = "the message holds a number out of range: ";
 // library reads, copies and frees a value by recursion.
 constexpr int kMostDepth = 256;
 
+constexpr char kNotChecked[] = "the server does not check ";
+constexpr char kNamesFolder[] = ": it names a folder, not a file";
+constexpr char kNamesNoFile[] = ": it names no file of this machine";
+
 // The protocol's severities.
 constexpr int kSeverityError = 1;
 constexpr int kSeverityInformation = 3;
+// The protocol's type of a log message that tells.
+constexpr int kLogInfo = 3;
 
 constexpr size_t kReadBlock = 64 * 1024;
 
@@ -95,13 +101,18 @@ void ReplyError(Server& s, const Json& id, int code, const std::string& message)
   Send(s, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
+// A line in the client's log of the server.
+void Log(Server& s, const std::string& text) {
+  Send(s, {{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", kLogInfo}, {"message", text}}}});
+}
+
 Json PositionJson(TextPosition p) { return {{"line", p.line}, {"character", p.character}}; }
 
 Json RangeJson(TextPosition from, TextPosition to) {
   return {{"start", PositionJson(from)}, {"end", PositionJson(to)}};
 }
 
-Workspace WorkspaceOf(const Server& s) { return {s.documents, s.checks, s.language}; }
+Workspace WorkspaceOf(Server& s) { return {s.documents, s.checks, s.language, s.host, s.disk}; }
 
 // A finding's range: from its byte to the end of the word there, or the
 // whole line where it has no column.
@@ -225,13 +236,13 @@ const Document* DocumentAt(const Server& s, const Json& params, size_t& at) {
   return d;
 }
 
-Json Hover(const Server& s, const Json& params) {
+Json Hover(Server& s, const Json& params) {
   size_t at = 0;
   const Document* d = DocumentAt(s, params, at);
   return d != nullptr ? HoverAt(WorkspaceOf(s), *d, at) : Json(nullptr);
 }
 
-Json Completion(const Server& s, const Json& params) {
+Json Completion(Server& s, const Json& params) {
   size_t at = 0;
   const Document* d = DocumentAt(s, params, at);
   return d != nullptr ? CompletionAt(WorkspaceOf(s), *d, at) : Json::array();
@@ -287,8 +298,10 @@ void Notification(Server& s, const std::string& method, const Json& params) {
   if (method == "textDocument/didOpen") {
     const Json& item = params.at("textDocument");
     const std::string uri = item.at("uri");
-    if (!OpenDocument(s.documents, uri, item.value("languageId", ""), item.value("version", 0), item.at("text")))
-      return;
+    const DocumentOpened opened =
+        OpenDocument(s.documents, uri, item.value("languageId", ""), item.value("version", 0), item.at("text"), s.host, s.disk);
+    if (opened != DocumentOpened::kOpened)
+      return Log(s, kNotChecked + uri + (opened == DocumentOpened::kFolder ? kNamesFolder : kNamesNoFile));
     Recheck(s, s.documents.ByUri(uri)->path);
   } else if (method == "textDocument/didChange") {
     const std::string uri = params.at("textDocument").at("uri");

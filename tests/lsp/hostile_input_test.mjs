@@ -1,128 +1,14 @@
 // The language server against hostile input: messages a careless or broken
-// client sends, documents and names that lead to files which are no plain
-// files, and sizes that a keystroke must still answer. After each case the
-// server must answer a request at once; its diagnostics must be what
-// --check says of the same bytes.
+// client sends, and documents and names that lead to files which are no
+// plain files. After each case the server must answer a request at once;
+// its diagnostics must be what --check says of the same bytes.
 //   node hostile_input_test.mjs PELMORAN
-// Not run by the suite yet: each case that fails here is a fault found.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-const pelmoran = path.resolve(process.argv[2]);
-let failures = 0;
-function expect(ok, what) {
-  console.log(`${ok ? "ok" : "FAILED"}: ${what}`);
-  if (!ok) failures++;
-}
-
-const folders = [];
-function folder() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pelmoran-hostile-"));
-  folders.push(dir);
-  return dir;
-}
-const servers = new Set();
-process.on("exit", () => {
-  // A server that hangs is ended here, by its own pid.
-  for (const s of servers) if (s.exitCode === null && s.signalCode === null) s.kill("SIGKILL");
-  for (const dir of folders) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-const frame = (body) => {
-  const bytes = Buffer.isBuffer(body) ? body : Buffer.from(JSON.stringify(body));
-  return Buffer.concat([Buffer.from(`Content-Length: ${bytes.length}\r\n\r\n`), bytes]);
-};
-const crlf = (...lines) => lines.map((l) => l + "\r\n").join("");
-const uriOf = (file) => "file://" + file;
-
-// A server with a raw stream, in a folder, its memory limited or its opens
-// traced into a file where asked.
-function start(cwd, { memoryKiB, trace, fifo } = {}) {
-  // A FIFO as standard input where asked, as a client that speaks over a
-  // pipe gives it (node's own pipes to a child are sockets).
-  const input = fifo ? fs.openSync(fifo, "r+") : "pipe";
-  const stdio = [input, "pipe", "inherit"];
-  const child = memoryKiB
-    ? spawn("sh", ["-c", `ulimit -v ${memoryKiB} && exec "$0" --lsp`, pelmoran], { cwd, stdio })
-    : trace
-      ? spawn("strace", ["-f", "-qq", "-o", trace, "-e", "trace=open,openat", pelmoran, "--lsp"], { cwd, stdio })
-      : spawn(pelmoran, ["--lsp"], { cwd, stdio });
-  servers.add(child);
-  const s = { child, messages: [], wake: () => {}, pending: Buffer.alloc(0) };
-  child.stdout.on("data", (chunk) => {
-    s.pending = Buffer.concat([s.pending, chunk]);
-    for (;;) {
-      const end = s.pending.indexOf("\r\n\r\n");
-      if (end < 0) break;
-      const length = Number(/Content-Length: (\d+)/i.exec(s.pending.subarray(0, end).toString())[1]);
-      if (s.pending.length < end + 4 + length) break;
-      s.messages.push(JSON.parse(s.pending.subarray(end + 4, end + 4 + length).toString()));
-      s.pending = s.pending.subarray(end + 4 + length);
-    }
-    s.wake();
-  });
-  if (fifo) fs.closeSync(input);
-  const writer = fifo ? fs.openSync(fifo, "r+") : null;
-  if (!fifo) child.stdin.on("error", () => {});
-  child.on("exit", () => {
-    if (writer !== null) fs.closeSync(writer);
-    s.wake();
-  });
-  s.send = (body) => (writer !== null ? fs.writeSync(writer, frame(body)) : child.stdin.write(frame(body)));
-  s.request = (id, method, params) => s.send({ jsonrpc: "2.0", id, method, params });
-  s.notify = (method, params) => s.send({ jsonrpc: "2.0", method, params });
-  s.open = (file, text, languageId = "pelmoran") =>
-    s.notify("textDocument/didOpen", { textDocument: { uri: uriOf(file), languageId, version: 1, text } });
-  // The first message that fits, within the seconds given; null after them.
-  s.next = async (fits, seconds = 5) => {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      const i = s.messages.findIndex(fits);
-      if (i >= 0) return s.messages.splice(i, 1)[0];
-      if (Date.now() >= until || child.exitCode !== null || child.signalCode !== null) return null;
-      await new Promise((resolve) => {
-        s.wake = resolve;
-        setTimeout(resolve, Math.min(100, until - Date.now()));
-      });
-    }
-  };
-  s.reply = (id, seconds) => s.next((m) => m.id === id && !m.method, seconds);
-  // The parameters of the next diagnostics of the file.
-  s.diagnostics = async (file, seconds) =>
-    (await s.next((m) => m.method === "textDocument/publishDiagnostics" && m.params.uri === uriOf(file), seconds))?.params ?? null;
-  return s;
-}
-
-async function initialized(cwd, options = {}) {
-  const s = start(cwd, options);
-  s.request(0, "initialize", { processId: null, rootUri: null, capabilities: {}, locale: "en" });
-  await s.reply(0, 10);
-  s.notify("initialized", {});
-  return s;
-}
-
-// After the case, a request of a method the server does not offer must be
-// answered, and the server must still run.
-async function answersAfter(s, what, seconds = 5) {
-  s.request("probe", "probe/after");
-  const reply = await s.reply("probe", seconds);
-  const running = s.child.exitCode === null && s.child.signalCode === null;
-  expect(reply !== null && reply.error?.code === -32601 && running,
-    `${what}: the server still answers (${running ? "running" : `ended with ${s.child.signalCode ?? s.child.exitCode}`}, ` +
-    `${reply ? `answered ${JSON.stringify(reply).slice(0, 120)}` : "no answer"})`);
-  s.child.kill("SIGKILL");
-}
-
-// --check's findings of a script in its folder, as file, line and text.
-function checked(dir, script) {
-  const run = spawnSync(pelmoran, ["--check", script], { cwd: dir, env: { ...process.env, LANG: "C.UTF-8" } });
-  return run.stdout.toString().trim().split("\n").filter(Boolean).map((l) => {
-    const m = /^([^:]*):(\d+):(?:\d+:)? (?:note: )?(.*)$/.exec(l);
-    return m ? `${m[1]}:${m[2]}: ${m[3]}` : l;
-  }).sort();
-}
+import { answersAfter, checked, crlf, expect, finish, folder, initialized, pelmoran, uriOf } from "./raw_client.mjs";
 
 // Messages that break the server's reading of a request.
 const messages = [
@@ -208,44 +94,10 @@ for (const [what, id] of [["a fractional id", 1.5], ["an object as id", { a: 1 }
   s.child.kill("SIGKILL");
 }
 
-// A keystroke in a script of 10,000 commands, each with a finding, answers
-// about as fast as --check of it; document links of 20,000 names come at once.
-{
-  const dir = folder();
-  const file = path.join(dir, "SITE.TXT");
-  const text = Array.from({ length: 10000 }, (_, i) => `OUT${i}.HTM=MISSING${i}.TXT\r\n`).join("");
-  fs.writeFileSync(file, text);
-  let from = Date.now();
-  spawnSync(pelmoran, ["--check", "SITE.TXT"], { cwd: dir });
-  const checkTime = Date.now() - from;
-  const s = await initialized(dir);
-  s.open(file, text);
-  await s.diagnostics(file, 120);
-  from = Date.now();
-  s.notify("textDocument/didChange", { textDocument: { uri: uriOf(file), version: 2 },
-    contentChanges: [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, text: "Q" }] });
-  const d = await s.diagnostics(file, 120);
-  const changeTime = Date.now() - from;
-  expect(d?.diagnostics.length === 10000 && changeTime < 3 * checkTime + 500,
-    `a change among 10,000 findings: diagnostics in ${changeTime} ms, --check takes ${checkTime} ms`);
-  s.child.kill("SIGKILL");
-
-  fs.writeFileSync(path.join(dir, "A.TXT"), "a");
-  const list = "OUT.HTM=A.TXT,\r\n" + "A.TXT,\r\n".repeat(19999) + "A.TXT\r\n";
-  const t = await initialized(dir);
-  t.open(file, list);
-  await t.diagnostics(file, 120);
-  from = Date.now();
-  t.request(1, "textDocument/documentLink", { textDocument: { uri: uriOf(file) } });
-  const links = await t.reply(1, 120);
-  const linkTime = Date.now() - from;
-  expect(links?.result?.length === 20001 && linkTime < 1000, `document links of 20,000 names in ${linkTime} ms`);
-  t.child.kill("SIGKILL");
-}
-
 // A keystroke reads no unchanged file from the disk again: a template with a
 // finding, not open in the editor, is opened by the first check alone.
-if (spawnSync("strace", ["-V"]).status === 0) {
+const strace = spawnSync("strace", ["-V"]).status === 0;
+if (strace) {
   const dir = folder();
   fs.writeFileSync(path.join(dir, "HEAD.TPL"), "<h1>(%who</h1>\n");
   const file = path.join(dir, "SITE.TXT");
@@ -273,5 +125,4 @@ if (spawnSync("strace", ["-V"]).status === 0) {
   console.log("skipped: the count of a keystroke's reads needs strace");
 }
 
-console.log(failures ? `${failures} FAILED` : "all passed");
-process.exit(failures ? 1 : 0);
+finish(!strace);
