@@ -52,6 +52,20 @@ TEST(Editors, VsCodeTokenisesScriptsAndTemplatesByTheGrammars) {
   if (!::testing::Test::HasFailure()) RemoveDir(dir);
 }
 
+// Lines long enough to show a pattern whose work grows with the square of
+// the line, each in a bound that a linear one keeps with room to spare.
+TEST(Editors, VsCodeTokenisesLongLinesAtOnce) {
+  const std::string modules = PELMORAN_BINARY_DIR "/editor-test";
+  if (!fs::exists("/usr/bin/node")) GTEST_SKIP() << "needs node";
+  const std::string dir = WorkDir("textmate-speed");
+  const ToolRun missing = RunEditor("/usr/bin/node", {kTests + "/textmate_test.mjs", "--missing", modules}, dir);
+  if (!missing.console.empty()) GTEST_SKIP() << "needs " << missing.console;
+  const ToolRun run =
+      RunEditor("/usr/bin/node", {kTests + "/grammar_speed_test.mjs", kRoot + "/editors/textmate", modules}, dir);
+  EXPECT_EQ(run.status, 0) << run.console << run.errors;
+  if (!::testing::Test::HasFailure()) RemoveDir(dir);
+}
+
 // The same table serves Vim and Neovim, which read the same plugin.
 void RunVimTable(const std::string& binary, const std::vector<std::string>& headless) {
   const std::string dir = WorkDir(fs::path(binary).filename().string());

@@ -4,7 +4,9 @@
 // its bytes, so that no file can freeze the editor's colouring.
 //   node grammar_speed_test.mjs GRAMMAR_FOLDER NPM_FOLDER
 // NPM_FOLDER holds the packages (npm install --prefix NPM_FOLDER
-// vscode-textmate@9.4.1 vscode-oniguruma@2.0.1). Not run by the suite yet.
+// vscode-textmate@9.4.1 vscode-oniguruma@2.0.1). A pattern that fails only
+// after scanning the rest of the line does so from every place a search tries,
+// which takes seconds on such a line; a linear one takes milliseconds.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -32,6 +34,8 @@ const lines = [
   ["source.pelmoran", "a parameter list of values without their %", fill("OUT.HTM=T.TPL(", "a=b ")],
   ["source.pelmoran", "a parameter list of names and =", fill("OUT.HTM=T.TPL(", "a=")],
   ["source.pelmoran", "a parameter list of values and commas without %", fill("OUT.HTM=T.TPL(", "a=b,")],
+  ["source.pelmoran", "a parameter list of values with spaces around =", fill("OUT.HTM=T.TPL(", "a = b ")],
+  ["source.pelmoran", "a parameter list of values that open parentheses", fill("OUT.HTM=T.TPL(", "a=(")],
   ["source.pelmoran", "items without commas", fill("OUT.HTM=", "a ")],
   ["source.pelmoran", "quoted names", fill("OUT.HTM=", '"x ')],
   ["source.pelmoran", "opening parentheses", fill("OUT.HTM=", "x(")],
