@@ -1,13 +1,20 @@
 // Fuzz target: arbitrary bytes as what a language client sends, read as the
 // server reads standard input. The first byte seeds where the bytes are cut
 // into reads; the messages and refusals must be the same, in the same order,
-// as when the bytes come in one read.
+// as when the bytes come in one read. Then the same bytes go through the
+// server's handling whole, on the in-memory host, which must answer every
+// message and never crash.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "host/in_memory/host.h"
 #include "lsp/message_reader.h"
+#include "lsp/server.h"
 
 namespace {
 
@@ -21,6 +28,19 @@ void TakeAll(MessageReader& reader, std::vector<Taken>& taken) {
   std::string body;
   for (MessageStatus status; (status = NextMessage(reader, body)) != MessageStatus::kNeedMore;)
     taken.push_back({status, body});
+}
+
+void KeepHost() {}
+
+// The server's answers go nowhere; a check moves to a document's folder, and
+// the next input starts where this one did.
+void Serve(const char* bytes, size_t n) {
+  static const int answers = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  static char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) abort();
+  MemoryHostReset();
+  ServeBytes(InMemoryHost, false, KeepHost, bytes, n, answers);
+  if (chdir(here) != 0) abort();
 }
 
 }  // namespace
@@ -47,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += take;
   }
   if (!(once == cut) || whole.pending != pieces.pending) abort();
+  Serve(bytes, n);
   return 0;
 }

@@ -3,8 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -190,8 +188,8 @@ Json FileItems(const Document& d, size_t at) {
 
 std::string TextOf(const Workspace& w, const std::string& path) {
   if (const Document* d = w.documents.ByPath(path)) return d->checked;
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
+  std::string text;
+  return DiskText(w.host, w.disk, path, text) ? text : std::string();
 }
 
 void NamedBytes(const TextIndex& text, const NamedFile& n, size_t& from, size_t& to) {

@@ -17,9 +17,12 @@ struct Workspace {
   const Documents& documents;
   const std::map<std::string, ScriptCheck>& checks;  // by the script's path
   HostLanguage language;
+  const HostTable& host;  // beneath the buffers
+  DiskCache& disk;
 };
 
-// A file's text as the editor has it, else as the disk has it.
+// A file's text as the editor has it, else as the disk has it, read as a
+// check reads it: a regular file alone, through the host and its cache.
 std::string TextOf(const Workspace& w, const std::string& path);
 
 // The bytes a name or a literal of the script takes in its text.

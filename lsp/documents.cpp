@@ -1,7 +1,6 @@
 #include "lsp/documents.h"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
 #include "lsp/overlay_host.h"
 #include "lsp/positions.h"
@@ -38,24 +37,32 @@ void Refresh(Document& d) {
   }
 }
 
-bool SavedWithCrLf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  return bytes.find("\r\n") != std::string::npos;
+bool SavedWithCrLf(const HostTable& host, DiskCache& cache, const std::string& path) {
+  std::string bytes;
+  return DiskText(host, cache, path, bytes) && bytes.find("\r\n") != std::string::npos;
+}
+
+// A path that names a folder, the root among them, is no script: the check
+// would take an empty name as standard input.
+bool NamesFolder(const std::string& path) {
+  struct stat st;
+  return path.back() == '/' || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 }  // namespace
 
-bool OpenDocument(Documents& documents, const std::string& uri, const std::string& languageId, int version,
-                  const std::string& text) {
+DocumentOpened OpenDocument(Documents& documents, const std::string& uri, const std::string& languageId, int version,
+                            const std::string& text, const HostTable& host, DiskCache& cache) {
   std::string path;
-  if (!PathOfUri(uri, path)) return false;
+  if (!PathOfUri(uri, path)) return DocumentOpened::kNoFileUri;
+  path = AbsolutePath(path);
+  if (NamesFolder(path)) return DocumentOpened::kFolder;
   Document& d = documents.open[uri];
-  d = {uri, AbsolutePath(path), languageId, version, text, false, ""};
+  d = {uri, path, languageId, version, text, false, ""};
   d.crLfHidden = text.find('\r') == std::string::npos && text.find('\n') != std::string::npos &&
-                 SavedWithCrLf(d.path);
+                 SavedWithCrLf(host, cache, d.path);
   Refresh(d);
-  return true;
+  return DocumentOpened::kOpened;
 }
 
 void CloseDocument(Documents& documents, const std::string& uri) { documents.open.erase(uri); }

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "host/host.h"
+#include "lsp/overlay_host.h"
+
 // An editor may show a file's CR LF line ends as plain lines and send them
 // as LF alone, as Emacs does; where the file on disk has CR LF and the
 // editor's text no CR at all, the check reads the text with CR LF again, as
@@ -28,9 +31,13 @@ struct Documents {
   const Document* ByPath(const std::string& path) const;
 };
 
-// False for a URI that names no file.
-bool OpenDocument(Documents& documents, const std::string& uri, const std::string& languageId, int version,
-                  const std::string& text);
+// A document is kept and checked only where its URI names a file of this
+// machine, not a folder.
+enum class DocumentOpened { kOpened, kNoFileUri, kFolder };
+// The file on disk, read through the host and kept in the cache, tells
+// whether its lines end in CR LF.
+DocumentOpened OpenDocument(Documents& documents, const std::string& uri, const std::string& languageId, int version,
+                            const std::string& text, const HostTable& host, DiskCache& cache);
 void CloseDocument(Documents& documents, const std::string& uri);
 
 // One change as the protocol sends it: a new text whole, or a range and the

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +38,27 @@ const std::string* BufferOf(const char* name) {
   return found == Laid.buffers->end() ? nullptr : found->second;
 }
 
+// Up to most bytes of the file, read through the host in blocks; opened as
+// a check opens a source (never a read-only file) or as the server reads
+// any file.
+bool ReadBounded(const HostTable& host, const char* name, bool asSource, size_t most, std::string& bytes) {
+  HostHandle handle;
+  uint64_t size = 0;
+  bool hasSize = false;
+  if ((asSource ? host.open(name, &handle, &size, &hasSize) : host.openRead(name, &handle)) != 0) return false;
+  std::vector<char> block(kKeepBlock);
+  uint16_t got = 0;
+  uint16_t code = 0;
+  bytes.clear();
+  while (bytes.size() < most &&
+         (code = host.read(handle, block.data(), static_cast<uint16_t>(std::min<size_t>(kKeepBlock, most - bytes.size())),
+                           &got)) == 0 &&
+         got > 0)
+    bytes.append(block.data(), got);
+  host.close(handle);
+  return code == 0;
+}
+
 int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 bool SameStatus(const KeptFile& kept, const struct stat& st) {
@@ -42,39 +66,35 @@ bool SameStatus(const KeptFile& kept, const struct stat& st) {
          kept.modified == Nanoseconds(st.st_mtim) && kept.changed == Nanoseconds(st.st_ctim);
 }
 
-// The file's bytes as an earlier check read them, while its status is the
-// same; else read now through the host beneath and kept when small. Null
-// where it is not kept: the host beneath then opens it as always.
-const std::string* KeptBytes(const char* name) {
-  const std::string path = AbsolutePath(name, Laid.here);
+// The regular file's bytes as an earlier check read them, while its status
+// is the same; else read now through the host beneath and kept while the
+// cache has room. Null where it is not kept: no regular file, one too large,
+// or one that changed while it was read.
+const std::string* Kept(const HostTable& beneath, DiskCache& cache, const char* name, const std::string& path,
+                        bool asSource) {
   struct stat st;
   if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  auto& files = Laid.cache->files;
+  auto& files = cache.files;
   const auto found = files.find(path);
   if (found != files.end()) {
     if (SameStatus(found->second, st)) return &found->second.bytes;
-    Laid.cache->bytes -= found->second.bytes.size();
+    cache.bytes -= found->second.bytes.size();
     files.erase(found);
   }
   const auto size = static_cast<size_t>(st.st_size);
-  if (size > kMostKeptFileBytes || Laid.cache->bytes + size > kMostKeptBytes) return nullptr;
-  HostHandle handle;
-  uint64_t opened = 0;
-  bool hasSize = false;
-  if (Laid.beneath->open(name, &handle, &opened, &hasSize) != 0) return nullptr;
+  if (size > kMostKeptFileBytes || cache.bytes + size > kMostKeptBytes) return nullptr;
   KeptFile kept = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                    static_cast<uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim), ""};
-  std::vector<char> block(kKeepBlock);
-  uint16_t got = 0;
-  uint16_t code = 0;
-  while ((code = Laid.beneath->read(handle, block.data(), kKeepBlock, &got)) == 0 && got > 0)
-    kept.bytes.append(block.data(), got);
-  Laid.beneath->close(handle);
+  if (!ReadBounded(beneath, name, asSource, size, kept.bytes)) return nullptr;
   // A file that changed while it was read is read again next time.
   struct stat after;
-  if (code != 0 || stat(name, &after) != 0 || !SameStatus(kept, after)) return nullptr;
-  Laid.cache->bytes += kept.bytes.size();
+  if (stat(name, &after) != 0 || !SameStatus(kept, after)) return nullptr;
+  cache.bytes += kept.bytes.size();
   return &(files[path] = std::move(kept)).bytes;
+}
+
+const std::string* KeptBytes(const char* name) {
+  return Kept(*Laid.beneath, *Laid.cache, name, AbsolutePath(name, Laid.here), true);
 }
 
 OpenBuffer* Opened(HostHandle handle) {
@@ -186,8 +206,21 @@ std::string AbsolutePath(const std::string& name) {
   return AbsolutePath(name, here.data());
 }
 
-std::string AbsolutePath(const std::string& name, const std::string& folder) {
-  const std::string whole = !name.empty() && name[0] == '/' ? name : folder + "/" + name;
+bool DiskText(const HostTable& beneath, DiskCache& cache, const std::string& path, std::string& text) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (const std::string* kept = Kept(beneath, cache, path.c_str(), path, false)) {
+    text = *kept;
+    return true;
+  }
+  return ReadBounded(beneath, path.c_str(), false, kMostKeptFileBytes, text);
+}
+
+namespace {
+
+// The path with "." and ".." taken away by their spelling, for a folder
+// that does not exist.
+std::string Spelled(const std::string& whole) {
   std::vector<std::string> parts;
   size_t at = 0;
   while (at <= whole.size()) {
@@ -204,4 +237,24 @@ std::string AbsolutePath(const std::string& name, const std::string& folder) {
   std::string path;
   for (const std::string& part : parts) path += "/" + part;
   return path.empty() ? "/" : path;
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& name, const std::string& folder) {
+  const std::string whole = !name.empty() && name[0] == '/' ? name : folder + "/" + name;
+  // The folder as the kernel reaches it, through links and "..": the name's
+  // last part stays as it is, since it may name nothing yet.
+  const size_t slash = whole.rfind('/');
+  std::string last = whole.substr(slash + 1);
+  std::string above = slash == 0 ? "/" : whole.substr(0, slash);
+  if (last == "." || last == "..") {
+    above = whole;
+    last.clear();
+  }
+  char real[PATH_MAX];
+  if (realpath(above.c_str(), real) == nullptr) return Spelled(whole);
+  const std::string reached = real;
+  if (last.empty()) return reached;
+  return reached == "/" ? "/" + last : reached + "/" + last;
 }

@@ -14,11 +14,12 @@
 // The open buffers by their absolute paths.
 using Buffers = std::map<std::string, const std::string*>;
 
-// The files a check read from the disk, kept for the next: a keystroke's
-// check reads again only a file whose status changed since (its identity,
-// size, and times of change), and the small ones alone are kept.
-constexpr size_t kMostKeptFileBytes = 1u << 20;
-constexpr size_t kMostKeptBytes = 64u << 20;
+// The files a check or the server read from the disk, kept for the next: a
+// keystroke's check reads again only a file whose status changed since (its
+// identity, size, and times of change). A file larger than the room of one
+// is read again each time, and the server reads no more of it than that.
+constexpr size_t kMostKeptFileBytes = 64u << 20;
+constexpr size_t kMostKeptBytes = 256u << 20;
 struct KeptFile {
   uint64_t device, inode, size;
   int64_t modified, changed;  // in nanoseconds
@@ -46,7 +47,13 @@ class OverlayHost {
   HostTable table_;
 };
 
+// The text of a regular file, as the cache keeps it or read through the host
+// beneath (its first kMostKeptFileBytes); false for a pipe, a device, a
+// folder, or a file that cannot be read.
+bool DiskText(const HostTable& beneath, DiskCache& cache, const std::string& path, std::string& text);
+
 // The absolute path of a name as the folder given (by default the current
-// directory) resolves it, with "." and ".." taken away by their spelling.
+// directory) resolves it: its folder as the system reaches it, through links
+// and "..", where that folder exists, else by the spelling.
 std::string AbsolutePath(const std::string& name);
 std::string AbsolutePath(const std::string& name, const std::string& folder);

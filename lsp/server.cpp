@@ -41,19 +41,33 @@ constexpr char kUnknownMethod[] = "the server does not offer ";
 constexpr char kBadParams[] = "the parameters do not fit ";
 constexpr char kBeforeInitialize[] = "the server takes no request before initialize";
 constexpr char kAfterShutdown[] = "the server takes no request after shutdown but exit";
+constexpr char kInitializedAlready[] = "the server is initialized already";
+constexpr char kTooDeep[] = "the message nests arrays and objects deeper than the 256 levels the server takes";
+constexpr char kNotInRange[] = "the message holds a number out of range: ";
+
+// The deepest nesting of arrays and objects a message may have: the JSON
+// library reads, copies and frees a value by recursion.
+constexpr int kMostDepth = 256;
+
+constexpr char kNotChecked[] = "the server does not check ";
+constexpr char kNamesFolder[] = ": it names a folder, not a file";
+constexpr char kNamesNoFile[] = ": it names no file of this machine";
 
 // The protocol's severities.
 constexpr int kSeverityError = 1;
 constexpr int kSeverityInformation = 3;
+// The protocol's type of a log message that tells.
+constexpr int kLogInfo = 3;
 
 constexpr size_t kReadBlock = 64 * 1024;
 
 struct Server {
-  Server(const HostTable& beneath, bool withLongNames, void (*renewHost)())
-      : host(beneath), longNames(withLongNames), renew(renewHost), language(UserLanguage(beneath)) {}
+  Server(const HostTable& beneath, bool withLongNames, void (*renewHost)(), int to)
+      : host(beneath), longNames(withLongNames), renew(renewHost), out(to), language(UserLanguage(beneath)) {}
   const HostTable& host;
   bool longNames;
   void (*renew)();  // makes the host's state new for a check
+  int out;          // the client's stream
   bool initialized = false;
   bool shuttingDown = false;
   HostLanguage language;
@@ -73,7 +87,7 @@ void Send(Server& s, const Json& message) {
   const std::string whole = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   size_t done = 0;
   while (done < whole.size() && !s.clientGone) {
-    const ssize_t n = write(STDOUT_FILENO, whole.data() + done, whole.size() - done);
+    const ssize_t n = write(s.out, whole.data() + done, whole.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) s.clientGone = true;
     done += n > 0 ? static_cast<size_t>(n) : 0;
@@ -88,13 +102,18 @@ void ReplyError(Server& s, const Json& id, int code, const std::string& message)
   Send(s, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
 }
 
+// A line in the client's log of the server.
+void Log(Server& s, const std::string& text) {
+  Send(s, {{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", kLogInfo}, {"message", text}}}});
+}
+
 Json PositionJson(TextPosition p) { return {{"line", p.line}, {"character", p.character}}; }
 
 Json RangeJson(TextPosition from, TextPosition to) {
   return {{"start", PositionJson(from)}, {"end", PositionJson(to)}};
 }
 
-Workspace WorkspaceOf(const Server& s) { return {s.documents, s.checks, s.language}; }
+Workspace WorkspaceOf(Server& s) { return {s.documents, s.checks, s.language, s.host, s.disk}; }
 
 // A finding's range: from its byte to the end of the word there, or the
 // whole line where it has no column.
@@ -235,13 +254,13 @@ const Document* DocumentAt(const Server& s, const Json& params, size_t& at) {
   return d;
 }
 
-Json Hover(const Server& s, const Json& params) {
+Json Hover(Server& s, const Json& params) {
   size_t at = 0;
   const Document* d = DocumentAt(s, params, at);
   return d != nullptr ? HoverAt(WorkspaceOf(s), *d, at) : Json(nullptr);
 }
 
-Json Completion(const Server& s, const Json& params) {
+Json Completion(Server& s, const Json& params) {
   size_t at = 0;
   const Document* d = DocumentAt(s, params, at);
   return d != nullptr ? CompletionAt(WorkspaceOf(s), *d, at) : Json::array();
@@ -299,8 +318,10 @@ void Notification(Server& s, const std::string& method, const Json& params) {
   if (method == "textDocument/didOpen") {
     const Json& item = params.at("textDocument");
     const std::string uri = item.at("uri");
-    if (!OpenDocument(s.documents, uri, item.value("languageId", ""), item.value("version", 0), item.at("text")))
-      return;
+    const DocumentOpened opened =
+        OpenDocument(s.documents, uri, item.value("languageId", ""), item.value("version", 0), item.at("text"), s.host, s.disk);
+    if (opened != DocumentOpened::kOpened)
+      return Log(s, kNotChecked + uri + (opened == DocumentOpened::kFolder ? kNamesFolder : kNamesNoFile));
     Recheck(s, s.documents.ByUri(uri)->path);
   } else if (method == "textDocument/didChange") {
     const std::string uri = params.at("textDocument").at("uri");
@@ -323,7 +344,9 @@ void Notification(Server& s, const std::string& method, const Json& params) {
 }
 
 void Request(Server& s, const Json& id, const std::string& method, const Json& params) {
+  if (s.shuttingDown) return ReplyError(s, id, kInvalidRequest, kAfterShutdown);
   if (method == "initialize") {
+    if (s.initialized) return ReplyError(s, id, kInvalidRequest, kInitializedAlready);
     s.initialized = true;
     s.language = LanguageOf(params, s.language);
     Reply(s, id,
@@ -331,7 +354,6 @@ void Request(Server& s, const Json& id, const std::string& method, const Json& p
     return;
   }
   if (!s.initialized) return ReplyError(s, id, kServerNotInitialized, kBeforeInitialize);
-  if (s.shuttingDown) return ReplyError(s, id, kInvalidRequest, kAfterShutdown);
   if (method == "shutdown") {
     s.shuttingDown = true;
     return Reply(s, id, nullptr);
@@ -343,37 +365,86 @@ void Request(Server& s, const Json& id, const std::string& method, const Json& p
   ReplyError(s, id, kMethodNotFound, kUnknownMethod + method);
 }
 
+// Whether the arrays and objects of the text nest deeper than the most
+// taken, counted outside strings; the text need not be JSON.
+bool NestsTooDeep(const std::string& body) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMostDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 void Handle(Server& s, const std::string& body) {
+  if (NestsTooDeep(body)) return ReplyError(s, nullptr, kParseError, kTooDeep);
   Json message;
   try {
     message = Json::parse(body);
   } catch (const Json::parse_error& e) {
     return ReplyError(s, nullptr, kParseError, kNotJson + std::string(e.what()));
+  } catch (const Json::exception& e) {
+    return ReplyError(s, nullptr, kParseError, kNotInRange + std::string(e.what()));
   }
-  const bool hasId =
-      message.is_object() && message.contains("id") && (message["id"].is_number_integer() || message["id"].is_string());
-  if (!message.is_object() || message.value("jsonrpc", "") != "2.0" || !message.contains("method") ||
-      !message["method"].is_string()) {
+  if (!message.is_object()) return ReplyError(s, nullptr, kInvalidRequest, kNotRequest);
+  const auto id = message.find("id");
+  const bool hasId = id != message.end() && !id->is_null();
+  // An id the protocol does not allow is answered with a null one, so that
+  // the client still hears of its request.
+  const bool goodId = hasId && (id->is_number_integer() || id->is_string());
+  const Json replyId = goodId ? *id : Json(nullptr);
+  const auto version = message.find("jsonrpc");
+  const auto method = message.find("method");
+  if (version == message.end() || *version != "2.0" || method == message.end() || !method->is_string() ||
+      (hasId && !goodId)) {
     // A response to a request of the server's own: it sends none.
-    if (message.is_object() && (message.contains("result") || message.contains("error"))) return;
-    return ReplyError(s, hasId ? message["id"] : Json(nullptr), kInvalidRequest, kNotRequest);
+    if (message.contains("result") || message.contains("error")) return;
+    return ReplyError(s, replyId, kInvalidRequest, kNotRequest);
   }
-  const std::string method = message["method"];
-  const Json params = message.contains("params") ? message["params"] : Json::object();
+  const std::string name = *method;
+  const auto params = message.find("params");
+  const Json none = Json::object();
   try {
     if (hasId)
-      Request(s, message["id"], method, params);
+      Request(s, *id, name, params != message.end() ? *params : none);
     else
-      Notification(s, method, params);
+      Notification(s, name, params != message.end() ? *params : none);
   } catch (const Json::exception&) {
-    if (hasId) ReplyError(s, message["id"], kInvalidParams, kBadParams + method);
+    if (hasId) ReplyError(s, *id, kInvalidParams, kBadParams + name);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every message whole among the bytes read so far.
+void HandleAll(Server& s, MessageReader& reader) {
+  std::string body;
+  for (MessageStatus status; !s.exited && (status = NextMessage(reader, body)) != MessageStatus::kNeedMore;) {
+    if (status == MessageStatus::kMalformed)
+      ReplyError(s, nullptr, kInvalidRequest, body);
+    else
+      Handle(s, body);
   }
 }
 
 }  // namespace
 
 int RunLanguageServer(const HostTable& host, bool longNames, void (*renew)()) {
-  Server s(host, longNames, renew);
+  Server s(host, longNames, renew, STDOUT_FILENO);
   MessageReader reader;
   std::vector<char> block(kReadBlock);
   while (!s.clientGone && !s.exited) {
@@ -381,14 +452,15 @@ int RunLanguageServer(const HostTable& host, bool longNames, void (*renew)()) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     FeedMessages(reader, block.data(), static_cast<size_t>(n));
-    std::string body;
-    for (MessageStatus status; !s.exited && (status = NextMessage(reader, body)) != MessageStatus::kNeedMore;) {
-      if (status == MessageStatus::kMalformed)
-        ReplyError(s, nullptr, kInvalidRequest, body);
-      else
-        Handle(s, body);
-    }
+    HandleAll(s, reader);
   }
   // An exit, or a client that went away, without a shutdown first is 1.
   return s.shuttingDown ? 0 : 1;
+}
+
+void ServeBytes(const HostTable& host, bool longNames, void (*renew)(), const char* bytes, size_t n, int out) {
+  Server s(host, longNames, renew, out);
+  MessageReader reader;
+  FeedMessages(reader, bytes, n);
+  HandleAll(s, reader);
 }

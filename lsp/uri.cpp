@@ -3,6 +3,13 @@
 namespace {
 
 constexpr char kFileScheme[] = "file://";
+constexpr char kLocalHost[] = "localhost";
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -19,10 +26,14 @@ bool Unreserved(unsigned char c) {
 }  // namespace
 
 bool PathOfUri(const std::string& uri, std::string& path) {
-  if (uri.compare(0, sizeof kFileScheme - 1, kFileScheme) != 0) return false;
-  // After the scheme, an authority (empty, or localhost) and the path.
-  const size_t slash = uri.find('/', sizeof kFileScheme - 1);
+  constexpr size_t kSchemeLength = sizeof kFileScheme - 1;
+  if (uri.size() < kSchemeLength || Lower(uri.substr(0, kSchemeLength)) != kFileScheme) return false;
+  // After the scheme, an authority and the path; only an empty one, or
+  // localhost, is this machine.
+  const size_t slash = uri.find('/', kSchemeLength);
   if (slash == std::string::npos) return false;
+  const std::string authority = Lower(uri.substr(kSchemeLength, slash - kSchemeLength));
+  if (!authority.empty() && authority != kLocalHost) return false;
   path.clear();
   for (size_t i = slash; i < uri.size(); ++i) {
     if (uri[i] == '%' && i + 2 < uri.size() && HexValue(uri[i + 1]) >= 0 && HexValue(uri[i + 2]) >= 0) {
@@ -32,7 +43,8 @@ bool PathOfUri(const std::string& uri, std::string& path) {
       path += uri[i];
     }
   }
-  return true;
+  // A zero byte would end the name where the system reads it.
+  return path.find('\0') == std::string::npos;
 }
 
 std::string UriOfPath(const std::string& path) {

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// The path of a file URI; false for any other scheme.
+// The path of a file URI on this machine; false for any other scheme, another
+// host, or a path with a zero byte.
 bool PathOfUri(const std::string& uri, std::string& path);
 
 std::string UriOfPath(const std::string& path);

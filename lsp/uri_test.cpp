@@ -31,8 +31,15 @@ TEST(Uri, OtherSpellingsOfAFileUriAreRead) {
   EXPECT_EQ(path, "/w/\xC3\xA9");
   ASSERT_TRUE(PathOfUri("file:///w/50%", path));  // a stray percent sign is itself
   EXPECT_EQ(path, "/w/50%");
+  ASSERT_TRUE(PathOfUri("FILE://LocalHost/w/A.TXT", path));  // the scheme and the host in any case
+  EXPECT_EQ(path, "/w/A.TXT");
+  ASSERT_TRUE(PathOfUri("file:///w/link/../A.TXT", path));  // ".." is the system's to take
+  EXPECT_EQ(path, "/w/link/../A.TXT");
   EXPECT_FALSE(PathOfUri("untitled:Untitled-1", path));
   EXPECT_FALSE(PathOfUri("https://example.invalid/A.TXT", path));
+  EXPECT_FALSE(PathOfUri("file://otherhost/w/A.TXT", path));
+  EXPECT_FALSE(PathOfUri("file:///w/A.TXT%00.TPL", path));
+  EXPECT_FALSE(PathOfUri("file:", path));
 }
 
 }  // namespace

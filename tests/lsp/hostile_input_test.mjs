@@ -1,128 +1,14 @@
 // The language server against hostile input: messages a careless or broken
-// client sends, documents and names that lead to files which are no plain
-// files, and sizes that a keystroke must still answer. After each case the
-// server must answer a request at once; its diagnostics must be what
-// --check says of the same bytes.
+// client sends, and documents and names that lead to files which are no
+// plain files. After each case the server must answer a request at once;
+// its diagnostics must be what --check says of the same bytes.
 //   node hostile_input_test.mjs PELMORAN
-// Not run by the suite yet: each case that fails here is a fault found.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-const pelmoran = path.resolve(process.argv[2]);
-let failures = 0;
-function expect(ok, what) {
-  console.log(`${ok ? "ok" : "FAILED"}: ${what}`);
-  if (!ok) failures++;
-}
-
-const folders = [];
-function folder() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pelmoran-hostile-"));
-  folders.push(dir);
-  return dir;
-}
-const servers = new Set();
-process.on("exit", () => {
-  // A server that hangs is ended here, by its own pid.
-  for (const s of servers) if (s.exitCode === null && s.signalCode === null) s.kill("SIGKILL");
-  for (const dir of folders) fs.rmSync(dir, { recursive: true, force: true });
-});
-
-const frame = (body) => {
-  const bytes = Buffer.isBuffer(body) ? body : Buffer.from(JSON.stringify(body));
-  return Buffer.concat([Buffer.from(`Content-Length: ${bytes.length}\r\n\r\n`), bytes]);
-};
-const crlf = (...lines) => lines.map((l) => l + "\r\n").join("");
-const uriOf = (file) => "file://" + file;
-
-// A server with a raw stream, in a folder, its memory limited or its opens
-// traced into a file where asked.
-function start(cwd, { memoryKiB, trace, fifo } = {}) {
-  // A FIFO as standard input where asked, as a client that speaks over a
-  // pipe gives it (node's own pipes to a child are sockets).
-  const input = fifo ? fs.openSync(fifo, "r+") : "pipe";
-  const stdio = [input, "pipe", "inherit"];
-  const child = memoryKiB
-    ? spawn("sh", ["-c", `ulimit -v ${memoryKiB} && exec "$0" --lsp`, pelmoran], { cwd, stdio })
-    : trace
-      ? spawn("strace", ["-f", "-qq", "-o", trace, "-e", "trace=open,openat", pelmoran, "--lsp"], { cwd, stdio })
-      : spawn(pelmoran, ["--lsp"], { cwd, stdio });
-  servers.add(child);
-  const s = { child, messages: [], wake: () => {}, pending: Buffer.alloc(0) };
-  child.stdout.on("data", (chunk) => {
-    s.pending = Buffer.concat([s.pending, chunk]);
-    for (;;) {
-      const end = s.pending.indexOf("\r\n\r\n");
-      if (end < 0) break;
-      const length = Number(/Content-Length: (\d+)/i.exec(s.pending.subarray(0, end).toString())[1]);
-      if (s.pending.length < end + 4 + length) break;
-      s.messages.push(JSON.parse(s.pending.subarray(end + 4, end + 4 + length).toString()));
-      s.pending = s.pending.subarray(end + 4 + length);
-    }
-    s.wake();
-  });
-  if (fifo) fs.closeSync(input);
-  const writer = fifo ? fs.openSync(fifo, "r+") : null;
-  if (!fifo) child.stdin.on("error", () => {});
-  child.on("exit", () => {
-    if (writer !== null) fs.closeSync(writer);
-    s.wake();
-  });
-  s.send = (body) => (writer !== null ? fs.writeSync(writer, frame(body)) : child.stdin.write(frame(body)));
-  s.request = (id, method, params) => s.send({ jsonrpc: "2.0", id, method, params });
-  s.notify = (method, params) => s.send({ jsonrpc: "2.0", method, params });
-  s.open = (file, text, languageId = "pelmoran") =>
-    s.notify("textDocument/didOpen", { textDocument: { uri: uriOf(file), languageId, version: 1, text } });
-  // The first message that fits, within the seconds given; null after them.
-  s.next = async (fits, seconds = 5) => {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      const i = s.messages.findIndex(fits);
-      if (i >= 0) return s.messages.splice(i, 1)[0];
-      if (Date.now() >= until || child.exitCode !== null || child.signalCode !== null) return null;
-      await new Promise((resolve) => {
-        s.wake = resolve;
-        setTimeout(resolve, Math.min(100, until - Date.now()));
-      });
-    }
-  };
-  s.reply = (id, seconds) => s.next((m) => m.id === id && !m.method, seconds);
-  // The parameters of the next diagnostics of the file.
-  s.diagnostics = async (file, seconds) =>
-    (await s.next((m) => m.method === "textDocument/publishDiagnostics" && m.params.uri === uriOf(file), seconds))?.params ?? null;
-  return s;
-}
-
-async function initialized(cwd, options = {}) {
-  const s = start(cwd, options);
-  s.request(0, "initialize", { processId: null, rootUri: null, capabilities: {}, locale: "en" });
-  await s.reply(0, 10);
-  s.notify("initialized", {});
-  return s;
-}
-
-// After the case, a request of a method the server does not offer must be
-// answered, and the server must still run.
-async function answersAfter(s, what, seconds = 5) {
-  s.request("probe", "probe/after");
-  const reply = await s.reply("probe", seconds);
-  const running = s.child.exitCode === null && s.child.signalCode === null;
-  expect(reply !== null && reply.error?.code === -32601 && running,
-    `${what}: the server still answers (${running ? "running" : `ended with ${s.child.signalCode ?? s.child.exitCode}`}, ` +
-    `${reply ? `answered ${JSON.stringify(reply).slice(0, 120)}` : "no answer"})`);
-  s.child.kill("SIGKILL");
-}
-
-// --check's findings of a script in its folder, as file, line and text.
-function checked(dir, script) {
-  const run = spawnSync(pelmoran, ["--check", script], { cwd: dir, env: { ...process.env, LANG: "C.UTF-8" } });
-  return run.stdout.toString().trim().split("\n").filter(Boolean).map((l) => {
-    const m = /^([^:]*):(\d+):(?:\d+:)? (?:note: )?(.*)$/.exec(l);
-    return m ? `${m[1]}:${m[2]}: ${m[3]}` : l;
-  }).sort();
-}
+import { answersAfter, checked, crlf, expect, finish, folder, initialized, pelmoran, uriOf } from "./raw_client.mjs";
 
 // Messages that break the server's reading of a request.
 const messages = [
@@ -210,7 +96,8 @@ for (const [what, id] of [["a fractional id", 1.5], ["an object as id", { a: 1 }
 
 // A keystroke reads no unchanged file from the disk again: a template with a
 // finding, not open in the editor, is opened by the first check alone.
-if (spawnSync("strace", ["-V"]).status === 0) {
+const strace = spawnSync("strace", ["-V"]).status === 0;
+if (strace) {
   const dir = folder();
   fs.writeFileSync(path.join(dir, "HEAD.TPL"), "<h1>(%who</h1>\n");
   const file = path.join(dir, "SITE.TXT");
@@ -238,5 +125,4 @@ if (spawnSync("strace", ["-V"]).status === 0) {
   console.log("skipped: the count of a keystroke's reads needs strace");
 }
 
-console.log(failures ? `${failures} FAILED` : "all passed");
-process.exit(failures ? 1 : 0);
+finish(!strace);

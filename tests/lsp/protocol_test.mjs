@@ -275,6 +275,11 @@ const exit = frame({ jsonrpc: "2.0", method: "exit" });
   expect(gone.code === 1, "a client that goes away without shutdown leaves status 1");
   const noShutdown = await raw([init, exit], { end: false });
   expect(noShutdown.code === 1, "exit without shutdown ends with 1");
+  // A second initialize, and one after shutdown, is an invalid request.
+  const again = frame({ jsonrpc: "2.0", id: 3, method: "initialize", params: { capabilities: {} } });
+  const twice = await raw([init, again, shutdown, again, exit]);
+  const codes = twice.messages.filter((m) => m.id === 3).map((m) => m.error?.code).join();
+  expect(codes === "-32600,-32600" && twice.code === 0, `initialize twice and after shutdown is refused: ${codes}`);
 }
 
 // pelmoran-nolfn's server checks as pelmoran-nolfn does: an empty target
