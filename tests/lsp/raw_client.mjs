@@ -35,13 +35,15 @@ export const crlf = (...lines) => lines.map((l) => l + "\r\n").join("");
 export const uriOf = (file) => "file://" + file;
 
 // A server with a raw stream, in a folder, its memory limited or its opens
-// traced into a file where asked.
+// traced into a file where asked. A server built with the address sanitizer
+// maps terabytes of shadow memory at its start, so no limit can be set on it.
+const limitable = !process.env.PELMORAN_SANITIZED;
 export function start(cwd, { memoryKiB, trace, fifo } = {}) {
   // A FIFO as standard input where asked, as a client that speaks over a
   // pipe gives it (node's own pipes to a child are sockets).
   const input = fifo ? fs.openSync(fifo, "r+") : "pipe";
   const stdio = [input, "pipe", "inherit"];
-  const child = memoryKiB
+  const child = memoryKiB && limitable
     ? spawn("sh", ["-c", `ulimit -v ${memoryKiB} && exec "$0" --lsp`, pelmoran], { cwd, stdio })
     : trace
       ? spawn("strace", ["-f", "-qq", "-o", trace, "-e", "trace=open,openat", pelmoran, "--lsp"], { cwd, stdio })
