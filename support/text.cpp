@@ -42,7 +42,7 @@ void DeleteFront(PathStr& s, int n) {
 }
 
 PathStr UpStr(PathStr s) {
-  for (int i = 0; i < s.len; ++i) s.text[i] = UpChar(s.text[i]);
+  for (int i = 0; i < s.len; ++i) s.text[i] = FoldCase(s.text[i]);
   return s;
 }
 

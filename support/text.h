@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/letter_case.h"
+
 // A string of at most Cap bytes with value semantics. Assigning a longer text
 // keeps the first bytes that fit; no byte is ever stored beyond the capacity.
 template <int Cap>
@@ -84,14 +86,12 @@ inline bool BeginsWith(const PathStr& s, uint8_t c) { return s.len > 0 && s.text
 
 inline bool HasByte(const PathStr& s, uint8_t c) { return RunBefore(s.text, s.len, c) < s.len; }
 
-inline uint8_t UpChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
-
 // Removes c from the ends that the mode letter chooses: B, O both; L, Z the
 // front; P, R, T the back; any other letter neither. The back goes first, so
 // a string made only of c is emptied there.
 template <int Cap>
 BoundedStr<Cap> TrimStr(BoundedStr<Cap> s, char mode, char c) {
-  const uint8_t m = UpChar(static_cast<uint8_t>(mode));
+  const uint8_t m = FoldCase(static_cast<uint8_t>(mode));
   const uint8_t ch = static_cast<uint8_t>(c);
   const bool back = m == 'B' || m == 'O' || m == 'P' || m == 'R' || m == 'T';
   const bool front = m == 'B' || m == 'L' || m == 'O' || m == 'Z';
